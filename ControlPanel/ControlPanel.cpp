@@ -1,0 +1,97 @@
+#include "ControlPanel.h"
+
+#include "Decimal.h"
+#include "Graph2d_256_2005.h"
+
+namespace controlpanel {
+
+using graph2d::Draw2D;
+using platform::TControlFont;
+using platform::TFontCharset;
+
+TControl_Panel* Control_Panel = nullptr;
+std::string EquationText;
+
+namespace {
+
+const TControlFont kPanelFont{"MS Sans Serif", 10, TFontCharset::Default};
+const TControlFont kLabelFont{"MS Sans Serif", 15, TFontCharset::Default};
+const TControlFont kEquationFont{"MS Sans Serif", 12, TFontCharset::EastEurope};
+const TControlFont kCreditGlyphFont{"Symbol", 9, TFontCharset::Symbol};
+const TControlFont kCreditFont{"Small Fonts", 9, TFontCharset::EastEurope};
+
+void Place(platform::TControl& control, int left, int top, int width, int height,
+           std::string_view caption, const TControlFont& font, int tab_order) {
+  control.SetBounds(left, top, width, height);
+  control.SetCaption(caption);
+  control.Font = font;
+  control.TabOrder = tab_order;
+}
+
+}  // namespace
+
+TControl_Panel::TControl_Panel()
+    : TForm("Control_Panel"),
+      Button1(this, "Button1"),
+      Button2(this, "Button2"),
+      StaticText5(this, "StaticText5"),
+      EditX1(this, "EditX1"),
+      EditX2(this, "EditX2"),
+      EditY1(this, "EditY1"),
+      EditY2(this, "EditY2"),
+      StaticText2(this, "StaticText2"),
+      StaticText7(this, "StaticText7"),
+      CheckBox1(this, "CheckBox1"),
+      StaticText3(this, "StaticText3"),
+      EditRov(this, "EditRov"),
+      StaticText1(this, "StaticText1"),
+      StaticText4(this, "StaticText4"),
+      StaticText6(this, "StaticText6") {
+  SetBounds(16, 105, 284, 209);
+  SetCaption("Control_Panel");
+  Font = kPanelFont;
+  Place(Button1, 7, 7, 65, 26, "Start", kPanelFont, 0);
+  Place(Button2, 85, 7, 59, 26, "Exit", kPanelFont, 1);
+  Place(StaticText5, 13, 91, 39, 20, "Scale", kLabelFont, 2);
+  Place(EditX1, 26, 117, 40, 21, "-2", kPanelFont, 3);
+  Place(EditX2, 78, 117, 40, 21, "1.5", kPanelFont, 4);
+  Place(EditY1, 150, 116, 39, 21, "-2", kPanelFont, 5);
+  Place(EditY2, 202, 116, 39, 21, "1.5", kPanelFont, 6);
+  Place(StaticText2, 13, 117, 10, 20, "x", kLabelFont, 7);
+  Place(StaticText7, 137, 116, 11, 20, "y", kLabelFont, 8);
+  Place(CheckBox1, 13, 150, 148, 20, "Show Axes", kLabelFont, 9);
+  CheckBox1.SetChecked(true);
+  Place(StaticText3, 13, 46, 57, 20, "Equation", kLabelFont, 10);
+  Place(EditRov, 13, 65, 228, 21, "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", kEquationFont, 11);
+  Place(StaticText1, 247, 65, 21, 20, "= 0", kLabelFont, 12);
+  // The credit line: a glyph from the symbol font, then the text.
+  Place(StaticText4, 183, 7, 11, 15, "\xc2\xa9", kCreditGlyphFont, 13);
+  Place(StaticText6, 196, 7, 74, 15, "f(x,y)=0 plot", kCreditFont, 14);
+
+  Button1.OnClick = [this](platform::TObject* sender) { Construction(sender); };
+  Button2.OnClick = [this](platform::TObject* sender) { Finish(sender); };
+  OnCreate = [this](platform::TObject* sender) { SetDraw2D(sender); };
+}
+
+void TControl_Panel::SetDraw2D(platform::TObject*) {
+  platform::Application->CreateForm(Draw2D);
+  Draw2D->InitPlane(500, 500);
+  Draw2D->FillPlane(graph2d::kIndexWhite);
+  Draw2D->SetCaption("Implicit Curve f(x,y)=0");
+  Draw2D->SetVisible(true);
+}
+
+void TControl_Panel::Finish(platform::TObject*) {
+  Draw2D->SetVisible(false);
+  platform::Application->Halt(0);
+}
+
+void TControl_Panel::ReadInputs() {
+  Draw2D->X1 = platform::Val(EditX1.Text());
+  Draw2D->X2 = platform::Val(EditX2.Text());
+  Draw2D->Y1 = platform::Val(EditY1.Text());
+  Draw2D->Y2 = platform::Val(EditY2.Text());
+  EquationText = EditRov.Text();
+}
+
+}  // namespace controlpanel

@@ -1,0 +1,41 @@
+// The control panel: the equation, the view's ranges, the axes choice, Start and Exit.
+#pragma once
+
+#include <string>
+
+#include "Application.h"
+#include "Controls.h"
+
+namespace controlpanel {
+
+class TControl_Panel : public platform::TForm {
+ public:
+  TControl_Panel();
+
+  platform::TButton Button1, Button2;
+  platform::TStaticText StaticText5;
+  platform::TEdit EditX1, EditX2, EditY1, EditY2;
+  platform::TStaticText StaticText2, StaticText7;
+  platform::TCheckBox CheckBox1;
+  platform::TStaticText StaticText3;
+  platform::TEdit EditRov;
+  platform::TStaticText StaticText1, StaticText4, StaticText6;
+
+  // "Start": reads the inputs and draws the curve, handling events after every column.
+  void Construction(platform::TObject* sender);
+  // "Exit": hides the plane and ends the program at once.
+  void Finish(platform::TObject* sender);
+  // Creation handler: makes the plane, white and captioned.
+  void SetDraw2D(platform::TObject* sender);
+  // The range boxes into the plane's X1, X2, Y1, Y2; the equation box into EquationText.
+  void ReadInputs();
+};
+
+extern TControl_Panel* Control_Panel;
+extern std::string EquationText;
+
+// Scans nested by pressing Start during a scan go this deep at most; a deeper Start is
+// ignored.
+inline constexpr int kMaxNestedScans = 8;
+
+}  // namespace controlpanel

@@ -1,0 +1,80 @@
+// The expression engine's data and its free routines: the encoder that checks the equation
+// text and rewrites it one byte per token, and the token scanner over that encoding.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace graph2d {
+
+// Texts the user reads. The compiler's two are written without diacritics and double as a
+// signal to the evaluator that there is no program to run; the evaluator's carry diacritics.
+inline constexpr std::string_view kBadExpression = "Chybny vyraz";
+inline constexpr std::string_view kBadNumber = "Chybne cislo";
+inline constexpr std::string_view kEvalBadExpression = "Chybný výraz";
+inline constexpr std::string_view kDivisionByZero = "Dělení nulou";
+inline constexpr std::string_view kBadPowerBase = "Nepřípustný základ reálné mocniny";
+inline constexpr std::string_view kBadLogArgument = "Nepřípustný argument logaritmu";
+inline constexpr std::string_view kUndefinedTangent = "Nedefinovaný tangens";
+inline constexpr std::string_view kNegativeRoot = "Záporný argument odmocniny";
+inline constexpr std::string_view kBadArcsin = "Nepřípustný argument arcsin";
+inline constexpr std::string_view kBadArccos = "Nepřípustný argument arccos";
+inline constexpr std::string_view kBadFactorial = "Nepřípustný argument faktoriálu";
+inline constexpr std::string_view kStepTooSmall = "Příliš malý krok";
+
+// Tags of postfix items and bytes of the encoded expression.
+inline constexpr std::uint8_t kTagConstant = '$';
+inline constexpr std::uint8_t kTagEnd = '%';
+inline constexpr std::uint8_t kTagBadNumber = '#';
+inline constexpr std::uint8_t kTagPi = 'P';
+inline constexpr std::uint8_t kCodeNegate = 0xC7;
+inline constexpr std::uint8_t kCodeSin = 0xC8;
+inline constexpr std::uint8_t kCodeCos = 0xC9;
+inline constexpr std::uint8_t kCodeExp = 0xCA;
+inline constexpr std::uint8_t kCodeLn = 0xCB;
+inline constexpr std::uint8_t kCodeArctan = 0xCC;
+inline constexpr std::uint8_t kCodeTan = 0xCD;
+inline constexpr std::uint8_t kCodeSqr = 0xCE;
+inline constexpr std::uint8_t kCodeSqrt = 0xCF;
+inline constexpr std::uint8_t kCodeAbs = 0xD0;
+inline constexpr std::uint8_t kCodeArcsin = 0xD1;
+inline constexpr std::uint8_t kCodeArccos = 0xD2;
+inline constexpr std::uint8_t kCodeFactorial = 0xD3;
+
+inline constexpr bool IsFunctionCode(std::uint8_t tag) {
+  return tag >= kCodeSin && tag <= kCodeFactorial;
+}
+inline constexpr bool IsVariable(std::uint8_t c) {
+  return c == 'K' || c == 'N' || c == 'R' || c == 'S' || c == 'T' || c == 'X' || c == 'Y' ||
+         c == 'Z';
+}
+
+// One instruction of a compiled program.
+struct TPostfixItem {
+  std::uint8_t Tag = kTagEnd;
+  double Value = 0.0;
+};
+
+// A program is always 256 items; the compiled expression fills at most the first 255 and
+// end items follow it.
+inline constexpr std::size_t kProgramSize = 256;
+inline constexpr std::size_t kMaxExpressionItems = kProgramSize - 1;
+inline constexpr std::size_t kMaxOperatorStack = 255;
+using TPostfixProgram = std::array<TPostfixItem, kProgramSize>;
+
+// Checks the equation text and encodes it, or returns exactly kBadExpression.
+std::string EncodeExpression(std::string_view text);
+
+struct TToken {
+  std::uint8_t Kind = 0;
+  double Value = 0.0;
+  std::size_t Length = 0;
+};
+
+// Reads the token at position pos of an encoded expression; false past its end.
+bool NextToken(std::string_view encoded, std::size_t pos, TToken& token);
+
+}  // namespace graph2d

@@ -1,0 +1,106 @@
+// The application object: creates forms, runs the event loop, and is the one place where
+// event handlers are called, so that a fault in a handler is shown to the user and the
+// program goes on with the next event.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Controls.h"
+
+namespace platform {
+
+// What stands behind the application: real windows, or nothing at all (headless).
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  // A form and its controls are built; create the peers.
+  virtual void FormCreated(TForm& form) = 0;
+  // A property of a control changed from the program's side.
+  virtual void ControlChanged(TControl& control) = 0;
+  virtual void RepaintNow(TImage& image) = 0;
+  // Handles every waiting event and returns; a request to end is only recorded.
+  virtual void ProcessMessages() = 0;
+  // Handles events until the main form is closed.
+  virtual void Run(TForm* main_form) = 0;
+  // A modal error box with the text and one OK button.
+  virtual void ShowError(std::string_view text) = 0;
+  // Ends the program at once with the exit code.
+  [[noreturn]] virtual void Halt(int exit_code) = 0;
+};
+
+// The backend with no display: events never arrive and error boxes are recorded, so the
+// same drawing code runs in tests and in the command-line renderer.
+class THeadlessBackend : public TBackend {
+ public:
+  void FormCreated(TForm&) override {}
+  void ControlChanged(TControl&) override {}
+  void RepaintNow(TImage&) override {}
+  void ProcessMessages() override;
+  void Run(TForm*) override {}
+  void ShowError(std::string_view text) override { errors_.emplace_back(text); }
+  [[noreturn]] void Halt(int exit_code) override;
+
+  const std::vector<std::string>& Errors() const { return errors_; }
+  void ClearErrors() { errors_.clear(); }
+  // Called once from every ProcessMessages; lets tests act as the user between columns.
+  std::function<void()> OnProcessMessages;
+
+ private:
+  std::vector<std::string> errors_;
+};
+
+// Thrown by the headless Halt so a test can see that the program would have ended.
+struct EHalt {
+  int exit_code;
+};
+
+class TApplication {
+ public:
+  explicit TApplication(std::unique_ptr<TBackend> backend);
+  ~TApplication();
+
+  void Initialize() {}
+  TBackend& Backend() { return *backend_; }
+  TForm* MainForm() const { return main_form_; }
+
+  // Constructs a form, stores it in the reference, runs its creation handler inside the
+  // construction, and makes it the main form if none is set once it is complete.
+  template <class TFormClass>
+  void CreateForm(TFormClass*& reference) {
+    auto* form = new TFormClass();
+    forms_.emplace_back(form);
+    reference = form;
+    backend_->FormCreated(*form);
+    if (form->OnCreate) Dispatch(form->OnCreate, form);
+    if (form->Visible()) backend_->ControlChanged(*form);
+    if (main_form_ == nullptr) main_form_ = form;
+  }
+
+  void Run();
+  void ProcessMessages() { backend_->ProcessMessages(); }
+  // Calls a handler; a fault or any other error leaving it is shown in an error box.
+  void Dispatch(const TNotifyEvent& handler, TObject* sender);
+  void ShowException(const std::exception& error);
+  [[noreturn]] void Halt(int exit_code = 0);
+
+ private:
+  std::unique_ptr<TBackend> backend_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* main_form_ = nullptr;
+};
+
+// The one application object; null until a program makes one.
+extern TApplication* Application;
+
+enum class TMsgDlgType { mtError };
+inline constexpr int mbOK = 1;
+inline constexpr int mrOk = 1;
+
+// A modal box centred on the screen, captioned "Error", with the text and one OK button.
+int MessageDlg(std::string_view text, TMsgDlgType type, int buttons, int help_context);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "Decimal.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "FloatFault.h"
+
+namespace platform {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// glibc's strtod is correctly rounded; the "C" locale object pins the decimal mark to '.'
+// whatever the user's locale (Qt sets the process locale from the environment).
+locale_t CLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c_locale;
+}
+
+}  // namespace
+
+std::optional<double> DecimalToDouble(std::string_view text) {
+  bool has_digit = false;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (IsDigit(c)) {
+      has_digit = true;
+      break;
+    }
+  }
+  if (!has_digit) return (!text.empty() && text.front() == '-') ? -0.0 : 0.0;
+  const std::string copy(text);  // strtod needs a terminated string
+  errno = 0;
+  const double value = strtod_l(copy.c_str(), nullptr, CLocale());
+  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+double Val(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  const std::size_t number_start = i;
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+
+  std::string mantissa_digits;
+  bool seen_point = false;
+  bool has_mantissa = false;
+  while (i < n) {
+    if (IsDigit(text[i])) {
+      mantissa_digits += text[i];
+    } else if (text[i] == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+    has_mantissa = true;
+    ++i;
+  }
+  bool well_formed = has_mantissa;
+  if (well_formed && i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponent_start = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i == exponent_start) well_formed = false;
+  }
+  if (i != n) well_formed = false;
+
+  std::string_view number = text.substr(number_start);
+  if (!well_formed) {
+    if (mantissa_digits.empty()) return 0.0;
+    number = mantissa_digits;
+  }
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  const std::optional<double> value = DecimalToDouble(number);
+  if (!value) RaiseFault(TFaultKind::Overflow);
+  return *value;
+}
+
+}  // namespace platform

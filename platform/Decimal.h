@@ -1,0 +1,20 @@
+// Decimal text to double, the run-time's conversions.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// Converts a plain decimal number (optional sign, digits with at most one '.', optional
+// exponent) to the nearest double, independent of the process locale. Returns nothing when
+// the value is too large for a double; values too small round to 0 or a denormal silently.
+// The caller guarantees the form; a text with no digit at all converts to 0 with its sign.
+std::optional<double> DecimalToDouble(std::string_view text);
+
+// The range boxes' number(text): the value of a text of the accepted form, else the
+// whole number of the mantissa digits met before the first character that breaks the form
+// (0 when there are none). A value too large for a double raises the overflow fault.
+double Val(std::string_view text);
+
+}  // namespace platform
