@@ -52,6 +52,8 @@ class TControl : public TObject {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
+  // Written by a peer when the user shows or hides the window; does not echo to the backend.
+  void VisibilityChangedByUser(bool visible) { visible_ = visible; }
 
   // The caption of a form, button, check box or label; the text of an edit box.
   const std::string& Caption() const { return caption_; }

@@ -1,0 +1,296 @@
+#include "QtBackend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::qt {
+namespace {
+
+// The window frame the layout's outer sizes were designed around: 4 pixels of border on each
+// side and a 23-pixel caption, so the plane's 508 by 527 holds exactly its 500 by 500.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont ToQFont(const TControlFont& font) {
+  // The layout names Windows bitmap fonts; the nearest look here is a plain sans-serif at
+  // the same pixel height.
+  QFont qfont(QStringLiteral("DejaVu Sans"));
+  qfont.setStyleHint(QFont::SansSerif);
+  qfont.setPixelSize(std::max(font.Height, 1));
+  return qfont;
+}
+
+// A label's text must be readable whole within its box: where the sans-serif at the layout's
+// height runs wider than the box (it is wider than the fonts the layout was drawn with), it
+// steps down in size until it fits.
+QFont FittedFont(const TControlFont& font, const QString& text, int width) {
+  QFont qfont = ToQFont(font);
+  while (qfont.pixelSize() > 6 && QFontMetrics(qfont).horizontalAdvance(text) > width)
+    qfont.setPixelSize(qfont.pixelSize() - 1);
+  return qfont;
+}
+
+TQtBackend* backend_instance = nullptr;
+
+// A top-level window for a form.
+class TFormWidget : public QWidget {
+ public:
+  explicit TFormWidget(TForm& form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    form_.VisibilityChangedByUser(false);
+    if (backend_instance != nullptr && backend_instance->IsMainForm(form_))
+      backend_instance->MainFormClosed();
+  }
+
+ private:
+  TForm& form_;
+};
+
+// Shows the image's palette bitmap through its colour table. It reads the bitmap's rows on
+// every paint, so pixels written straight into them show at the next repaint.
+class TImageWidget : public QWidget {
+ public:
+  TImageWidget(TImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  std::uint64_t PaintedChanges() const { return painted_changes_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const TBitmap* bitmap = image_.Picture.Bitmap();
+    if (bitmap == nullptr || bitmap->Width() == 0 || bitmap->Height() == 0) {
+      painter.fillRect(rect(), Qt::white);
+      return;
+    }
+    painted_changes_ = bitmap->ChangeCount();
+    const QImage view(bitmap->ScanLine(0), bitmap->Width(), bitmap->Height(), bitmap->Width(),
+                      QImage::Format_Indexed8);
+    QImage shown = view;  // shares the rows; only the colour table is its own
+    QList<QRgb> table;
+    table.reserve(256);
+    for (const TRGBQuad& q : bitmap->ColorTable())
+      table.append(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    shown.setColorTable(table);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(0, 0, shown);
+  }
+
+ private:
+  TImage& image_;
+  std::uint64_t painted_changes_ = 0;
+};
+
+QWidget* AsWidget(const TControl& control) {
+  return static_cast<QWidget*>(control.Peer);
+}
+
+}  // namespace
+
+QWidget* PeerOf(const TControl& control) {
+  return AsWidget(control);
+}
+
+TQtBackend::TQtBackend() {
+  backend_instance = this;
+  // Closing the panel only hides it; the program ends when its main form closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TQtBackend::~TQtBackend() {
+  if (backend_instance == this) backend_instance = nullptr;
+}
+
+bool TQtBackend::IsMainForm(const TForm& form) const {
+  return Application != nullptr && Application->MainForm() == &form;
+}
+
+QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  switch (control.Kind()) {
+    case TControlKind::Form:
+      widget = new TFormWidget(static_cast<TForm&>(control));
+      break;
+    case TControlKind::Panel:
+      widget = new QWidget(parent);
+      break;
+    case TControlKind::Image: {
+      auto& image = static_cast<TImage&>(control);
+      widget = new TImageWidget(image, parent);
+      images_.push_back(&image);
+      break;
+    }
+    case TControlKind::Button: {
+      auto& button = static_cast<TButton&>(control);
+      auto* push = new QPushButton(parent);
+      QObject::connect(push, &QPushButton::clicked, push, [this, &button] {
+        if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
+        ScheduleChangedImages();
+      });
+      widget = push;
+      break;
+    }
+    case TControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [&control](const QString& text) {
+        control.TextEditedByUser(text.toUtf8().toStdString());
+      });
+      widget = edit;
+      break;
+    }
+    case TControlKind::CheckBox: {
+      auto& check = static_cast<TCheckBox&>(control);
+      auto* box = new QCheckBox(parent);
+      QObject::connect(box, &QCheckBox::toggled, box,
+                       [&check](bool checked) { check.CheckedByUser(checked); });
+      widget = box;
+      break;
+    }
+    case TControlKind::StaticText: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      widget = label;
+      break;
+    }
+  }
+  widget->setObjectName(QString::fromStdString(control.Name()));
+  control.Peer = widget;
+  for (TControl* child : control.Children()) CreatePeer(*child, widget);
+  ControlChanged(control);
+  return widget;
+}
+
+void TQtBackend::FormCreated(TForm& form) {
+  QWidget* window = CreatePeer(form, nullptr);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  ApplyTabOrder(form);
+}
+
+void TQtBackend::ApplyTabOrder(TForm& form) {
+  std::vector<TControl*> focusable;
+  for (TControl* child : form.Children()) {
+    const TControlKind kind = child->Kind();
+    if (kind == TControlKind::Button || kind == TControlKind::Edit ||
+        kind == TControlKind::CheckBox)
+      focusable.push_back(child);
+  }
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
+  for (std::size_t i = 1; i < focusable.size(); ++i)
+    QWidget::setTabOrder(AsWidget(*focusable[i - 1]), AsWidget(*focusable[i]));
+}
+
+void TQtBackend::ControlChanged(TControl& control) {
+  QWidget* widget = AsWidget(control);
+  if (widget == nullptr) return;
+  const QString caption = ToQString(control.Caption());
+  switch (control.Kind()) {
+    case TControlKind::Form: {
+      widget->setWindowTitle(caption);
+      widget->setFont(ToQFont(control.Font));
+      widget->move(control.Left, control.Top);
+      widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
+                           std::max(control.Height - kFrameHeight, 0));
+      if (control.Visible() && !widget->isVisible()) {
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+        // The first control in tab order takes the focus when the window opens.
+        if (QWidget* first = widget->nextInFocusChain(); first != nullptr && first != widget) {
+          for (TControl* child : control.Children())
+            if (child->TabOrder == 0 && child->Peer != nullptr) AsWidget(*child)->setFocus();
+        }
+      } else if (!control.Visible() && widget->isVisible()) {
+        widget->hide();
+      }
+      return;
+    }
+    case TControlKind::Button:
+      static_cast<QPushButton*>(widget)->setText(caption);
+      break;
+    case TControlKind::Edit:
+      if (auto* edit = static_cast<QLineEdit*>(widget); edit->text() != caption)
+        edit->setText(caption);
+      break;
+    case TControlKind::CheckBox: {
+      auto* box = static_cast<QCheckBox*>(widget);
+      box->setText(caption);
+      box->setChecked(static_cast<TCheckBox&>(control).Checked());
+      break;
+    }
+    case TControlKind::StaticText:
+      static_cast<QLabel*>(widget)->setText(caption);
+      break;
+    case TControlKind::Panel:
+    case TControlKind::Image:
+      break;
+  }
+  widget->setFont(control.Kind() == TControlKind::StaticText
+                      ? FittedFont(control.Font, caption, control.Width)
+                      : ToQFont(control.Font));
+  widget->setGeometry(control.Left, control.Top, control.Width, control.Height);
+  widget->setVisible(control.Visible());
+}
+
+void TQtBackend::ScheduleChangedImages() {
+  for (TImage* image : images_) {
+    auto* widget = static_cast<TImageWidget*>(image->Peer);
+    const TBitmap* bitmap = image->Picture.Bitmap();
+    if (widget != nullptr && bitmap != nullptr && bitmap->ChangeCount() != widget->PaintedChanges())
+      widget->update();
+  }
+}
+
+void TQtBackend::RepaintNow(TImage& image) {
+  if (QWidget* widget = AsWidget(image)) widget->repaint();
+}
+
+void TQtBackend::ProcessMessages() {
+  ScheduleChangedImages();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TQtBackend::Run(TForm* main_form) {
+  main_form_ = main_form;
+  QApplication::exec();
+}
+
+void TQtBackend::MainFormClosed() {
+  QCoreApplication::exit(0);
+}
+
+void TQtBackend::ShowError(std::string_view text) {
+  ScheduleChangedImages();
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(text), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void TQtBackend::Halt(int exit_code) {
+  // Ends at once, also from inside a scan: no event loop gets to run again.
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,45 @@
+// The window platform over Qt 6 Widgets: every form and control gets a widget peer that
+// mirrors it, Qt's event loop stands behind Run and ProcessMessages, and a QMessageBox behind
+// the error box.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Application.h"
+
+class QWidget;
+
+namespace platform::qt {
+
+class TQtBackend : public TBackend {
+ public:
+  TQtBackend();
+  ~TQtBackend() override;
+
+  void FormCreated(TForm& form) override;
+  void ControlChanged(TControl& control) override;
+  void RepaintNow(TImage& image) override;
+  void ProcessMessages() override;
+  void Run(TForm* main_form) override;
+  void ShowError(std::string_view text) override;
+  [[noreturn]] void Halt(int exit_code) override;
+
+  // Schedules a repaint of every image whose canvas drew since it was last shown.
+  void ScheduleChangedImages();
+  // The main form's window was closed: end the event loop once control is back in it.
+  void MainFormClosed();
+  bool IsMainForm(const TForm& form) const;
+
+ private:
+  QWidget* CreatePeer(TControl& control, QWidget* parent);
+  void ApplyTabOrder(TForm& form);
+
+  std::vector<TImage*> images_;
+  TForm* main_form_ = nullptr;
+};
+
+// The widget that shows a control's form, for tests and the window layer.
+QWidget* PeerOf(const TControl& control);
+
+}  // namespace platform::qt
