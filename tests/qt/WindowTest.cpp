@@ -1,0 +1,222 @@
+// The program's windows under Qt's offscreen platform: clicks on the real widgets drive the
+// same panel and scan the renderer runs, and the plane's bitmap must come out identical.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Application.h"
+#include "ControlPanel.h"
+#include "Graph2d_256_2005.h"
+#include "QtBackend.h"
+
+namespace {
+
+using controlpanel::Control_Panel;
+using graph2d::Draw2D;
+
+template <class TWidget>
+TWidget* Peer(const platform::TControl& control) {
+  return static_cast<TWidget*>(platform::qt::PeerOf(control));
+}
+
+void Type(platform::TEdit& edit, const QString& text) {
+  QLineEdit* line = Peer<QLineEdit>(edit);
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);
+  QTest::keyClicks(line, text);
+}
+
+void ClickStart() {
+  QTest::mouseClick(Peer<QPushButton>(Control_Panel->Button1), Qt::LeftButton);
+}
+
+// The picture the renderer keeps for the default inputs: palette indices and colour table.
+QImage Golden(const char* name) {
+  QImage image(QStringLiteral(GOLDEN_DIR "/") + QString::fromLatin1(name));
+  EXPECT_FALSE(image.isNull()) << name;
+  return image;
+}
+
+// Compares the plane's bitmap with a golden picture, index by index.
+::testing::AssertionResult PlaneEquals(const QImage& golden) {
+  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
+  if (golden.format() != QImage::Format_Indexed8 || golden.width() != bitmap.Width() ||
+      golden.height() != bitmap.Height())
+    return ::testing::AssertionFailure() << "golden picture is not a 500x500 palette image";
+  for (int row = 0; row < bitmap.Height(); ++row)
+    for (int col = 0; col < bitmap.Width(); ++col)
+      if (bitmap.ScanLine(row)[col] != golden.pixelIndex(col, row))
+        return ::testing::AssertionFailure()
+               << "pixel (" << col << ", " << row << ") is " << int(bitmap.ScanLine(row)[col])
+               << ", golden " << golden.pixelIndex(col, row);
+  return ::testing::AssertionSuccess();
+}
+
+void SetDefaults() {
+  Type(Control_Panel->EditRov, QStringLiteral("((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"));
+  Type(Control_Panel->EditX1, QStringLiteral("-2"));
+  Type(Control_Panel->EditX2, QStringLiteral("1.5"));
+  Type(Control_Panel->EditY1, QStringLiteral("-2"));
+  Type(Control_Panel->EditY2, QStringLiteral("1.5"));
+  Peer<QCheckBox>(Control_Panel->CheckBox1)->setChecked(true);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDefaults(); }
+};
+
+TEST_F(WindowTest, StartUpShowsPanelWithDefaultsAndPlaneAsMainWindow) {
+  QWidget* panel = platform::qt::PeerOf(*Control_Panel);
+  QWidget* plane = platform::qt::PeerOf(*Draw2D);
+  EXPECT_EQ(panel->windowTitle(), QStringLiteral("Control_Panel"));
+  EXPECT_EQ(plane->windowTitle(), QStringLiteral("Implicit Curve f(x,y)=0"));
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(plane->isVisible());
+  EXPECT_EQ(platform::Application->MainForm(), Draw2D);
+  EXPECT_EQ(platform::qt::PeerOf(Draw2D->Image1)->size(), QSize(500, 500));
+  EXPECT_EQ(plane->size(), QSize(500, 500));
+  EXPECT_EQ(Peer<QPushButton>(Control_Panel->Button1)->text(), QStringLiteral("Start"));
+  EXPECT_EQ(Peer<QPushButton>(Control_Panel->Button2)->text(), QStringLiteral("Exit"));
+  EXPECT_TRUE(Peer<QCheckBox>(Control_Panel->CheckBox1)->isChecked());
+}
+
+TEST_F(WindowTest, TabOrderRunsThroughButtonsRangesCheckBoxAndEquation) {
+  const platform::TControl* expected[] = {
+      &Control_Panel->Button1,   &Control_Panel->Button2, &Control_Panel->EditX1,
+      &Control_Panel->EditX2,    &Control_Panel->EditY1,  &Control_Panel->EditY2,
+      &Control_Panel->CheckBox1, &Control_Panel->EditRov, &Control_Panel->Button1};
+  QWidget* current = platform::qt::PeerOf(*expected[0]);
+  for (std::size_t i = 1; i < std::size(expected); ++i) {
+    do current = current->nextInFocusChain();
+    while (current->focusPolicy() == Qt::NoFocus || !current->isVisible());
+    EXPECT_EQ(current, platform::qt::PeerOf(*expected[i])) << "step " << i;
+  }
+}
+
+TEST_F(WindowTest, StartOnDefaultsDrawsTheRenderersPicture) {
+  ClickStart();
+  EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+TEST_F(WindowTest, TypedInputsReachTheScan) {
+  Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
+  Type(Control_Panel->EditX1, QStringLiteral("-1,5"));  // the range box reads this as 1
+  Type(Control_Panel->EditX2, QStringLiteral("3"));
+  QTest::mouseClick(Peer<QCheckBox>(Control_Panel->CheckBox1), Qt::LeftButton);
+  ClickStart();
+  EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
+  EXPECT_EQ(Draw2D->X1, 1.0);  // the range box keeps the digits before the comma, no sign
+  EXPECT_EQ(Draw2D->X2, 3.0);
+  EXPECT_FALSE(Control_Panel->CheckBox1.Checked());
+}
+
+// Runs action once the next modal box is up, then closes it with its OK button.
+void OnNextErrorBox(std::function<void(QMessageBox*)> inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    inspect(box);
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+TEST_F(WindowTest, CompileErrorShowsErrorBoxAfterAxesAndProgressMark) {
+  Type(Control_Panel->EditRov, QStringLiteral("(x"));
+  bool shown = false;
+  OnNextErrorBox([&shown](QMessageBox* box) {
+    shown = true;
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(box->text(), QStringLiteral("Chybny vyraz"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->buttons().size(), 1);
+  });
+  ClickStart();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(PlaneEquals(Golden("compile-error.png")));
+}
+
+TEST_F(WindowTest, FaultShowsItsTextAndTheProgramGoesOn) {
+  Type(Control_Panel->EditX2, QStringLiteral("-2"));
+  bool shown = false;
+  OnNextErrorBox([&shown](QMessageBox* box) {
+    shown = true;
+    EXPECT_EQ(box->text(), QStringLiteral("Floating point division by zero"));
+  });
+  ClickStart();
+  EXPECT_TRUE(shown);
+  SetDefaults();
+  ClickStart();
+  EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+TEST_F(WindowTest, StartDuringScanRestartsAndTheInterruptedScanEndsAfterIt) {
+  // The outer scan draws a circle; from inside it the inputs change to the defaults and
+  // Start is pressed again. The inner scan redraws everything and the outer then stops.
+  Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
+  int nested_starts = 0;
+  QTimer::singleShot(0, [&nested_starts] {
+    ++nested_starts;
+    SetDefaults();
+    ClickStart();
+  });
+  ClickStart();
+  EXPECT_EQ(nested_starts, 1);
+  EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+TEST_F(WindowTest, ClosingThePanelOnlyHidesIt) {
+  QWidget* panel = platform::qt::PeerOf(*Control_Panel);
+  panel->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(Control_Panel->Visible());
+  EXPECT_TRUE(platform::qt::PeerOf(*Draw2D)->isVisible());
+  // Start still works from code, and the plane draws.
+  ClickStart();
+  EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+  Control_Panel->SetVisible(true);
+}
+
+TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A slow equation: thousands of multiplications per point keep the scan going
+        // long after Exit is clicked from its first round of event handling.
+        Type(Control_Panel->EditRov, QStringLiteral("(1+x/1e9)^5000-y"));
+        QTimer::singleShot(0, [] {
+          QTest::mouseClick(Peer<QPushButton>(Control_Panel->Button2), Qt::LeftButton);
+        });
+        ClickStart();
+        std::_Exit(3);  // the scan ran to its end: Exit was not honoured
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Last: it ends the event loop.
+TEST(WindowZCloseTest, ClosingThePlaneEndsTheEventLoop) {
+  QTimer::singleShot(0, [] { platform::qt::PeerOf(*Draw2D)->close(); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });  // a guard, never expected
+  EXPECT_EQ(QApplication::exec(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt_application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
+  platform::Application->Initialize();
+  platform::Application->CreateForm(Control_Panel);
+  return RUN_ALL_TESTS();
+}
