@@ -3,13 +3,10 @@
 #include <cstdint>
 
 #include "Graph2d_256_2005.h"
+#include "Operations.h"
 
 namespace graph2d {
 namespace {
-
-using platform::RaiseFault;
-using platform::StoreDouble;
-using platform::TFaultKind;
 
 bool SameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -80,12 +77,15 @@ constexpr std::int32_t kLargestFactorial = sizeof(kFactorials) / sizeof(kFactori
 
 }  // namespace
 
-double IntPower(std::int32_t n, double x) {
+namespace ops {
+
+double IntPower(std::int32_t n, double x, TStatus& s) {
   // The magnitude of n, as an unsigned count so that -2^31 has one too.
   const std::uint32_t count = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
   double r = 1.0;
   for (std::uint32_t done = 0; done < count; ++done) {
-    const double next = StoreDouble(static_cast<long double>(r) * x);
+    const double next = Store(static_cast<long double>(r) * x, s);
+    if (s != TStatus::Ok) return 0.0;
     // Once the product maps onto itself it never changes again, and once it maps onto its
     // negation it alternates (rounding is symmetric); either way the rest of the
     // multiplications are known without doing them, which keeps huge exponents cheap.
@@ -98,16 +98,45 @@ double IntPower(std::int32_t n, double x) {
     r = next;
   }
   if (n < 0) {
-    if (r == 0.0) RaiseFault(TFaultKind::DivisionByZero);
-    r = StoreDouble(1.0L / r);
+    if (r == 0.0) {
+      s = TStatus::ZeroDivideFault;
+      return 0.0;
+    }
+    r = Store(1.0L / r, s);
   }
   return r;
 }
 
-double Factorial(std::int32_t n) {
+double Factorial(std::int32_t n, TStatus& s) {
   if (n <= 1) return 1.0;
-  if (n > kLargestFactorial) RaiseFault(TFaultKind::Overflow);
+  if (n > kLargestFactorial) {
+    s = TStatus::Overflow;
+    return 0.0;
+  }
   return kFactorials[n];
+}
+
+}  // namespace ops
+
+namespace {
+
+double Checked(double value, TStatus s) {
+  if (s != TStatus::Ok) platform::RaiseFault(FaultOf(s));
+  return value;
+}
+
+}  // namespace
+
+double IntPower(std::int32_t n, double x) {
+  TStatus s = TStatus::Ok;
+  const double r = ops::IntPower(n, x, s);
+  return Checked(r, s);
+}
+
+double Factorial(std::int32_t n) {
+  TStatus s = TStatus::Ok;
+  const double r = ops::Factorial(n, s);
+  return Checked(r, s);
 }
 
 }  // namespace graph2d

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Decimal.h"
+#include "FloatFault.h"
+
+namespace platform {
+namespace {
+
+// Runs f and checks that it raises the fault of the given kind with the platform's text.
+template <typename F>
+void ExpectFault(F&& f, TFaultKind kind, std::string_view text) {
+  try {
+    f();
+    ADD_FAILURE() << "no fault raised, expected \"" << text << "\"";
+  } catch (const EFault& fault) {
+    EXPECT_EQ(fault.Kind(), kind);
+    EXPECT_EQ(std::string_view(fault.what()), text);
+  }
+}
+
+constexpr std::string_view kOverflowText = "Floating point overflow";
+constexpr std::string_view kDivisionText = "Floating point division by zero";
+constexpr std::string_view kInvalidText = "Invalid floating point operation";
+
+TEST(RuntimeFaultTest, EachKindCarriesThePlatformText) {
+  struct Case {
+    TFaultKind kind;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {TFaultKind::Overflow, kOverflowText},
+      {TFaultKind::DivisionByZero, kDivisionText},
+      {TFaultKind::InvalidOperation, kInvalidText},
+  };
+  for (const Case& c : cases) {
+    ExpectFault([&] { RaiseFault(c.kind); }, c.kind, c.text);
+    // The application's error handling catches faults as std::exception.
+    const EFault fault(c.kind);
+    const std::exception& base = fault;
+    EXPECT_EQ(std::string_view(base.what()), c.text);
+  }
+}
+
+// Range boxes: a well-formed number gives its value; anything else the mantissa digits read
+// before the form breaks, as one whole number, or 0.
+TEST(RuntimeValTest, ConvertsRangeTexts) {
+  struct Case {
+    std::string_view text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5},
+      {"  -2", -2.0},
+      {"1e2", 100.0},
+      {"1E2", 100.0},
+      {"1e+2", 100.0},
+      {"1e-2", 0.01},
+      {"+3", 3.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {".", 0.0},
+      {"0.1", 0.1},
+      {"-1.5e3", -1500.0},
+      {"1e-400", 0.0},
+      // Malformed: no message, the digits met so far without point, sign or exponent.
+      {"1,5", 1.0},
+      {"-2 ", 2.0},
+      {"1.25x", 125.0},
+      {"1.5.2", 15.0},
+      {"-1.5e3x", 15.0},
+      {"3e+", 3.0},
+      {"3e", 3.0},
+      {"abc", 0.0},
+      {"-", 0.0},
+      {"", 0.0},
+      {"   ", 0.0},
+      {"\t5", 0.0},
+      {"e5", 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Val(c.text), c.expected) << "text '" << c.text << "'";
+  }
+}
+
+TEST(RuntimeValTest, ValueTooLargeForADoubleIsTheOverflowFault) {
+  const std::string digits_then_junk = "1" + std::string(400, '0') + "x";
+  for (const std::string& text : {std::string("1e400"), std::string("-1e400"), digits_then_junk}) {
+    SCOPED_TRACE(text);
+    ExpectFault([&] { Val(text); }, TFaultKind::Overflow, kOverflowText);
+  }
+}
+
+TEST(RuntimeDecimalTest, ConvertsToTheNearestDoubleOrNothingWhenTooLarge) {
+  EXPECT_EQ(DecimalToDouble("0.1"), 0.1);
+  EXPECT_EQ(DecimalToDouble("2.5"), 2.5);
+  EXPECT_EQ(DecimalToDouble("007"), 7.0);
+  EXPECT_EQ(DecimalToDouble("1e-400"), 0.0);
+  EXPECT_EQ(DecimalToDouble("1e400"), std::nullopt);
+  EXPECT_EQ(DecimalToDouble("1" + std::string(400, '0')), std::nullopt);
+}
+
+TEST(RuntimeRoundTest, RoundsHalvesToTheEvenNeighbour) {
+  struct Case {
+    long double value;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {2.5L, 2},
+      {3.5L, 4},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {0.49999999999999994L, 0},
+      {2.6L, 3},
+      {-2.6L, -3},
+      {2147483647.4L, 2147483647},
+      {-2147483648.0L, -2147483648},
+      // The tie goes to the even neighbour, which is still in range.
+      {-2147483648.5L, -2147483648},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Round(c.value), c.expected) << "value " << static_cast<double>(c.value);
+  }
+}
+
+TEST(RuntimeRoundTest, NearestIntegerOutsideTheInt32RangeIsAnInvalidOperation) {
+  const long double cases[] = {
+      2147483647.5L,  // ties to 2147483648
+      2147483648.0L,
+      -2147483649.0L,
+      -2147483648.6L,
+      3e9L,
+      std::numeric_limits<long double>::quiet_NaN(),
+      std::numeric_limits<long double>::infinity(),
+      -std::numeric_limits<long double>::infinity(),
+  };
+  for (const long double value : cases) {
+    SCOPED_TRACE(static_cast<double>(value));
+    ExpectFault([&] { Round(value); }, TFaultKind::InvalidOperation, kInvalidText);
+  }
+}
+
+TEST(RuntimeStoreTest, StoringAnInfiniteResultIsTheOverflowFault) {
+  const long double max = DBL_MAX;
+  EXPECT_EQ(StoreDouble(max), DBL_MAX);
+  EXPECT_EQ(StoreDouble(-max), -DBL_MAX);
+  // Underflow is silent.
+  EXPECT_EQ(StoreDouble(1e-4000L), 0.0);
+  EXPECT_EQ(StoreDouble(0x1p-1074L), 0x1p-1074);
+  for (const long double value : {max * 2, -max * 2, 1e4000L}) {
+    SCOPED_TRACE(static_cast<double>(value));
+    ExpectFault([&] { StoreDouble(value); }, TFaultKind::Overflow, kOverflowText);
+  }
+}
+
+TEST(RuntimeDivideTest, ZeroDivisorFaultsByTheKindOfDividend) {
+  EXPECT_EQ(Divide(1.0L, 4.0L), 0.25L);
+  EXPECT_EQ(Divide(0.0L, -4.0L), 0.0L);
+  ExpectFault([] { Divide(1.0L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
+  ExpectFault([] { Divide(-1e-300L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
+  ExpectFault([] { Divide(0.0L, 0.0L); }, TFaultKind::InvalidOperation, kInvalidText);
+}
+
+}  // namespace
+}  // namespace platform
