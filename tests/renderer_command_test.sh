@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# implicit-curve-render as a user or a script runs it: the files it writes, its exit status
+# and its messages.
+#
+# Usage: renderer_command_test.sh RENDERER GOLDEN_DIR
+#
+# Pictures are compared byte for byte with the golden ones: the renderer always encodes with
+# the same settings (8-bit palette, full 256-entry palette, no filtering choices left open),
+# so the same pixels and colour table give the same file.
+set -uo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 RENDERER GOLDEN_DIR" >&2
+  exit 2
+fi
+renderer=$1
+golden=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+name=""
+ok=1
+status=0
+
+begin() {
+  name=$1
+  ok=1
+}
+fail() {
+  echo "FAIL [$name]: $*" >&2
+  ok=0
+}
+end() {
+  if ((ok)); then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+}
+
+# Runs the renderer with the given arguments; keeps its status, stdout and stderr.
+run() {
+  "$renderer" "$@" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  # 128 and above: killed by a signal, a crash whatever the arguments were.
+  ((status < 128)) || fail "crashed with status $status"
+}
+
+expect_status() {
+  [[ $status -eq $1 ]] || fail "exit status $status, expected $1; stderr: $(head -c 300 "$work/stderr")"
+}
+expect_same_file() {
+  if [[ ! -f $1 ]]; then
+    fail "$1 was not written"
+  elif ! cmp -s "$1" "$2"; then
+    fail "$1 differs from $2"
+  fi
+}
+expect_no_file() {
+  [[ ! -e $1 ]] || fail "$1 was written"
+}
+expect_stderr_line() {
+  grep -qxF -- "$1" "$work/stderr" || fail "stderr lacks the line '$1': $(head -c 300 "$work/stderr")"
+}
+expect_empty() {
+  [[ ! -s $work/$1 ]] || fail "$1 not empty: $(head -c 300 "$work/$1")"
+}
+expect_nonempty() {
+  [[ -s $work/$1 ]] || fail "$1 is empty"
+}
+
+begin "default drawing"
+run --output "$work/default.png"
+expect_status 0
+expect_same_file "$work/default.png" "$golden/default.png"
+expect_empty stdout
+expect_empty stderr
+end
+
+begin "values given with ="
+run --equation=x^2+y^2-1 --x1=-1.5 --x2=1.5 --y1=-1.5 --y2=1.5 --output="$work/circle.png"
+expect_status 0
+expect_same_file "$work/circle.png" "$golden/unit-circle.png"
+end
+
+begin "no axes"
+run --equation 'sin(x*y)-cos(x+y)^2+ln(abs(x)+1)' --x1 -5 --x2 5 --y1 -5 --y2 5 --no-axes \
+  --output "$work/waves.png"
+expect_status 0
+expect_same_file "$work/waves.png" "$golden/waves-without-axes.png"
+end
+
+begin "drawing stopped by an error"
+run --equation 1/x --x1 -250 --x2 250 --output "$work/reciprocal.png"
+expect_status 1
+expect_stderr_line "Error: Dělení nulou"
+expect_same_file "$work/reciprocal.png" "$golden/reciprocal-stopped.png"
+end
+
+begin "equation that does not compile"
+run --equation '(x' --output "$work/bad.png"
+expect_status 1
+expect_stderr_line "Error: Chybny vyraz"
+expect_same_file "$work/bad.png" "$golden/compile-error.png"
+end
+
+# Usage errors: status 2, a message and the usage on stderr, nothing on stdout, no file.
+usage_cases=(
+  "--bogus --output $work/usage.png"
+  "-x --output $work/usage.png"
+  "stray --output $work/usage.png"
+  "--output $work/usage.png --x1"
+  "--output"
+  "--equation x"
+  ""
+)
+for args in "${usage_cases[@]}"; do
+  begin "usage error: '$args'"
+  # shellcheck disable=SC2086  # the case is a list of words
+  run $args
+  expect_status 2
+  expect_nonempty stderr
+  expect_empty stdout
+  expect_no_file "$work/usage.png"
+  end
+done
+
+begin "usage error: empty --output"
+run --output ""
+expect_status 2
+expect_nonempty stderr
+end
+
+begin "output in a missing folder"
+run --output "$work/missing/folder/plane.png"
+expect_status 3
+expect_nonempty stderr
+expect_no_file "$work/missing"
+end
+
+for option in --help -h --version; do
+  begin "$option"
+  run "$option"
+  expect_status 0
+  expect_nonempty stdout
+  expect_empty stderr
+  end
+done
+
+begin "--help shows the usage"
+run --help
+grep -q -- "--output FILE" "$work/stdout" || fail "no usage in --help"
+end
+
+begin "--version names the program"
+run --version
+grep -qE '^implicit-curve-render [0-9]+\.[0-9]+' "$work/stdout" || fail "no version line"
+end
+
+# Very long texts are taken like any other: the drawing runs or stops with a message.
+long_sum=$(printf 'x+%.0s' {1..50000})
+long_sum=${long_sum}x
+begin "equation of 100,001 characters"
+run --equation "$long_sum" --output "$work/long.png"
+if [[ $status -eq 1 ]]; then
+  expect_stderr_line "Error: Chybny vyraz"
+elif [[ $status -ne 0 ]]; then
+  fail "exit status $status, expected 0 or 1"
+fi
+[[ -f $work/long.png ]] || fail "no picture written"
+end
+
+long_number=$(printf '9%.0s' {1..100000})
+begin "range of 100,000 digits"
+run --x1 "$long_number" --output "$work/long-range.png"
+expect_status 1
+expect_stderr_line "Error: Floating point overflow"
+end
+
+echo "$passed passed, $failed failed"
+((failed == 0))
