@@ -4,7 +4,8 @@
 // the point, one step up, one step up and right. A strict sign change along the cell's left
 // or top edge marks the point in blue. The running point moves by repeated additions and
 // subtractions of the steps, so it drifts by rounding exactly as the sums dictate; nothing is
-// recomputed from the column and row numbers.
+// recomputed from the column and row numbers. Events are handled after every column.
+#include "ColumnScan.h"
 #include "ControlPanel.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
@@ -24,18 +25,6 @@ class TScanDepth {
   TScanDepth(const TScanDepth&) = delete;
   TScanDepth& operator=(const TScanDepth&) = delete;
 };
-
-// Zeros never form a sign change.
-bool OppositeSigns(double a, double b) {
-  return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
-}
-
-double Add(double a, double b) {
-  return StoreDouble(static_cast<long double>(a) + b);
-}
-double Subtract(double a, double b) {
-  return StoreDouble(static_cast<long double>(a) - b);
-}
 
 void Report(std::string_view message) {
   platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
@@ -66,43 +55,28 @@ void TControl_Panel::Construction(platform::TObject*) {
   std::string message;
   plane.CompilePostfix(EquationText, message, program);
 
-  // Evaluates at the plane's current point; false (after reporting) when F is undefined.
-  const auto evaluate = [&](double& f) {
-    f = plane.EvaluatePostfix(program, message);
-    if (message.empty()) return true;
-    Report(message);
-    return false;
-  };
-
   platform::TCanvas& canvas = plane.Image1.Canvas();
-  do {
+  const auto mark_progress = [&canvas, &column] {
     canvas.SetPixel(column, 0, platform::clRed);
     canvas.SetPixel(column, 1, platform::clRed);
-    const double column_start = plane.X;
+  };
+  // A program that did not compile fails its first evaluation, at the first column's
+  // first point.
+  if (!message.empty()) {
+    mark_progress();
     plane.Y = plane.Y1;
-    do {
-      const double row_start = plane.Y;
-      double f1, f2, f3;
-      if (!evaluate(f1)) return;
-      plane.Y = Add(plane.Y, plane.DY);
-      if (!evaluate(f2)) return;
-      plane.X = Add(plane.X, plane.DX);
-      if (!evaluate(f3)) return;
-      plane.Y = Subtract(plane.Y, plane.DY);
-      plane.X = Subtract(plane.X, plane.DX);
-      if (OppositeSigns(f1, f2) || OppositeSigns(f2, f3)) {
-        plane.PointA.x = plane.X;
-        plane.PointA.y = plane.Y;
-        plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
-      }
-      plane.Y = Add(plane.Y, plane.DY);
-      // A step below the resolution of the running value would leave the loop going round
-      // for ever without handling events: stop instead.
-      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start)) return Report(graph2d::kStepTooSmall);
-    } while (!(plane.Y > plane.Y2));
+    return Report(message);
+  }
+
+  TColumnScan scan(program, plane);
+  do {
+    mark_progress();
+    const double column_start = plane.X;
+    if (!scan.Run()) return;
     platform::Application->ProcessMessages();
-    plane.X = Add(plane.X, plane.DX);
+    plane.X = StoreDouble(static_cast<long double>(plane.X) + plane.DX);
     ++column;
+    // As for rows: a step that no longer moves X would never end the scan.
     if (!(plane.X > plane.X2) && !(plane.X > column_start)) return Report(graph2d::kStepTooSmall);
   } while (!(plane.X > plane.X2));
 }

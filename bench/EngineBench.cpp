@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "BatchEvaluator.h"
 #include "ControlPanel.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
@@ -37,22 +39,51 @@ const std::vector<TPoint>& ScanPoints() {
 }
 
 struct TEquation {
+  const char* name;
   const char* text;
   const char* muparser_text;
-  double (*native)(double, double);
 };
 
 const TEquation kEquations[] = {
-    {"((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", bench::NativeDefault},
-    {"sin(x*y)-cos(x+y)^2+ln(abs(x)+1)", "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)", bench::NativeTrig},
-    {"sqrt(x^2+y^2)-arctan(y)", "sqrt(x^2+y^2)-atan(y)", bench::NativeRoot},
+    {"default", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"},
+    {"trig", "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)", "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)"},
+    {"root", "sqrt(x^2+y^2)-arctan(y)", "sqrt(x^2+y^2)-atan(y)"},
 };
 
 void SetPerEvaluation(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(ScanPoints().size()));
 }
 
+// The evaluator as the scan uses it: one program over many points at once.
 void BM_Evaluator(benchmark::State& state) {
+  const TEquation& eq = kEquations[state.range(0)];
+  graph2d::TDraw2D plane;
+  graph2d::TPostfixProgram program;
+  std::string message;
+  plane.CompilePostfix(eq.text, message, program);
+  graph2d::TBatchEvaluator evaluator(program, plane);
+  const std::vector<TPoint>& points = ScanPoints();
+  std::vector<double> xs, ys;
+  for (const TPoint& p : points) {
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+  }
+  std::vector<double> values(points.size());
+  std::vector<graph2d::TStatus> status(points.size());
+  for (auto _ : state) {
+    // In runs of a column's length, as the scan hands them over.
+    for (std::size_t start = 0; start < points.size(); start += 1503) {
+      const std::size_t n = std::min<std::size_t>(1503, points.size() - start);
+      evaluator.Evaluate(xs.data() + start, ys.data() + start, n, values.data() + start,
+                         status.data() + start);
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  SetPerEvaluation(state);
+}
+
+// One point per call, through the program's own entry point.
+void BM_EvaluatePostfix(benchmark::State& state) {
   const TEquation& eq = kEquations[state.range(0)];
   graph2d::TDraw2D plane;
   graph2d::TPostfixProgram program;
@@ -70,17 +101,15 @@ void BM_Evaluator(benchmark::State& state) {
   SetPerEvaluation(state);
 }
 
+// The hand-written function, called directly so that the compiler can inline it.
+template <double (*Native)(double, double)>
 void BM_Native(benchmark::State& state) {
-  const TEquation& eq = kEquations[state.range(0)];
+  const std::vector<TPoint>& points = ScanPoints();
+  std::vector<double> values(points.size());
   for (auto _ : state) {
-    double sum = 0;
-    for (const TPoint& p : ScanPoints()) {
-      double x = p.x, y = p.y;
-      benchmark::DoNotOptimize(x);
-      benchmark::DoNotOptimize(y);
-      sum += eq.native(x, y);
-    }
-    benchmark::DoNotOptimize(sum);
+    for (std::size_t k = 0; k < points.size(); ++k) values[k] = Native(points[k].x, points[k].y);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
   }
   SetPerEvaluation(state);
 }
@@ -140,23 +169,31 @@ void BM_NativeScan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Evaluator)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Native)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Muparser)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeScan)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  using Fn = void (*)(benchmark::State&);
+  const Fn natives[] = {BM_Native<bench::NativeDefault>, BM_Native<bench::NativeTrig>,
+                        BM_Native<bench::NativeRoot>};
   std::vector<std::pair<std::string, std::string>> ratios;
-  for (const char* arg : {"0", "1", "2"}) {
-    const std::string a = std::string("/") + arg;
-    ratios.emplace_back("BM_Evaluator" + a, "BM_Native" + a);
-    ratios.emplace_back("BM_Evaluator" + a, "BM_Muparser" + a);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = kEquations[i].name;
+    const auto add = [i](const std::string& title, Fn fn) {
+      benchmark::RegisterBenchmark(title.c_str(), fn)->Arg(i)->Unit(benchmark::kMillisecond);
+    };
+    add("Evaluator/" + name, BM_Evaluator);
+    add("EvaluatePostfix/" + name, BM_EvaluatePostfix);
+    add("Native/" + name, natives[i]);
+    add("Muparser/" + name, BM_Muparser);
+    for (const char* measured : {"Evaluator/", "EvaluatePostfix/"})
+      for (const char* reference : {"Native/", "Muparser/"})
+        ratios.emplace_back(measured + name + "/" + std::to_string(i),
+                            reference + name + "/" + std::to_string(i));
   }
-  ratios.emplace_back("BM_HeadlessScan", "BM_NativeScan");
+  benchmark::RegisterBenchmark("HeadlessScan", BM_HeadlessScan)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("NativeScan", BM_NativeScan)->Unit(benchmark::kMillisecond);
+  ratios.emplace_back("HeadlessScan", "NativeScan");
   bench::TRatioReporter reporter(ratios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -6,7 +6,9 @@
 
 namespace bench {
 
-inline double D(long double v) { return static_cast<double>(v); }
+inline double D(long double v) {
+  return static_cast<double>(v);
+}
 
 // ((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2
 inline double NativeDefault(double x, double y) {

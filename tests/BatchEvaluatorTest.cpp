@@ -1,0 +1,162 @@
+// The many-point evaluator must give every point exactly what the one-point evaluator gives:
+// the same bits, the same message, the same fault.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BatchEvaluator.h"
+#include "Graph2d_256_2005.h"
+
+namespace {
+
+using graph2d::TBatchEvaluator;
+using graph2d::TDraw2D;
+using graph2d::TPostfixProgram;
+using graph2d::TStatus;
+
+// What the one-point evaluator makes of a point, in the batch evaluator's terms.
+TStatus ScalarStatus(TDraw2D& plane, const TPostfixProgram& program, double x, double y,
+                     double& value) {
+  plane.X = x;
+  plane.Y = y;
+  std::string message;
+  try {
+    value = plane.EvaluatePostfix(program, message);
+  } catch (const platform::EFault& fault) {
+    value = 0.0;
+    return fault.Kind() == platform::TFaultKind::Overflow         ? TStatus::Overflow
+           : fault.Kind() == platform::TFaultKind::DivisionByZero ? TStatus::ZeroDivideFault
+                                                                  : TStatus::InvalidOperation;
+  }
+  if (message.empty()) return TStatus::Ok;
+  for (int s = 1; s <= int(TStatus::BadExpression); ++s)
+    if (graph2d::MessageOf(TStatus(s)) == message) return TStatus(s);
+  ADD_FAILURE() << "unknown message " << message;
+  return TStatus::BadExpression;
+}
+
+void ExpectSameAsScalar(const std::string& text, const std::vector<double>& xs,
+                        const std::vector<double>& ys) {
+  TDraw2D plane;
+  TPostfixProgram program;
+  std::string message;
+  plane.CompilePostfix(text, message, program);
+  if (!message.empty()) return;  // nothing to evaluate
+  TBatchEvaluator batch(program, plane);
+  std::vector<double> values(xs.size());
+  std::vector<TStatus> status(xs.size());
+  batch.Evaluate(xs.data(), ys.data(), xs.size(), values.data(), status.data());
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    double expected = 0.0;
+    const TStatus expected_status = ScalarStatus(plane, program, xs[k], ys[k], expected);
+    ASSERT_EQ(int(status[k]), int(expected_status))
+        << text << " at (" << xs[k] << ", " << ys[k] << ")";
+    if (expected_status == TStatus::Ok) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(values[k]), std::bit_cast<std::uint64_t>(expected))
+          << text << " at (" << xs[k] << ", " << ys[k] << "): " << values[k] << " vs " << expected;
+    }
+  }
+}
+
+// Points that meet every kind of outcome: zeros, signs, near-singular and huge values.
+void Points(std::vector<double>& xs, std::vector<double>& ys) {
+  const double interesting[] = {
+      0.0,   -0.0,   1.0,   -1.0,   0.5,         -2.0,   1.5,
+      3.0,   1e-15,  1e-16, -1e-16, 1e300,       -1e300, 1.5707963267948966,
+      12.0,  13.0,   2.5,   171.0,  1e19,        700.0,  -1100.0,
+      0.007, 1e-300, 3e9,   -3e9,   2147483647.0};
+  for (double x : interesting)
+    for (double y : interesting) {
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 40; ++j) {
+      xs.push_back(-2 + i * 0.0875);
+      ys.push_back(-2 + j * 0.0875);
+    }
+}
+
+TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
+  std::vector<double> xs, ys;
+  Points(xs, ys);
+  const char* const texts[] = {
+      "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2",
+      "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)",
+      "sqrt(x^2+y^2)-arctan(y)",
+      "x",
+      "7",
+      "pi",
+      "-x",
+      "x/y",
+      "1/x-y",
+      "x^y",
+      "x^-1",
+      "(x)^(-3)",
+      "x^0+y^16-x^17",
+      "2^x",
+      "x^2147483647",
+      "fa(x)+fa(y)",
+      "ln(x)*exp(y)",
+      "tan(x)-tan(y)",
+      "arcsin(x)+arccos(y)",
+      "sqr(x)*sqr(y)",
+      "sqrt(x)-sqrt(-y)",
+      "x+t+r+s+z+k+n",
+      "sin(2)+cos(pi)+y",
+      "exp(700)*x",
+      "x*y*1e300",
+      "x+",
+      "*x",
+      "-",
+      "+",
+      "()",
+      "2x",
+      "x(y)",
+      "ln(0)+x",
+      "x/0+ln(-1)",
+      "-x^2",
+      "2^3^2-x",
+      "abs(-x)/y",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ExpectSameAsScalar(text, xs, ys);
+  }
+}
+
+// Random equations from the whole grammar, so combinations nobody thought of are covered.
+std::string RandomExpression(std::mt19937& rng, int depth) {
+  static const char* const leaves[] = {"x", "y", "2", "0.5", "3", "pi", "1e-15", "0", "t", "10"};
+  static const char* const functions[] = {"abs",    "sin",    "sqr", "sqrt", "cos", "arctan",
+                                          "arcsin", "arccos", "exp", "ln",   "tan", "fa"};
+  static const char operators[] = {'+', '-', '*', '/', '^'};
+  std::uniform_int_distribution<int> pick(0, 9);
+  const int choice = depth <= 0 ? 0 : pick(rng);
+  if (choice < 3) return leaves[std::uniform_int_distribution<int>(0, 9)(rng)];
+  if (choice < 5)
+    return std::string(functions[std::uniform_int_distribution<int>(0, 11)(rng)]) + "(" +
+           RandomExpression(rng, depth - 1) + ")";
+  if (choice == 5) return "(-" + RandomExpression(rng, depth - 1) + ")";
+  return "(" + RandomExpression(rng, depth - 1) +
+         operators[std::uniform_int_distribution<int>(0, 4)(rng)] +
+         RandomExpression(rng, depth - 1) + ")";
+}
+
+TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnRandomEquations) {
+  std::vector<double> xs, ys;
+  Points(xs, ys);
+  std::mt19937 rng(20261215);
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = RandomExpression(rng, 4);
+    SCOPED_TRACE(text);
+    ExpectSameAsScalar(text, xs, ys);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
