@@ -27,7 +27,7 @@ TColumnScan::TColumnScan(const graph2d::TPostfixProgram& program, graph2d::TDraw
 void TColumnScan::PlanY() {
   const double y1 = plane_.Y1, dy = plane_.DY, y2 = plane_.Y2;
   if (y_.valid && Same(y_.y1, y1) && Same(y_.dy, dy) && Same(y_.y2, y2)) return;
-  y_ = TYRows{y1, dy, y2, true, {}, {}, {}, {}, TStep::None, false};
+  y_ = TYRows{y1, dy, y2, true, {}, {}, {}, {}, TStep::None, false, true, ++generations_};
   double y = y1;
   for (;;) {
     // Only overflow can fail a sum; which sum failed decides when playback raises it.
@@ -45,6 +45,7 @@ void TColumnScan::PlanY() {
         if (s != TStatus::Ok) y_.fault_step = TStep::Next;
       }
     }
+    if (!y_.up.empty() && !Same(y, y_.up.back())) y_.chained = false;
     y_.y.push_back(y);
     y_.up.push_back(up);
     y_.down.push_back(down);
@@ -67,6 +68,7 @@ void TColumnScan::PlanX(std::size_t rows) {
   left_.resize(rows);
   x_rows_ = rows;
   x_fault_step_ = TStep::None;
+  x_steady_ = false;
   const double dx = plane_.DX;
   double x = plane_.X;
   for (std::size_t j = 0; j < rows; ++j) {
@@ -86,6 +88,7 @@ void TColumnScan::PlanX(std::size_t rows) {
     }
     // Once X comes back to itself, every later row repeats this one.
     if (Same(left_[j], x)) {
+      x_steady_ = j == 0;
       std::fill(x_.begin() + std::ptrdiff_t(j) + 1, x_.end(), x);
       std::fill(right_.begin() + std::ptrdiff_t(j) + 1, right_.end(), right_[j]);
       std::fill(left_.begin() + std::ptrdiff_t(j) + 1, left_.end(), x);
@@ -170,10 +173,57 @@ bool TColumnScan::Play(std::size_t rows) {
   return false;
 }
 
+bool TColumnScan::RunSteady() {
+  const std::size_t rows = x_rows_;
+  if (!x_steady_ || !y_.chained || y_.fault_step != TStep::None || y_.too_small ||
+      !previous_steady_ || previous_generation_ != y_.generation ||
+      previous_value_.size() != rows || !Same(previous_right_[0], x_[0]))
+    return false;
+  // New points: the first row's lower-left corner, then every row's upper-right corner.
+  px_.assign(rows + 1, right_[0]);
+  px_[0] = x_[0];
+  py_.resize(rows + 1);
+  py_[0] = y_.y[0];
+  std::copy_n(y_.up.begin(), rows, py_.begin() + 1);
+  values_.resize(rows + 1);
+  status_.resize(rows + 1);
+  evaluator_.Evaluate(px_.data(), py_.data(), rows + 1, values_.data(), status_.data());
+  if (std::any_of(status_.begin(), status_.end(), [](TStatus s) { return s != TStatus::Ok; }))
+    return false;
+
+  const double* left = previous_value_.data();  // the upper-left corners, row by row
+  const double* right = values_.data() + 1;
+  double below = values_[0];  // the lower-left corner
+  for (std::size_t j = 0; j < rows; ++j) {
+    const double f1 = below, f2 = left[j], f3 = right[j];
+    if (OppositeSigns(f1, f2) || OppositeSigns(f2, f3)) {
+      plane_.PointA.x = left_[j];
+      plane_.PointA.y = y_.down[j];
+      plane_.PlotPoint(plane_.PointA, graph2d::kIndexBlue);
+    }
+    below = f2;
+  }
+  plane_.X = left_[rows - 1];
+  plane_.Y = y_.next[rows - 1];
+  previous_value_.assign(right, right + rows);
+  return true;
+}
+
+void TColumnScan::KeepRightCorners(std::size_t rows) {
+  previous_right_.assign(right_.begin(), right_.begin() + std::ptrdiff_t(rows));
+  previous_up_.assign(y_.up.begin(), y_.up.begin() + std::ptrdiff_t(rows));
+  previous_generation_ = y_.generation;
+  previous_steady_ = x_steady_ && x_fault_step_ == TStep::None;
+}
+
 bool TColumnScan::Run() {
   PlanY();
   PlanX(y_.y.size());
   const std::size_t rows = x_rows_;
+  if (RunSteady()) {
+    KeepRightCorners(rows);
+    return true;
+  }
 
   // Every corner gets a result: a new point to evaluate, or one evaluated before.
   px_.clear();
@@ -214,10 +264,9 @@ bool TColumnScan::Run() {
 
   if (!Play(rows)) return false;
   // This column's top-right corners are the next column's top-left corners, row by row.
-  previous_right_.assign(right_.begin(), right_.begin() + std::ptrdiff_t(rows));
-  previous_up_.assign(y_.up.begin(), y_.up.begin() + std::ptrdiff_t(rows));
   previous_value_.resize(rows);
   for (std::size_t j = 0; j < rows; ++j) previous_value_[j] = values_[f3_[j]];
+  KeepRightCorners(rows);
   return true;
 }
 

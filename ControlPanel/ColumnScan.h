@@ -40,6 +40,8 @@ class TColumnScan {
     std::vector<double> y, up, down, next;
     TStep fault_step = TStep::None;  // a sum of the last row that overflows
     bool too_small = false;          // the last row did not move Y forward
+    bool chained = true;             // every row starts where the one below went up to
+    std::uint64_t generation = 0;    // tells one window's rows from another's
   };
 
   void PlanY();
@@ -47,6 +49,11 @@ class TColumnScan {
   // Adds a point to this column's evaluation; returns where its result will be.
   std::uint32_t Enqueue(double x, double y);
   bool Play(std::size_t rows);
+  // The usual column: X does not drift, every row starts at the top of the one below, and the
+  // previous column's right-hand corners are this column's left-hand ones. Returns false,
+  // having changed nothing, when the column is not like that or one of its points fails.
+  bool RunSteady();
+  void KeepRightCorners(std::size_t rows);
   bool Fail(std::uint32_t index, double x, double y);
 
   graph2d::TDraw2D& plane_;
@@ -57,6 +64,7 @@ class TColumnScan {
   std::vector<double> x_, right_, left_;
   std::size_t x_rows_ = 0;  // rows before an X sum overflows
   TStep x_fault_step_ = TStep::None;
+  bool x_steady_ = false;  // X comes back to itself from the first row on
 
   // The points to evaluate, their results, and for each row which result is which corner.
   std::vector<double> px_, py_, values_;
@@ -65,6 +73,9 @@ class TColumnScan {
 
   // The previous column's top-right corners, row by row, with their values.
   std::vector<double> previous_right_, previous_up_, previous_value_;
+  std::uint64_t previous_generation_ = 0;
+  bool previous_steady_ = false;
+  std::uint64_t generations_ = 0;
 };
 
 }  // namespace controlpanel

@@ -30,22 +30,58 @@ inline double Settle(double r, TStatus s, TStatus& point) {
   return 0.0;
 }
 
+// The smallest double that is not below the extended threshold: for a double b,
+// |b| < kEpsilon exactly when |b| < kDivisorLimit, a test that needs no extended arithmetic.
+const double kDivisorLimit = [] {
+  double limit = static_cast<double>(ops::kEpsilon);
+  if (static_cast<long double>(limit) < ops::kEpsilon) limit = __builtin_nextafter(limit, 1.0);
+  return limit;
+}();
+
+// After a plain pass: an infinite result is an overflow at that point (operands are finite,
+// and the value of a point that failed earlier is 0).
+void SettleOverflows(double* out, TStatus* status, std::size_t n) {
+  bool any = false;
+  for (std::size_t k = 0; k < n; ++k) any |= __builtin_isinf(out[k]);
+  if (!any) [[likely]]
+    return;
+  for (std::size_t k = 0; k < n; ++k)
+    if (__builtin_isinf(out[k])) out[k] = Settle(out[k], TStatus::Overflow, status[k]);
+}
+
+// Sums, differences, products and quotients run as plain loops over the points, the way the
+// one-point evaluator computes each of them; the rare failures are sorted out afterwards.
 template <std::uint8_t Tag, class A, class B>
 void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    TStatus s = TStatus::Ok;
-    double r;
-    if constexpr (Tag == '+')
-      r = ops::Add(a[k], b[k], s);
-    else if constexpr (Tag == '-')
-      r = ops::Sub(a[k], b[k], s);
-    else if constexpr (Tag == '*')
-      r = ops::Mul(a[k], b[k], s);
-    else if constexpr (Tag == '/')
-      r = ops::Div(a[k], b[k], s);
-    else
-      r = ops::Power(a[k], b[k], s);
-    out[k] = Settle(r, s, status[k]);
+  if constexpr (Tag == '^') {
+    for (std::size_t k = 0; k < n; ++k) {
+      TStatus s = TStatus::Ok;
+      const double r = ops::Power(a[k], b[k], s);
+      out[k] = Settle(r, s, status[k]);
+    }
+    return;
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      const long double x = a[k];
+      if constexpr (Tag == '+')
+        out[k] = static_cast<double>(x + b[k]);
+      else if constexpr (Tag == '-')
+        out[k] = static_cast<double>(x - b[k]);
+      else if constexpr (Tag == '*')
+        out[k] = static_cast<double>(x * b[k]);
+      else
+        out[k] = static_cast<double>(x / b[k]);
+    }
+    if constexpr (Tag == '/') {
+      // A divisor below the threshold fails before any dividing is done.
+      bool any = false;
+      for (std::size_t k = 0; k < n; ++k) any |= __builtin_fabs(b[k]) < kDivisorLimit;
+      if (any)
+        for (std::size_t k = 0; k < n; ++k)
+          if (__builtin_fabs(b[k]) < kDivisorLimit)
+            out[k] = Settle(0.0, TStatus::DivisionByZero, status[k]);
+    }
+    SettleOverflows(out, status, n);
   }
 }
 
@@ -125,6 +161,18 @@ void WholePower(std::int32_t exponent, const double* a, double* out, TStatus* st
   const std::int32_t count = exponent < 0 ? -exponent : exponent;
   if (count == 0) {
     std::fill_n(out, n, 1.0);
+    return;
+  }
+  if (exponent > 0) {
+    // Once a product overflows it stays infinite, so the end result tells.
+    for (std::size_t k = 0; k < n; ++k) {
+      const double x = a[k];
+      double r = x;
+      for (std::int32_t i = 1; i < count; ++i)
+        r = static_cast<double>(static_cast<long double>(r) * x);
+      out[k] = r;
+    }
+    SettleOverflows(out, status, n);
     return;
   }
   for (std::size_t k = 0; k < n; ++k) {

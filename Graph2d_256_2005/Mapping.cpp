@@ -34,7 +34,7 @@ void TDraw2D::ToPixel(TPlanePoint p, TPixelPoint& pix) const {
 }
 
 void TDraw2D::PutPixel(TPixelPoint pix, std::uint8_t colour) {
-  ScanLine = Image1.Picture.Bitmap()->ScanLine(pix.Row);
+  ScanLine = Image1.Picture.Bitmap()->ScanLine(pix.Row, pix.Col);
   ScanLine[pix.Col] = colour;
 }
 

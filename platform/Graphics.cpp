@@ -36,6 +36,28 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   std::copy(std::begin(kHighStatic), std::end(kHighStatic), colors_.end() - 10);
 }
 
+void TBitmap::Touch(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  left = std::max<std::int64_t>(left, 0);
+  top = std::max<std::int64_t>(top, 0);
+  right = std::min<std::int64_t>(right, width_);
+  bottom = std::min<std::int64_t>(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  if (touched_.right <= touched_.left) {
+    touched_ = {int(left), int(top), int(right), int(bottom)};
+    return;
+  }
+  touched_.left = std::min(touched_.left, int(left));
+  touched_.top = std::min(touched_.top, int(top));
+  touched_.right = std::max(touched_.right, int(right));
+  touched_.bottom = std::max(touched_.bottom, int(bottom));
+}
+
+TBitmap::TArea TBitmap::TakeTouched() {
+  const TArea area = touched_;
+  touched_ = TArea{};
+  return area;
+}
+
 void TBitmap::SetWidth(int width) {
   Resize(width, height_);
 }
@@ -55,6 +77,7 @@ void TBitmap::Resize(int width, int height) {
   pixels_.swap(resized);
   width_ = width;
   height_ = height;
+  Touch(0, 0, width_, height_);
 }
 
 unsigned TBitmap::SetColorTable(unsigned first, unsigned count, const TRGBQuad* entries) {
@@ -83,7 +106,7 @@ std::uint8_t TBitmap::NearestIndex(TColor color) const {
 
 void TCanvas::Plot(std::int64_t x, std::int64_t y, std::uint8_t index) {
   if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return;
-  bitmap_.ScanLine(int(y))[x] = index;
+  bitmap_.ScanLine(int(y), int(x))[x] = index;
 }
 
 void TCanvas::FillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -92,8 +115,13 @@ void TCanvas::FillRect(std::int64_t left, std::int64_t top, std::int64_t right, 
   top = std::max<std::int64_t>(top, 0);
   right = std::min<std::int64_t>(right, bitmap_.Width());
   bottom = std::min<std::int64_t>(bottom, bitmap_.Height());
-  for (std::int64_t y = top; y < bottom; ++y)
-    std::fill(bitmap_.ScanLine(int(y)) + left, bitmap_.ScanLine(int(y)) + right, index);
+  // A rectangle wholly beyond the right edge clamps to left > right: nothing to fill.
+  if (left >= right) return;
+  bitmap_.Touch(left, top, right, bottom);
+  for (std::int64_t y = top; y < bottom; ++y) {
+    std::uint8_t* row = bitmap_.ScanLine(int(y), int(left));
+    std::fill(row + left, row + right, index);
+  }
 }
 
 void TCanvas::MoveTo(int x, int y) {

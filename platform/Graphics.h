@@ -63,8 +63,15 @@ class TBitmap {
   void SetWidth(int width);
   void SetHeight(int height);
 
-  // Address of the first byte of a row; the caller must pass 0 <= row < Height().
+  // Address of the first byte of a row; the caller must pass 0 <= row < Height(). The row
+  // counts as rewritten, for whoever shows the bitmap.
   std::uint8_t* ScanLine(int row) {
+    Touch(0, row, width_, row + 1);
+    return pixels_.data() + std::size_t(row) * std::size_t(width_);
+  }
+  // The same for a caller that writes just one pixel of the row.
+  std::uint8_t* ScanLine(int row, int column) {
+    Touch(column, row, std::int64_t(column) + 1, std::int64_t(row) + 1);
     return pixels_.data() + std::size_t(row) * std::size_t(width_);
   }
   const std::uint8_t* ScanLine(int row) const {
@@ -83,6 +90,15 @@ class TBitmap {
   std::uint64_t ChangeCount() const { return change_count_; }
   void MarkChanged() { ++change_count_; }
 
+  // The rectangle of pixels written since a viewer last took it, clipped to the bitmap:
+  // columns [left, right), rows [top, bottom); empty when right <= left.
+  struct TArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  void Touch(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+  TArea Touched() const { return touched_; }
+  TArea TakeTouched();
+
  private:
   void Resize(int width, int height);
 
@@ -93,6 +109,7 @@ class TBitmap {
   std::array<TRGBQuad, 256> colors_{};
   TCanvas* canvas_;
   std::uint64_t change_count_ = 0;
+  TArea touched_;
 };
 
 struct TPen {

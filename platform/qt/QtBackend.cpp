@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,40 +68,71 @@ class TFormWidget : public QWidget {
   TForm& form_;
 };
 
-// Shows the image's palette bitmap through its colour table. It reads the bitmap's rows on
-// every paint, so pixels written straight into them show at the next repaint.
+// Shows the image's palette bitmap through its colour table. The screen colours are kept in
+// a copy that follows the bitmap area by area: every pixel written since the last look,
+// through the canvas or straight into the rows, is converted before anything is painted, so
+// a repaint always shows the bitmap as it is, and costs no more than what changed.
 class TImageWidget : public QWidget {
  public:
   TImageWidget(TImage& image, QWidget* parent) : QWidget(parent), image_(image) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  std::uint64_t PaintedChanges() const { return painted_changes_; }
+  // Schedules a repaint of what was drawn since the last look, if the canvas drew anything.
+  void ScheduleChanges() {
+    const TBitmap* bitmap = image_.Picture.Bitmap();
+    if (bitmap == nullptr || bitmap->ChangeCount() == seen_changes_) return;
+    seen_changes_ = bitmap->ChangeCount();
+    const QRect area = ToRect(bitmap->Touched());
+    if (!area.isEmpty()) update(area);
+  }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    const TBitmap* bitmap = image_.Picture.Bitmap();
+    TBitmap* bitmap = image_.Picture.Bitmap();
     if (bitmap == nullptr || bitmap->Width() == 0 || bitmap->Height() == 0) {
-      painter.fillRect(rect(), Qt::white);
+      painter.fillRect(event->rect(), Qt::white);
       return;
     }
-    painted_changes_ = bitmap->ChangeCount();
-    const QImage view(bitmap->ScanLine(0), bitmap->Width(), bitmap->Height(), bitmap->Width(),
-                      QImage::Format_Indexed8);
-    QImage shown = view;  // shares the rows; only the colour table is its own
-    QList<QRgb> table;
-    table.reserve(256);
-    for (const TRGBQuad& q : bitmap->ColorTable())
-      table.append(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
-    shown.setColorTable(table);
-    painter.fillRect(rect(), Qt::white);
-    painter.drawImage(0, 0, shown);
+    const QRect whole(0, 0, bitmap->Width(), bitmap->Height());
+    if (shown_.size() != whole.size() || table_ != bitmap->ColorTable()) {
+      shown_ = QImage(whole.size(), QImage::Format_RGB32);
+      table_ = bitmap->ColorTable();
+      bitmap->TakeTouched();
+      Convert(*bitmap, whole);
+    } else {
+      const QRect touched = ToRect(bitmap->TakeTouched());
+      Convert(*bitmap, touched);
+      // Pixels written outside this paint still owe the screen a repaint.
+      if (!event->rect().contains(touched)) update(touched);
+    }
+    const QRect part = event->rect().intersected(whole);
+    if (part != event->rect()) painter.fillRect(event->rect(), Qt::white);
+    painter.drawImage(part, shown_, part);
   }
 
  private:
+  static QRect ToRect(const TBitmap::TArea& a) {
+    return QRect(a.left, a.top, a.right - a.left, a.bottom - a.top);
+  }
+
+  void Convert(const TBitmap& bitmap, const QRect& area) {
+    if (area.isEmpty()) return;
+    QRgb colours[256];
+    for (std::size_t i = 0; i < 256; ++i)
+      colours[i] = qRgb(table_[i].rgbRed, table_[i].rgbGreen, table_[i].rgbBlue);
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+      const std::uint8_t* indices = bitmap.ScanLine(row);
+      auto* out = reinterpret_cast<QRgb*>(shown_.scanLine(row));
+      for (int col = area.left(); col <= area.right(); ++col) out[col] = colours[indices[col]];
+    }
+  }
+
   TImage& image_;
-  std::uint64_t painted_changes_ = 0;
+  std::uint64_t seen_changes_ = 0;
+  QImage shown_;
+  std::array<TRGBQuad, 256> table_{};
 };
 
 QWidget* AsWidget(const TControl& control) {
@@ -254,12 +287,8 @@ void TQtBackend::ControlChanged(TControl& control) {
 }
 
 void TQtBackend::ScheduleChangedImages() {
-  for (TImage* image : images_) {
-    auto* widget = static_cast<TImageWidget*>(image->Peer);
-    const TBitmap* bitmap = image->Picture.Bitmap();
-    if (widget != nullptr && bitmap != nullptr && bitmap->ChangeCount() != widget->PaintedChanges())
-      widget->update();
-  }
+  for (TImage* image : images_)
+    if (auto* widget = static_cast<TImageWidget*>(image->Peer)) widget->ScheduleChanges();
 }
 
 void TQtBackend::RepaintNow(TImage& image) {
