@@ -1,6 +1,7 @@
 #include "BatchEvaluator.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Graph2d_256_2005.h"
 
@@ -38,12 +39,22 @@ const double kDivisorLimit = [] {
   return limit;
 }();
 
+// A store to a double that overflows raises the x87 overflow flag (the exception is masked and
+// the value becomes infinite), so one look at the flag after a whole pass tells whether any
+// point overflowed, without a test per point.
+inline void ClearOverflowFlag() {
+  asm volatile("fnclex" ::: "memory");
+}
+inline bool OverflowFlagRaised() {
+  std::uint16_t status_word;
+  asm volatile("fnstsw %0" : "=m"(status_word) : : "memory");
+  return (status_word & 0x08) != 0;
+}
+
 // After a plain pass: an infinite result is an overflow at that point (operands are finite,
 // and the value of a point that failed earlier is 0).
 void SettleOverflows(double* out, TStatus* status, std::size_t n) {
-  bool any = false;
-  for (std::size_t k = 0; k < n; ++k) any |= __builtin_isinf(out[k]);
-  if (!any) [[likely]]
+  if (!OverflowFlagRaised()) [[likely]]
     return;
   for (std::size_t k = 0; k < n; ++k)
     if (__builtin_isinf(out[k])) out[k] = Settle(out[k], TStatus::Overflow, status[k]);
@@ -61,6 +72,7 @@ void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
     }
     return;
   } else {
+    ClearOverflowFlag();
     for (std::size_t k = 0; k < n; ++k) {
       const long double x = a[k];
       if constexpr (Tag == '+')
@@ -75,7 +87,11 @@ void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
     if constexpr (Tag == '/') {
       // A divisor below the threshold fails before any dividing is done.
       bool any = false;
-      for (std::size_t k = 0; k < n; ++k) any |= __builtin_fabs(b[k]) < kDivisorLimit;
+      if constexpr (std::is_same_v<B, TScalar>) {
+        any = __builtin_fabs(b.v) < kDivisorLimit;
+      } else {
+        for (std::size_t k = 0; k < n; ++k) any |= __builtin_fabs(b[k]) < kDivisorLimit;
+      }
       if (any)
         for (std::size_t k = 0; k < n; ++k)
           if (__builtin_fabs(b[k]) < kDivisorLimit)
@@ -165,6 +181,7 @@ void WholePower(std::int32_t exponent, const double* a, double* out, TStatus* st
   }
   if (exponent > 0) {
     // Once a product overflows it stays infinite, so the end result tells.
+    ClearOverflowFlag();
     for (std::size_t k = 0; k < n; ++k) {
       const double x = a[k];
       double r = x;
