@@ -62,8 +62,17 @@ void SettleOverflows(double* out, TStatus* status, std::size_t n) {
 
 // Sums, differences, products and quotients run as plain loops over the points, the way the
 // one-point evaluator computes each of them; the rare failures are sorted out afterwards.
+// v to a small whole power by the rounded products IntPower forms (its first, 1 * v, is v).
+inline double RaiseSmall(double v, std::int32_t count) {
+  double r = v;
+  for (std::int32_t i = 1; i < count; ++i) r = static_cast<double>(static_cast<long double>(r) * v);
+  return r;
+}
+
+// power > 1 raises each result to that whole power in the same pass, for the common
+// "(...)^2"; an overflow there, like one in the operation, leaves an infinite value.
 template <std::uint8_t Tag, class A, class B>
-void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
+void BinaryLoop(A a, B b, std::int32_t power, double* out, TStatus* status, std::size_t n) {
   if constexpr (Tag == '^') {
     for (std::size_t k = 0; k < n; ++k) {
       TStatus s = TStatus::Ok;
@@ -72,17 +81,21 @@ void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
     }
     return;
   } else {
-    ClearOverflowFlag();
-    for (std::size_t k = 0; k < n; ++k) {
-      const long double x = a[k];
+    const auto apply = [](long double x, double y) {
       if constexpr (Tag == '+')
-        out[k] = static_cast<double>(x + b[k]);
+        return static_cast<double>(x + y);
       else if constexpr (Tag == '-')
-        out[k] = static_cast<double>(x - b[k]);
+        return static_cast<double>(x - y);
       else if constexpr (Tag == '*')
-        out[k] = static_cast<double>(x * b[k]);
+        return static_cast<double>(x * y);
       else
-        out[k] = static_cast<double>(x / b[k]);
+        return static_cast<double>(x / y);
+    };
+    ClearOverflowFlag();
+    if (power == 1) {
+      for (std::size_t k = 0; k < n; ++k) out[k] = apply(a[k], b[k]);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) out[k] = RaiseSmall(apply(a[k], b[k]), power);
     }
     if constexpr (Tag == '/') {
       // A divisor below the threshold fails before any dividing is done.
@@ -101,32 +114,33 @@ void BinaryLoop(A a, B b, double* out, TStatus* status, std::size_t n) {
   }
 }
 
-template <std::uint8_t Tag, class A, class B>
+template <std::uint8_t Tag>
 void BinaryOperands(bool a_scalar, bool b_scalar, const double* a, double av, const double* b,
-                    double bv, double* out, TStatus* status, std::size_t n) {
+                    double bv, std::int32_t power, double* out, TStatus* status, std::size_t n) {
   if (a_scalar && b_scalar)
-    BinaryLoop<Tag>(TScalar{av}, TScalar{bv}, out, status, n);
+    BinaryLoop<Tag>(TScalar{av}, TScalar{bv}, power, out, status, n);
   else if (a_scalar)
-    BinaryLoop<Tag>(TScalar{av}, TArray{b}, out, status, n);
+    BinaryLoop<Tag>(TScalar{av}, TArray{b}, power, out, status, n);
   else if (b_scalar)
-    BinaryLoop<Tag>(TArray{a}, TScalar{bv}, out, status, n);
+    BinaryLoop<Tag>(TArray{a}, TScalar{bv}, power, out, status, n);
   else
-    BinaryLoop<Tag>(TArray{a}, TArray{b}, out, status, n);
+    BinaryLoop<Tag>(TArray{a}, TArray{b}, power, out, status, n);
 }
 
 void Binary(std::uint8_t tag, bool a_scalar, bool b_scalar, const double* a, double av,
-            const double* b, double bv, double* out, TStatus* status, std::size_t n) {
+            const double* b, double bv, std::int32_t power, double* out, TStatus* status,
+            std::size_t n) {
   switch (tag) {
     case '+':
-      return BinaryOperands<'+', int, int>(a_scalar, b_scalar, a, av, b, bv, out, status, n);
+      return BinaryOperands<'+'>(a_scalar, b_scalar, a, av, b, bv, power, out, status, n);
     case '-':
-      return BinaryOperands<'-', int, int>(a_scalar, b_scalar, a, av, b, bv, out, status, n);
+      return BinaryOperands<'-'>(a_scalar, b_scalar, a, av, b, bv, power, out, status, n);
     case '*':
-      return BinaryOperands<'*', int, int>(a_scalar, b_scalar, a, av, b, bv, out, status, n);
+      return BinaryOperands<'*'>(a_scalar, b_scalar, a, av, b, bv, power, out, status, n);
     case '/':
-      return BinaryOperands<'/', int, int>(a_scalar, b_scalar, a, av, b, bv, out, status, n);
+      return BinaryOperands<'/'>(a_scalar, b_scalar, a, av, b, bv, power, out, status, n);
     default:
-      return BinaryOperands<'^', int, int>(a_scalar, b_scalar, a, av, b, bv, out, status, n);
+      return BinaryOperands<'^'>(a_scalar, b_scalar, a, av, b, bv, power, out, status, n);
   }
 }
 
@@ -248,7 +262,7 @@ void TBatchEvaluator::Plan(const TPostfixProgram& program, const TDraw2D& plane)
         structural_error_ = true;
         break;
       }
-      TOperation op{TKind::Binary, tag, stack[stack.size() - 2], stack.back(), 0, 0};
+      TOperation op{TKind::Binary, tag, stack[stack.size() - 2], stack.back(), 0, 1};
       stack.resize(stack.size() - 2);
       const TOperand out = push_slot();
       op.out = out.slot;
@@ -257,6 +271,15 @@ void TBatchEvaluator::Plan(const TPostfixProgram& program, const TDraw2D& plane)
           whole == op.b.value && whole >= -kMaxUnrolledPower && whole <= kMaxUnrolledPower) {
         op.kind = TKind::WholePower;
         op.exponent = whole;
+        // Raising the result of the operation just before: one pass does both.
+        TOperation* before = operations_.empty() ? nullptr : &operations_.back();
+        if (whole > 1 && op.a.source == TSource::Slot && before != nullptr &&
+            before->kind == TKind::Binary && before->out == op.a.slot && before->tag != '^' &&
+            before->exponent == 1) {
+          before->exponent = whole;
+          stack.push_back(out);
+          continue;
+        }
       }
       operations_.push_back(op);
       stack.push_back(out);
@@ -317,7 +340,7 @@ void TBatchEvaluator::Evaluate(const double* x, const double* y, std::size_t n, 
     const double* a = Resolve(op.a, x, y, av);
     if (op.kind == TKind::Binary) {
       const double* b = Resolve(op.b, x, y, bv);
-      Binary(op.tag, a == nullptr, b == nullptr, a, av, b, bv, out, status, n);
+      Binary(op.tag, a == nullptr, b == nullptr, a, av, b, bv, op.exponent, out, status, n);
       continue;
     }
     if (a == nullptr) {

@@ -25,8 +25,7 @@ class TBatchEvaluator {
 
   // F at (x[k], y[k]) for k < n into values[k], with status[k] saying whether that point's
   // evaluation succeeded, and if not, which message or fault it ends with.
-  void Evaluate(const double* x, const double* y, std::size_t n, double* values,
-                TStatus* status);
+  void Evaluate(const double* x, const double* y, std::size_t n, double* values, TStatus* status);
 
  private:
   enum class TSource : std::uint8_t { Slot, X, Y, Constant, Variable };
@@ -42,7 +41,9 @@ class TBatchEvaluator {
     std::uint8_t tag;
     TOperand a, b;
     std::uint16_t out;
-    std::int32_t exponent;  // for WholePower
+    // WholePower: the exponent; Binary: the small whole power its result is raised to (1 for
+    // none), when a "^" with a constant exponent follows it directly.
+    std::int32_t exponent;
   };
 
   void Plan(const TPostfixProgram& program, const TDraw2D& plane);

@@ -15,7 +15,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   // Each pair names the measured benchmark and the one it is compared against.
   explicit TRatioReporter(std::vector<std::pair<std::string, std::string>> ratios)
-      : ratios_(std::move(ratios)) {}
+      : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
