@@ -202,11 +202,21 @@ TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Last: it ends the event loop.
-TEST(WindowZCloseTest, ClosingThePlaneEndsTheEventLoop) {
-  QTimer::singleShot(0, [] { platform::qt::PeerOf(*Draw2D)->close(); });
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });  // a guard, never expected
+// Closing the plane while a scan runs is only recorded: the scan draws to its end, and then the
+// event loop ends. (ctest runs every test in a process of its own.)
+TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
+  bool closed_during_scan = false;
+  QTimer::singleShot(0, [&closed_during_scan] {
+    QTimer::singleShot(0, [&closed_during_scan] {
+      closed_during_scan = true;
+      platform::qt::PeerOf(*Draw2D)->close();
+    });
+    ClickStart();
+  });
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(7); });  // a guard, never expected
   EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(closed_during_scan);
+  EXPECT_TRUE(PlaneEquals(Golden("default.png")));
 }
 
 }  // namespace
