@@ -196,13 +196,7 @@ void WholePower(std::int32_t exponent, const double* a, double* out, TStatus* st
   if (exponent > 0) {
     // Once a product overflows it stays infinite, so the end result tells.
     ClearOverflowFlag();
-    for (std::size_t k = 0; k < n; ++k) {
-      const double x = a[k];
-      double r = x;
-      for (std::int32_t i = 1; i < count; ++i)
-        r = static_cast<double>(static_cast<long double>(r) * x);
-      out[k] = r;
-    }
+    for (std::size_t k = 0; k < n; ++k) out[k] = RaiseSmall(a[k], count);
     SettleOverflows(out, status, n);
     return;
   }
@@ -211,7 +205,7 @@ void WholePower(std::int32_t exponent, const double* a, double* out, TStatus* st
     double r = x;
     TStatus s = TStatus::Ok;
     for (std::int32_t i = 1; i < count; ++i) r = ops::Mul(r, x, s);
-    if (exponent < 0 && s == TStatus::Ok) {
+    if (s == TStatus::Ok) {
       if (r == 0.0)
         s = TStatus::ZeroDivideFault;
       else
