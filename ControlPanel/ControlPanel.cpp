@@ -70,6 +70,8 @@ TControl_Panel::TControl_Panel()
 
   Button1.OnClick = [this](platform::TObject* sender) { Construction(sender); };
   Button2.OnClick = [this](platform::TObject* sender) { Finish(sender); };
+  // Exit ends the program from anywhere, even from inside a long evaluation.
+  Button2.ClickableDuringLongWork = true;
   OnCreate = [this](platform::TObject* sender) { SetDraw2D(sender); };
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Graph2d_256_2005.h"
+#include "LongWork.h"
 #include "Operations.h"
 
 namespace graph2d {
@@ -96,6 +97,8 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
       break;
     }
     r = next;
+    // A huge exponent can take seconds; the windows stay able to end the program meanwhile.
+    if ((done & 0xFFFF) == 0xFFFF) platform::NoteLongWork(0x10000);
   }
   if (n < 0) {
     if (r == 0.0) {

@@ -79,6 +79,9 @@ class TButton : public TControl {
  public:
   TButton(TControl* parent, std::string name) : TControl(TControlKind::Button, parent, name) {}
   TNotifyEvent OnClick;
+  // Whether a click may run in the middle of a long computation (see LongWork.h). Other
+  // clicks that arrive then wait for the program's next round of event handling.
+  bool ClickableDuringLongWork = false;
   // A click: runs the handler through the application's dispatch point.
   void Click();
 };

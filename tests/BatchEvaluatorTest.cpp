@@ -84,7 +84,7 @@ void Points(std::vector<double>& xs, std::vector<double>& ys) {
 TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
   std::vector<double> xs, ys;
   Points(xs, ys);
-  const char* const texts[] = {
+  const std::string texts[] = {
       "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2",
       "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)",
       "sqrt(x^2+y^2)-arctan(y)",
@@ -109,7 +109,7 @@ TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
       "x+t+r+s+z+k+n",
       "sin(2)+cos(pi)+y",
       "exp(700)*x",
-      "x*y*1e300",
+      "x*y*" + std::string("1") + std::string(300, '0'),  // the equation has no exponent notation
       "x+y",
       "x-y",
       "x/0.5",
@@ -128,7 +128,7 @@ TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
       "2^3^2-x",
       "abs(-x)/y",
   };
-  for (const char* text : texts) {
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     ExpectSameAsScalar(text, xs, ys);
   }
@@ -136,7 +136,8 @@ TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
 
 // Random equations from the whole grammar, so combinations nobody thought of are covered.
 std::string RandomExpression(std::mt19937& rng, int depth) {
-  static const char* const leaves[] = {"x", "y", "2", "0.5", "3", "pi", "1e-15", "0", "t", "10"};
+  static const char* const leaves[] = {"x", "y", "2", "0.5", "3", "pi", "0.000000000000001",
+                                       "0", "t", "10"};
   static const char* const functions[] = {"abs",    "sin",    "sqr", "sqrt", "cos", "arctan",
                                           "arcsin", "arccos", "exp", "ln",   "tan", "fa"};
   static const char operators[] = {'+', '-', '*', '/', '^'};
@@ -147,9 +148,12 @@ std::string RandomExpression(std::mt19937& rng, int depth) {
     return std::string(functions[std::uniform_int_distribution<int>(0, 11)(rng)]) + "(" +
            RandomExpression(rng, depth - 1) + ")";
   if (choice == 5) return "(-" + RandomExpression(rng, depth - 1) + ")";
-  return "(" + RandomExpression(rng, depth - 1) +
-         operators[std::uniform_int_distribution<int>(0, 4)(rng)] +
-         RandomExpression(rng, depth - 1) + ")";
+  const char op = operators[std::uniform_int_distribution<int>(0, 4)(rng)];
+  // A power's exponent stays a leaf: a computed whole exponent near 2^31 on a base near 1
+  // costs seconds per point, by design, and would only make this test slow.
+  const std::string right = op == '^' ? leaves[std::uniform_int_distribution<int>(0, 9)(rng)]
+                                      : RandomExpression(rng, depth - 1);
+  return "(" + RandomExpression(rng, depth - 1) + op + right + ")";
 }
 
 TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnRandomEquations) {

@@ -108,6 +108,9 @@ struct TCase {
   bool axes;
 };
 
+// x * 1e300 * y * 1e300, written out: equations have no exponent notation.
+const std::string kHugeProduct = "x*1" + std::string(300, '0') + "*y*1" + std::string(300, '0');
+
 TEST(ScanEquivalenceTest, EvaluatingEachPointOnceChangesNothing) {
   const TCase cases[] = {
       {"((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "-2", "1.5", "-2", "1.5", true},
@@ -125,8 +128,8 @@ TEST(ScanEquivalenceTest, EvaluatingEachPointOnceChangesNothing) {
       {"x-y", "1.5", "-2", "-2", "1.5", false},                            // reversed x
       {"x-y", "-2", "1.5", "1.5", "-2", false},                            // reversed y
       {"x-y", "0.1", "0.1000000000001", "0.3", "0.3000000000001", false},  // drift at ulps
-      {"x+y-2e16", "1e16", "1.0000000000000002e16", "-2", "1.5", false},   // a step too small
-      {"y-1e16", "-2", "1.5", "1e16", "1.0000000000000004e16", false},
+      {"x+y-20000000000000000", "1e16", "1.0000000000000002e16", "-2", "1.5", false},  // too small
+      {"y-10000000000000000", "-2", "1.5", "1e16", "1.0000000000000004e16", false},
       {"x*y", "-1e-310", "1e-310", "-1e-310", "1e-310", false},          // denormal steps
       {"y-x", "-2", "1.5", "1.6e308", "1.7976931348623157e308", false},  // Y + DY overflows
       {"y-1", "1.6e308", "1.7976931348623157e308", "-2", "1.5", false},  // X + DX overflows

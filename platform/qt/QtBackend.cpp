@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "LongWork.h"
+
 namespace platform::qt {
 namespace {
 
@@ -147,12 +149,48 @@ QWidget* PeerOf(const TControl& control) {
 
 TQtBackend::TQtBackend() {
   backend_instance = this;
+  SetLongWorkHook(&TQtBackend::PollDuringLongWork);
   // Closing the panel only hides it; the program ends when its main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TQtBackend::~TQtBackend() {
-  if (backend_instance == this) backend_instance = nullptr;
+  if (backend_instance == this) {
+    backend_instance = nullptr;
+    SetLongWorkHook(nullptr);
+  }
+}
+
+void TQtBackend::Clicked(TButton& button) {
+  if (in_long_work_ && !button.ClickableDuringLongWork) {
+    waiting_clicks_.push_back(&button);
+    return;
+  }
+  if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
+  ScheduleChangedImages();
+  // Clicks kept waiting by a computation that has ended without another round of events.
+  if (!in_long_work_) RunWaitingClick();
+}
+
+// One waiting click per round of events: a Start run from here nests a scan whose own rounds
+// take the next one, as if each had arrived at its own round.
+void TQtBackend::RunWaitingClick() {
+  if (waiting_clicks_.empty()) return;
+  TButton* button = waiting_clicks_.front();
+  waiting_clicks_.erase(waiting_clicks_.begin());
+  if (Application != nullptr) Application->Dispatch(button->OnClick, button);
+  ScheduleChangedImages();
+}
+
+// In the middle of a long computation the program's own event rounds are far apart: events
+// are let through here so that Exit and the closing of a window still work at once, while the
+// clicks that would change what is being computed wait for the next round.
+void TQtBackend::PollDuringLongWork() {
+  TQtBackend* backend = backend_instance;
+  if (backend == nullptr || backend->in_long_work_) return;
+  backend->in_long_work_ = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  backend->in_long_work_ = false;
 }
 
 bool TQtBackend::IsMainForm(const TForm& form) const {
@@ -177,10 +215,7 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
     case TControlKind::Button: {
       auto& button = static_cast<TButton&>(control);
       auto* push = new QPushButton(parent);
-      QObject::connect(push, &QPushButton::clicked, push, [this, &button] {
-        if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-        ScheduleChangedImages();
-      });
+      QObject::connect(push, &QPushButton::clicked, push, [this, &button] { Clicked(button); });
       widget = push;
       break;
     }
@@ -297,6 +332,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 
 void TQtBackend::ProcessMessages() {
   ScheduleChangedImages();
+  RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -29,13 +29,21 @@ class TQtBackend : public TBackend {
   void ScheduleChangedImages();
   // The main form's window was closed: end the event loop once control is back in it.
   void MainFormClosed();
+  // A button was clicked: its handler runs now, or waits when a long computation is only
+  // letting events through for Exit's sake.
+  void Clicked(TButton& button);
   bool IsMainForm(const TForm& form) const;
 
  private:
   QWidget* CreatePeer(TControl& control, QWidget* parent);
   void ApplyTabOrder(TForm& form);
 
+  static void PollDuringLongWork();
+  void RunWaitingClick();
+
   std::vector<TImage*> images_;
+  bool in_long_work_ = false;
+  std::vector<TButton*> waiting_clicks_;
   TForm* main_form_ = nullptr;
 };
 

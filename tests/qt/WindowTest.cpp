@@ -15,6 +15,7 @@
 #include "Application.h"
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
+#include "LongWork.h"
 #include "QtBackend.h"
 
 namespace {
@@ -186,13 +187,31 @@ TEST_F(WindowTest, ClosingThePanelOnlyHidesIt) {
   Control_Panel->SetVisible(true);
 }
 
+// A long computation lets events through now and then; a Start clicked then waits for the
+// program's next round of event handling, so that nothing the computation reads changes under it.
+TEST_F(WindowTest, StartClickedDuringLongWorkWaitsForTheNextRoundOfEvents) {
+  Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
+  controlpanel::EquationText.clear();
+  bool events_ran = false;
+  QTimer::singleShot(0, [&events_ran] {
+    events_ran = true;
+    ClickStart();
+  });
+  platform::NoteLongWork(platform::kLongWorkUnitsPerPoll);  // as a huge power does
+  EXPECT_TRUE(events_ran);                                  // the click arrived,
+  EXPECT_EQ(controlpanel::EquationText, "");                // but Start has not run yet
+  platform::Application->ProcessMessages();                 // the scan's next round
+  EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
+  EXPECT_TRUE(PlaneEquals(Golden("unit-circle-default-window.png")));
+}
+
 TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         // A slow equation: thousands of multiplications per point keep the scan going
         // long after Exit is clicked from its first round of event handling.
-        Type(Control_Panel->EditRov, QStringLiteral("(1+x/1e9)^5000-y"));
+        Type(Control_Panel->EditRov, QStringLiteral("(1+x/1000000000)^5000-y"));
         QTimer::singleShot(0, [] {
           QTest::mouseClick(Peer<QPushButton>(Control_Panel->Button2), Qt::LeftButton);
         });
@@ -202,9 +221,26 @@ TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A power with a huge exponent and a base close to 1 costs seconds per point, and a column
+// holds hundreds of them; Exit must still end the program at once.
+TEST(WindowExitTest, ExitDuringALongEvaluationEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Type(Control_Panel->EditRov, QStringLiteral("(1+x/1000000000000)^2000000000-y"));
+        QTimer::singleShot(100, [] {
+          QTest::mouseClick(Peer<QPushButton>(Control_Panel->Button2), Qt::LeftButton);
+        });
+        ClickStart();
+        std::_Exit(3);  // the drawing ended: Exit was not honoured during it
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // Closing the plane while a scan runs is only recorded: the scan draws to its end, and then the
 // event loop ends. (ctest runs every test in a process of its own.)
 TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
+  SetDefaults();
   bool closed_during_scan = false;
   QTimer::singleShot(0, [&closed_during_scan] {
     QTimer::singleShot(0, [&closed_during_scan] {
