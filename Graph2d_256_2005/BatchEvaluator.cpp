@@ -60,15 +60,32 @@ void SettleOverflows(double* out, TStatus* status, std::size_t n) {
     if (__builtin_isinf(out[k])) out[k] = Settle(out[k], TStatus::Overflow, status[k]);
 }
 
-// Sums, differences, products and quotients run as plain loops over the points, the way the
-// one-point evaluator computes each of them; the rare failures are sorted out afterwards.
 // v to a small whole power by the rounded products IntPower forms (its first, 1 * v, is v).
-inline double RaiseSmall(double v, std::int32_t count) {
+// Count 0 means a count known only at run time.
+template <std::int32_t Count>
+inline double RaiseSmall(double v, std::int32_t count = Count) {
   double r = v;
   for (std::int32_t i = 1; i < count; ++i) r = static_cast<double>(static_cast<long double>(r) * v);
   return r;
 }
 
+// Runs loop with the power as a compile-time constant for the common squares and cubes.
+template <class TLoop>
+void WithPower(std::int32_t power, TLoop&& loop) {
+  switch (power) {
+    case 1:
+      return loop([](double v) { return v; });
+    case 2:
+      return loop([](double v) { return RaiseSmall<2>(v); });
+    case 3:
+      return loop([](double v) { return RaiseSmall<3>(v); });
+    default:
+      return loop([power](double v) { return RaiseSmall<0>(v, power); });
+  }
+}
+
+// Sums, differences, products and quotients run as plain loops over the points, the way the
+// one-point evaluator computes each of them; the rare failures are sorted out afterwards.
 // power > 1 raises each result to that whole power in the same pass, for the common
 // "(...)^2"; an overflow there, like one in the operation, leaves an infinite value.
 template <std::uint8_t Tag, class A, class B>
@@ -92,11 +109,9 @@ void BinaryLoop(A a, B b, std::int32_t power, double* out, TStatus* status, std:
         return static_cast<double>(x / y);
     };
     ClearOverflowFlag();
-    if (power == 1) {
-      for (std::size_t k = 0; k < n; ++k) out[k] = apply(a[k], b[k]);
-    } else {
-      for (std::size_t k = 0; k < n; ++k) out[k] = RaiseSmall(apply(a[k], b[k]), power);
-    }
+    WithPower(power, [&](auto raise) {
+      for (std::size_t k = 0; k < n; ++k) out[k] = raise(apply(a[k], b[k]));
+    });
     if constexpr (Tag == '/') {
       // A divisor below the threshold fails before any dividing is done.
       bool any = false;
@@ -196,7 +211,9 @@ void WholePower(std::int32_t exponent, const double* a, double* out, TStatus* st
   if (exponent > 0) {
     // Once a product overflows it stays infinite, so the end result tells.
     ClearOverflowFlag();
-    for (std::size_t k = 0; k < n; ++k) out[k] = RaiseSmall(a[k], count);
+    WithPower(count, [&](auto raise) {
+      for (std::size_t k = 0; k < n; ++k) out[k] = raise(a[k]);
+    });
     SettleOverflows(out, status, n);
     return;
   }
