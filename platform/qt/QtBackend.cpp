@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -81,10 +82,15 @@ class TImageWidget : public QWidget {
   }
 
   // Schedules a repaint of what was drawn since the last look, if the canvas drew anything.
-  void ScheduleChanges() {
+  // Paced, it waits until a screen refresh has passed since the last repaint: a scan hands
+  // out columns far faster than any screen shows them, and every repaint costs the same
+  // whatever it shows. What is not repainted yet stays due for the next call.
+  void ScheduleChanges(bool paced) {
     const TBitmap* bitmap = image_.Picture.Bitmap();
     if (bitmap == nullptr || bitmap->ChangeCount() == seen_changes_) return;
+    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
     seen_changes_ = bitmap->ChangeCount();
+    last_repaint_.start();
     const QRect area = ToRect(bitmap->Touched());
     if (!area.isEmpty()) update(area);
   }
@@ -131,8 +137,11 @@ class TImageWidget : public QWidget {
     }
   }
 
+  static constexpr qint64 kRefreshMs = 10;  // faster than the screens that show it
+
   TImage& image_;
   std::uint64_t seen_changes_ = 0;
+  QElapsedTimer last_repaint_;
   QImage shown_;
   std::array<TRGBQuad, 256> table_{};
 };
@@ -321,9 +330,9 @@ void TQtBackend::ControlChanged(TControl& control) {
   widget->setVisible(control.Visible());
 }
 
-void TQtBackend::ScheduleChangedImages() {
+void TQtBackend::ScheduleChangedImages(bool paced) {
   for (TImage* image : images_)
-    if (auto* widget = static_cast<TImageWidget*>(image->Peer)) widget->ScheduleChanges();
+    if (auto* widget = static_cast<TImageWidget*>(image->Peer)) widget->ScheduleChanges(paced);
 }
 
 void TQtBackend::RepaintNow(TImage& image) {
@@ -331,7 +340,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 }
 
 void TQtBackend::ProcessMessages() {
-  ScheduleChangedImages();
+  ScheduleChangedImages(true);
   RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -25,8 +25,9 @@ class TQtBackend : public TBackend {
   void ShowError(std::string_view text) override;
   [[noreturn]] void Halt(int exit_code) override;
 
-  // Schedules a repaint of every image whose canvas drew since it was last shown.
-  void ScheduleChangedImages();
+  // Schedules a repaint of every image whose canvas drew since it was last shown; paced,
+  // no more often than a screen refreshes.
+  void ScheduleChangedImages(bool paced = false);
   // The main form's window was closed: end the event loop once control is back in it.
   void MainFormClosed();
   // A button was clicked: its handler runs now, or waits when a long computation is only
