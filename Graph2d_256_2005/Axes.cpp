@@ -80,14 +80,20 @@ int Offset(std::int32_t pixel, int delta) {
                                       std::numeric_limits<int>::max()));
 }
 
+// What both axes do after their line: the axis colour for text and ticks, then the plan of
+// the ticks.
+TTickRun BeginTicks(platform::TCanvas& canvas, double a, double b, platform::TColor colour) {
+  canvas.Font.Color = colour;
+  canvas.Pen.Color = colour;
+  return PlanTicks(a, b);
+}
+
 }  // namespace
 
 void TDraw2D::AxisX(double a, double b, double p, platform::TColor colour) {
   HorzLine(a, b, p, colour);
   platform::TCanvas& canvas = Image1.Canvas();
-  canvas.Font.Color = colour;
-  canvas.Pen.Color = colour;
-  const TTickRun run = PlanTicks(a, b);
+  const TTickRun run = BeginTicks(canvas, a, b, colour);
   if (!run.drawn) return;
   for (std::int64_t i = run.first; i <= run.last; ++i) {
     const std::int32_t cx = PixelX(StoreDouble(At(i, run.step)));
@@ -104,9 +110,7 @@ void TDraw2D::AxisX(double a, double b, double p, platform::TColor colour) {
 void TDraw2D::AxisY(double a, double b, double p, platform::TColor colour) {
   VertLine(a, b, p, colour);
   platform::TCanvas& canvas = Image1.Canvas();
-  canvas.Font.Color = colour;
-  canvas.Pen.Color = colour;
-  const TTickRun run = PlanTicks(a, b);
+  const TTickRun run = BeginTicks(canvas, a, b, colour);
   if (!run.drawn) return;
   for (std::int64_t i = run.first; i <= run.last; ++i) {
     const std::int32_t cx = PixelX(p);
