@@ -54,13 +54,18 @@ void SetPerEvaluation(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(ScanPoints().size()));
 }
 
+graph2d::TPostfixProgram Compile(graph2d::TDraw2D& plane, const char* text) {
+  graph2d::TPostfixProgram program;
+  std::string message;
+  plane.CompilePostfix(text, message, program);
+  return program;
+}
+
 // The evaluator as the scan uses it: one program over many points at once.
 void BM_Evaluator(benchmark::State& state) {
   const TEquation& eq = kEquations[state.range(0)];
   graph2d::TDraw2D plane;
-  graph2d::TPostfixProgram program;
-  std::string message;
-  plane.CompilePostfix(eq.text, message, program);
+  const graph2d::TPostfixProgram program = Compile(plane, eq.text);
   graph2d::TBatchEvaluator evaluator(program, plane);
   const std::vector<TPoint>& points = ScanPoints();
   std::vector<double> xs, ys;
@@ -86,9 +91,8 @@ void BM_Evaluator(benchmark::State& state) {
 void BM_EvaluatePostfix(benchmark::State& state) {
   const TEquation& eq = kEquations[state.range(0)];
   graph2d::TDraw2D plane;
-  graph2d::TPostfixProgram program;
+  const graph2d::TPostfixProgram program = Compile(plane, eq.text);
   std::string message;
-  plane.CompilePostfix(eq.text, message, program);
   for (auto _ : state) {
     double sum = 0;
     for (const TPoint& p : ScanPoints()) {
