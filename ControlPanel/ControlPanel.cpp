@@ -1,5 +1,8 @@
 #include "ControlPanel.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "Decimal.h"
 #include "Graph2d_256_2005.h"
 
@@ -53,16 +56,16 @@ TControl_Panel::TControl_Panel()
   Place(Button1, 7, 7, 65, 26, "Start", kPanelFont, 0);
   Place(Button2, 85, 7, 59, 26, "Exit", kPanelFont, 1);
   Place(StaticText5, 13, 91, 39, 20, "Scale", kLabelFont, 2);
-  Place(EditX1, 26, 117, 40, 21, "-2", kPanelFont, 3);
-  Place(EditX2, 78, 117, 40, 21, "1.5", kPanelFont, 4);
-  Place(EditY1, 150, 116, 39, 21, "-2", kPanelFont, 5);
-  Place(EditY2, 202, 116, 39, 21, "1.5", kPanelFont, 6);
+  Place(EditX1, 26, 117, 40, 21, kDefaultLow, kPanelFont, 3);
+  Place(EditX2, 78, 117, 40, 21, kDefaultHigh, kPanelFont, 4);
+  Place(EditY1, 150, 116, 39, 21, kDefaultLow, kPanelFont, 5);
+  Place(EditY2, 202, 116, 39, 21, kDefaultHigh, kPanelFont, 6);
   Place(StaticText2, 13, 117, 10, 20, "x", kLabelFont, 7);
   Place(StaticText7, 137, 116, 11, 20, "y", kLabelFont, 8);
   Place(CheckBox1, 13, 150, 148, 20, "Show Axes", kLabelFont, 9);
   CheckBox1.SetChecked(true);
   Place(StaticText3, 13, 46, 57, 20, "Equation", kLabelFont, 10);
-  Place(EditRov, 13, 65, 228, 21, "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", kEquationFont, 11);
+  Place(EditRov, 13, 65, 228, 21, kDefaultEquation, kEquationFont, 11);
   Place(StaticText1, 247, 65, 21, 20, "= 0", kLabelFont, 12);
   // The credit line: a glyph from the symbol font, then the text.
   Place(StaticText4, 183, 7, 11, 15, "\xc2\xa9", kCreditGlyphFont, 13);
@@ -70,9 +73,10 @@ TControl_Panel::TControl_Panel()
 
   Button1.OnClick = [this](platform::TObject* sender) { Construction(sender); };
   Button2.OnClick = [this](platform::TObject* sender) { Finish(sender); };
-  // Exit ends the program from anywhere, even from inside a long evaluation.
-  Button2.ClickableDuringLongWork = true;
+  // Exit ends the program from anywhere, even while a long evaluation is being waited for.
+  Button2.ClickableWhileBusy = true;
   OnCreate = [this](platform::TObject* sender) { SetDraw2D(sender); };
+  ScanThreads = std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 void TControl_Panel::SetDraw2D(platform::TObject*) {

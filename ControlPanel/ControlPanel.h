@@ -1,7 +1,9 @@
 // The control panel: the equation, the view's ranges, the axes choice, Start and Exit.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Application.h"
 #include "Controls.h"
@@ -29,6 +31,22 @@ class TControl_Panel : public platform::TForm {
   void SetDraw2D(platform::TObject* sender);
   // The range boxes into the plane's X1, X2, Y1, Y2; the equation box into EquationText.
   void ReadInputs();
+
+  // Threads that evaluate the equation during a scan; 0 runs the scan without its speed-up,
+  // one evaluation at a time, as the reference the speed-up is checked against.
+  unsigned ScanThreads = 1;
+
+  // What the latest scan to end did: its one-point evaluations, and the points its speed-up
+  // evaluated.
+  struct TScanStatistics {
+    std::uint64_t plain = 0;
+    std::uint64_t fast = 0;
+  };
+  TScanStatistics LastScan;
+
+ private:
+  int scan_depth_ = 0;       // scans running, nested by Start during a scan
+  std::uint64_t scans_ = 0;  // scans started so far
 };
 
 extern TControl_Panel* Control_Panel;
@@ -37,5 +55,10 @@ extern std::string EquationText;
 // Scans nested by pressing Start during a scan go this deep at most; a deeper Start is
 // ignored.
 inline constexpr int kMaxNestedScans = 8;
+
+// What the panel's boxes hold when the program starts.
+inline constexpr std::string_view kDefaultEquation = "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2";
+inline constexpr std::string_view kDefaultLow = "-2";
+inline constexpr std::string_view kDefaultHigh = "1.5";
 
 }  // namespace controlpanel

@@ -5,8 +5,13 @@
 // or top edge marks the point in blue. The running point moves by repeated additions and
 // subtractions of the steps, so it drifts by rounding exactly as the sums dictate; nothing is
 // recomputed from the column and row numbers. Events are handled after every column.
-#include "ColumnScan.h"
+//
+// This loop is the whole of the scan's behaviour. Its speed-up (FastPath.h) only hands it
+// values it would have computed itself.
+#include <optional>
+
 #include "ControlPanel.h"
+#include "FastPath.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
 
@@ -14,27 +19,41 @@ namespace controlpanel {
 namespace {
 
 using graph2d::Draw2D;
-using platform::StoreDouble;
-
-int scan_depth = 0;
+using TCorner = TFastPath::TCorner;
 
 class TScanDepth {
  public:
-  TScanDepth() { ++scan_depth; }
-  ~TScanDepth() { --scan_depth; }
+  explicit TScanDepth(int& depth) : depth_(depth) { ++depth_; }
+  ~TScanDepth() { --depth_; }
   TScanDepth(const TScanDepth&) = delete;
   TScanDepth& operator=(const TScanDepth&) = delete;
+
+ private:
+  int& depth_;
 };
 
 void Report(std::string_view message) {
   platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
 }
 
+double Add(double a, double b) {
+  return platform::StoreDouble(static_cast<long double>(a) + b);
+}
+double Sub(double a, double b) {
+  return platform::StoreDouble(static_cast<long double>(a) - b);
+}
+
+// Zeros never form a sign change.
+bool OppositeSigns(double a, double b) {
+  return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
+}
+
 }  // namespace
 
 void TControl_Panel::Construction(platform::TObject*) {
-  if (scan_depth >= kMaxNestedScans) return;
-  const TScanDepth depth;
+  if (scan_depth_ >= kMaxNestedScans) return;
+  const TScanDepth depth(scan_depth_);
+  ++scans_;
 
   ReadInputs();
   graph2d::TDraw2D& plane = *Draw2D;
@@ -44,9 +63,9 @@ void TControl_Panel::Construction(platform::TObject*) {
     plane.AxisX(plane.X1, plane.X2, 0.0, platform::clRed);
     plane.AxisY(plane.Y1, plane.Y2, 0.0, platform::clRed);
   }
-  plane.DX = StoreDouble(
+  plane.DX = platform::StoreDouble(
       platform::Divide(static_cast<long double>(plane.X2) - plane.X1, plane.Image1.Width));
-  plane.DY = StoreDouble(
+  plane.DY = platform::StoreDouble(
       platform::Divide(static_cast<long double>(plane.Y2) - plane.Y1, plane.Image1.Height));
   plane.X = plane.X1;
   std::uint16_t column = 0;
@@ -55,29 +74,80 @@ void TControl_Panel::Construction(platform::TObject*) {
   std::string message;
   plane.CompilePostfix(EquationText, message, program);
 
+  // A program that did not compile is never run: its first evaluation reports the message.
+  std::optional<TFastPath> fast;
+  if (ScanThreads > 0 && message.empty())
+    fast.emplace(
+        program, plane,
+        TFastPath::TOptions{.threads = ScanThreads,
+                            .stays_live = platform::Application->Backend().StaysLiveWhileBusy()});
+  TScanStatistics statistics;
+  struct TKeep {
+    TScanStatistics& statistics;
+    TScanStatistics& last;
+    const std::optional<TFastPath>& fast;
+    ~TKeep() {
+      statistics.fast = fast ? fast->Evaluations() : 0;
+      last = statistics;
+    }
+  } keep{statistics, LastScan, fast};
+
+  std::size_t row = 0;
+  const auto evaluate = [&](TCorner corner) {
+    if (fast)
+      if (const double* value = fast->Find(row, corner, plane.X, plane.Y)) return *value;
+    ++statistics.plain;
+    double value = 0.0;
+    const auto evaluation = [&] { value = plane.EvaluatePostfix(program, message); };
+    if (fast)
+      fast->RunPlain(evaluation);
+    else
+      evaluation();
+    return value;
+  };
+
   platform::TCanvas& canvas = plane.Image1.Canvas();
-  const auto mark_progress = [&canvas, &column] {
+  do {
     canvas.SetPixel(column, 0, platform::clRed);
     canvas.SetPixel(column, 1, platform::clRed);
-  };
-  // A program that did not compile fails its first evaluation, at the first column's
-  // first point.
-  if (!message.empty()) {
-    mark_progress();
-    plane.Y = plane.Y1;
-    return Report(message);
-  }
-
-  TColumnScan scan(program, plane);
-  do {
-    mark_progress();
+    if (fast) fast->BeginColumn(plane);
     const double column_start = plane.X;
-    if (!scan.Run()) return;
+    plane.Y = plane.Y1;
+    row = 0;
+    do {
+      const double row_start = plane.Y;
+      const double f1 = evaluate(TCorner::Low);
+      if (!message.empty()) return Report(message);
+      plane.Y = Add(plane.Y, plane.DY);
+      const double f2 = evaluate(TCorner::High);
+      if (!message.empty()) return Report(message);
+      plane.X = Add(plane.X, plane.DX);
+      const double f3 = evaluate(TCorner::Right);
+      if (!message.empty()) return Report(message);
+      plane.Y = Sub(plane.Y, plane.DY);
+      plane.X = Sub(plane.X, plane.DX);
+      if (OppositeSigns(f1, f2) || OppositeSigns(f2, f3)) {
+        plane.PointA.x = plane.X;
+        plane.PointA.y = plane.Y;
+        plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
+      }
+      plane.Y = Add(plane.Y, plane.DY);
+      ++row;
+      // A step below the resolution of the running value would repeat the same row for
+      // ever without handling events: the scan stops there instead.
+      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start)) return Report(graph2d::kStepTooSmall);
+    } while (!(plane.Y > plane.Y2));
+    const std::uint64_t scans_before = scans_;
     platform::Application->ProcessMessages();
-    plane.X = StoreDouble(static_cast<long double>(plane.X) + plane.DX);
+    const double before = plane.X;
+    plane.X = Add(plane.X, plane.DX);
     ++column;
-    // As for rows: a step that no longer moves X would never end the scan.
-    if (!(plane.X > plane.X2) && !(plane.X > column_start)) return Report(graph2d::kStepTooSmall);
+    // The same for columns. A Start during the events may have moved X into its own window,
+    // and this scan carries on from there, so the step is measured from X just before the
+    // addition; and, when no other scan ran, from the column's start, so that a column whose
+    // X drifts back to where it began cannot come round again.
+    const bool moved = plane.X > before && (scans_ != scans_before || plane.X > column_start);
+    if (!(plane.X > plane.X2) && !moved) return Report(graph2d::kStepTooSmall);
   } while (!(plane.X > plane.X2));
 }
 

@@ -1,12 +1,16 @@
-// Evaluates one compiled program at many points at once.
+// Evaluates one compiled program along lines of points that share their x.
 //
-// The program is planned once: constants and variables become operands of the operations
-// that use them instead of values pushed on a stack, and each operation then runs as one
-// tight loop over all the points. Every value is computed by the same operation functions as
-// the one-point evaluator, so each point gets exactly the value, message or fault that
-// EvaluatePostfix would give it.
+// The program is planned once. Each operation is sorted by what it depends on: nothing
+// (worked out here, once), y alone (once per y, in SetRows), x alone (once per line) or both
+// (once per point, in one tight loop over a block of points with the item's tag fixed at
+// compile time). Every value comes from the operations of Operations.h, and an operation's
+// result depends only on its operands, so a point that the one-point evaluator finishes
+// without a message or a fault gets exactly that evaluator's value here. Any other point is
+// only marked as failed: which message or fault it ends in is for the one-point evaluator
+// to find.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,46 +20,77 @@
 
 namespace graph2d {
 
-class TDraw2D;
-
 class TBatchEvaluator {
  public:
-  // Plans the program; variables other than X and Y are read from the plane at each Evaluate.
-  TBatchEvaluator(const TPostfixProgram& program, const TDraw2D& plane);
+  // Plans the program. Variables other than X and Y are read now, once: nothing changes them
+  // while a program is being evaluated.
+  TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables);
 
-  // F at (x[k], y[k]) for k < n into values[k], with status[k] saying whether that point's
-  // evaluation succeeded, and if not, which message or fault it ends with.
-  void Evaluate(const double* x, const double* y, std::size_t n, double* values, TStatus* status);
+  // Working storage of one thread: its blocks and the parts worked out for its latest lines.
+  class TScratch {
+   public:
+    // Points evaluated with this scratch, for the scan's statistics.
+    std::uint64_t Evaluations() const { return evaluations_; }
+
+   private:
+    friend class TBatchEvaluator;
+    struct TLine {
+      std::uint64_t key = 0;
+      bool valid = false;
+      bool failed = false;
+      std::vector<double> values;
+    };
+    std::array<TLine, 2> lines_;  // the latest two, since the scan alternates between two
+    std::size_t newest_ = 0;
+    std::vector<double> both_;
+    std::size_t capacity_ = 0;
+    std::uint64_t evaluations_ = 0;
+  };
+
+  // The y values of the points to come; the parts of F that depend on y alone are worked out
+  // here, once for each.
+  void SetRows(std::vector<double> ys);
+  std::size_t Rows() const { return ys_.size(); }
+  double RowY(std::size_t k) const { return ys_[k]; }
+
+  // F at (x, RowY(k)) for from <= k < to into values[k - from], with failed[k - from] set to
+  // 1 where that evaluation ends in a message or a fault and 0 where it succeeds. Many
+  // threads may call this at once, each with a scratch of its own.
+  void EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch, double* values,
+                    std::uint8_t* failed) const;
+
+  // True when no point can succeed: the operands and operators do not match, or a part that
+  // depends on nothing fails.
+  bool NeverSucceeds() const { return structural_error_ || constant_failed_; }
 
  private:
-  enum class TSource : std::uint8_t { Slot, X, Y, Constant, Variable };
+  enum class TLevel : std::uint8_t { Constant = 0, X = 1, Y = 2, Both = 3 };
+  enum class TSource : std::uint8_t { Constant, X, Y, Result };
   struct TOperand {
     TSource source = TSource::Constant;
-    std::uint16_t slot = 0;
-    double value = 0.0;
-    const double* variable = nullptr;
+    std::uint16_t op = 0;  // for a result: the operation that produces it
+    double value = 0.0;    // for a constant
   };
-  enum class TKind : std::uint8_t { Binary, Unary, WholePower };
   struct TOperation {
-    TKind kind;
-    std::uint8_t tag;
+    std::uint8_t tag = 0;
+    bool binary = false;
     TOperand a, b;
-    std::uint16_t out;
-    // WholePower: the exponent; Binary: the small whole power its result is raised to (1 for
-    // none), when a "^" with a constant exponent follows it directly.
-    std::int32_t exponent;
+    TLevel level = TLevel::Constant;
   };
+  struct TPass;
 
-  void Plan(const TPostfixProgram& program, const TDraw2D& plane);
-  const double* Resolve(const TOperand& operand, const double* x, const double* y,
-                        double& constant) const;
+  TLevel LevelOf(const TOperand& operand) const;
+  void Plan(const TPostfixProgram& program, const TVariableView& variables);
+  void Run(TLevel level, const TPass& pass) const;
 
   std::vector<TOperation> operations_;
   TOperand result_;
-  bool structural_error_ = false;  // operands and operators don't match
-  std::size_t slots_ = 0;
-  std::size_t capacity_ = 0;
-  std::vector<double> slot_values_;
+  bool structural_error_ = false;
+  bool constant_failed_ = false;
+  std::vector<double> constant_values_;  // by operation
+  std::vector<double> ys_;
+  std::vector<std::vector<double>> y_values_;  // by operation, then by row
+  std::vector<std::uint8_t> y_failed_;         // by row
 };
 
 }  // namespace graph2d

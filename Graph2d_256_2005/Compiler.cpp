@@ -12,10 +12,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool IsBinary(std::uint8_t tag) {
-  return tag == '+' || tag == '-' || tag == '*' || tag == '/' || tag == '^';
-}
-
 // Whether an incoming operator pops the operator on top of the stack.
 bool Pops(std::uint8_t incoming, std::uint8_t top) {
   if (top == '(') return false;
@@ -23,14 +19,14 @@ bool Pops(std::uint8_t incoming, std::uint8_t top) {
   switch (incoming) {
     case '+':
     case '-':
-      return IsBinary(top) || top == kCodeNegate;
+      return IsBinaryOperator(top) || top == kCodeNegate;
     case '*':
     case '/':
       return top == '*' || top == '/' || top == '^';
     case '^':
       return top == '^';
     case kCodeNegate:
-      return IsBinary(top);
+      return IsBinaryOperator(top);
     default:  // a function pops only functions
       return false;
   }

@@ -41,7 +41,7 @@ bool IsLetter(char c) {
   return kAdmittedLetters.find(c) != std::string_view::npos;
 }
 bool IsOperator(char c) {
-  return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+  return IsBinaryOperator(std::uint8_t(c));
 }
 bool IsAdmitted(char c) {
   return c == '(' || c == ')' || c == '.' || IsOperator(c) || IsDigit(c) || IsLetter(c);

@@ -10,58 +10,32 @@ double TDraw2D::EvaluatePostfix(const TPostfixProgram& program, std::string& mes
   if (message == kBadExpression || message == kBadNumber) return 0.0;
   message.clear();
 
+  const TVariableView variables = Variables();
   double stack[kProgramSize];
   int top = -1;
   TStatus status = TStatus::Ok;
   for (const TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
     if (tag == kTagEnd) break;
-    switch (tag) {
-      case kTagConstant:
-        stack[++top] = item.Value;
-        continue;
-      case 'X':
-        stack[++top] = X;
-        continue;
-      case 'Y':
-        stack[++top] = Y;
-        continue;
-      case 'T':
-        stack[++top] = T;
-        continue;
-      case 'R':
-        stack[++top] = R;
-        continue;
-      case 'S':
-        stack[++top] = S;
-        continue;
-      case 'Z':
-        stack[++top] = Z;
-        continue;
-      case 'K':
-        stack[++top] = K;
-        continue;
-      case 'N':
-        stack[++top] = N;
-        continue;
-      case '+':
-      case '-':
-      case '*':
-      case '/':
-      case '^':
-        if (top < 1) {
-          status = TStatus::BadExpression;
-        } else {
-          const double b = stack[top--];
-          stack[top] = ops::Binary(tag, stack[top], b, status);
-        }
+    if (tag == kTagConstant) {
+      stack[++top] = item.Value;
+    } else if (const double* variable = variables.Of(tag)) {
+      stack[++top] = *variable;
+    } else if (IsBinaryOperator(tag)) {
+      if (top < 1) {
+        status = TStatus::BadExpression;
         break;
-      default:
-        if (top < 0)
-          status = TStatus::BadExpression;
-        else
-          stack[top] = ops::Unary(tag, stack[top], status);
+      }
+      const double b = stack[top--];
+      stack[top] = ops::WithBinaryTag(
+          tag, [&](auto t) { return ops::Binary<t.value>(stack[top], b, status); });
+    } else {
+      if (top < 0) {
+        status = TStatus::BadExpression;
         break;
+      }
+      stack[top] =
+          ops::WithUnaryTag(tag, [&](auto t) { return ops::Unary<t.value>(stack[top], status); });
     }
     if (status != TStatus::Ok) break;
   }

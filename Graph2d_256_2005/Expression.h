@@ -51,6 +51,44 @@ inline constexpr bool IsVariable(std::uint8_t c) {
   return c == 'K' || c == 'N' || c == 'R' || c == 'S' || c == 'T' || c == 'X' || c == 'Y' ||
          c == 'Z';
 }
+inline constexpr bool IsBinaryOperator(std::uint8_t tag) {
+  return tag == '+' || tag == '-' || tag == '*' || tag == '/' || tag == '^';
+}
+
+// Where the value of each variable letter lives; an evaluator reads it there when it meets
+// the letter. Letters that are not variables have no place.
+class TVariableView {
+ public:
+  TVariableView(const double* x, const double* y, const double* t, const double* r, const double* s,
+                const double* z, const double* k, const double* n)
+      : x_(x), y_(y), t_(t), r_(r), s_(s), z_(z), k_(k), n_(n) {}
+
+  const double* Of(std::uint8_t letter) const {
+    switch (letter) {
+      case 'X':
+        return x_;
+      case 'Y':
+        return y_;
+      case 'T':
+        return t_;
+      case 'R':
+        return r_;
+      case 'S':
+        return s_;
+      case 'Z':
+        return z_;
+      case 'K':
+        return k_;
+      case 'N':
+        return n_;
+      default:
+        return nullptr;
+    }
+  }
+
+ private:
+  const double *x_, *y_, *t_, *r_, *s_, *z_, *k_, *n_;
+};
 
 // One instruction of a compiled program.
 struct TPostfixItem {

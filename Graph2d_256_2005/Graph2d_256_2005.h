@@ -64,14 +64,11 @@ class TDraw2D : public platform::TForm {
   void CompilePostfix(std::string_view text, std::string& message, TPostfixProgram& program);
   // F at the current variables; message empty on success, else the reason F is undefined.
   double EvaluatePostfix(const TPostfixProgram& program, std::string& message) const;
+  // Where the evaluators read the equation's variables: X and Y, and T, R, S, Z, K, N.
+  TVariableView Variables() const { return {&X, &Y, &T, &R, &S, &Z, &K, &N}; }
 };
 
 // The one plane of the program.
 extern TDraw2D* Draw2D;
-
-// x to the power n by repeated multiplication, every product rounded to a double.
-double IntPower(std::int32_t n, double x);
-// n! as a double, n >= 0.
-double Factorial(std::int32_t n);
 
 }  // namespace graph2d

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "Expression.h"
 #include "FloatFault.h"
@@ -110,34 +111,57 @@ inline long double ArcsinCore(double x) {
   return __builtin_atanl(lx / __builtin_sqrtl(1.0L - lx * lx));
 }
 
-inline double Add(double a, double b, TStatus& s) {
-  return Store(static_cast<long double>(a) + b, s);
+// One step of a whole power: the running product times the base, rounded to a double.
+inline double PowerStep(double r, double x, TStatus& s) {
+  return Store(static_cast<long double>(r) * x, s);
 }
-inline double Sub(double a, double b, TStatus& s) {
-  return Store(static_cast<long double>(a) - b, s);
-}
-inline double Mul(double a, double b, TStatus& s) {
-  return Store(static_cast<long double>(a) * b, s);
-}
-inline double Div(double a, double b, TStatus& s) {
-  if (__builtin_fabsl(static_cast<long double>(b)) < kEpsilon) {
-    s = TStatus::DivisionByZero;
-    return 0.0;
+
+// x to the power n for a small n known when compiling: the same rounded products as
+// IntPower (its first, 1 * x, is x itself), then the reciprocal for a negative n.
+template <std::int32_t N>
+inline double SmallIntPower(double x, TStatus& s) {
+  constexpr std::int32_t kCount = N < 0 ? -N : N;
+  if constexpr (kCount == 0) {
+    return 1.0;
+  } else {
+    double r = x;
+    for (std::int32_t i = 1; i < kCount; ++i) r = PowerStep(r, x, s);
+    if constexpr (N < 0) {
+      if (s != TStatus::Ok) return 0.0;
+      if (r == 0.0) {
+        s = TStatus::ZeroDivideFault;
+        return 0.0;
+      }
+      r = Store(1.0L / r, s);
+    }
+    return r;
   }
-  return Store(static_cast<long double>(a) / b, s);
 }
 
 // x to the power n: |n| multiplications, each rounded to a double, then the reciprocal for
 // a negative n. Stops early once the product can no longer change.
 double IntPower(std::int32_t n, double x, TStatus& s);
 
-inline double Power(double a, double b, TStatus& s) {
-  std::int32_t whole;
-  if (!RoundToInt32(b, whole)) {
+// How the power operator treats an exponent, decided by the exponent alone.
+struct TExponent {
+  bool in_range = false;  // its nearest integer fits 32 bits
+  bool whole = false;     // and equals it
+  std::int32_t n = 0;
+};
+inline TExponent ClassifyExponent(double b) {
+  TExponent e;
+  e.in_range = RoundToInt32(b, e.n);
+  e.whole = e.in_range && e.n == b;
+  return e;
+}
+
+// a to the power b, with b already classified.
+inline double PowerWith(const TExponent& e, double a, double b, TStatus& s) {
+  if (!e.in_range) {
     s = TStatus::InvalidOperation;
     return 0.0;
   }
-  if (whole == b) return IntPower(whole, a, s);
+  if (e.whole) return IntPower(e.n, a, s);
   if (static_cast<long double>(a) > kEpsilon)
     return Store(__builtin_expl(b * __builtin_logl(static_cast<long double>(a))), s);
   s = TStatus::BadPowerBase;
@@ -147,90 +171,131 @@ inline double Power(double a, double b, TStatus& s) {
 // n! for n >= 0 as the double nearest the true value; beyond the largest double, overflow.
 double Factorial(std::int32_t n, TStatus& s);
 
-// The one-operand items; tag is the negation code or a function code.
-inline double Unary(std::uint8_t tag, double x, TStatus& s) {
-  const long double lx = x;
-  switch (tag) {
-    case kCodeNegate:
-      return -x;
-    case kCodeSin:
-      return static_cast<double>(Sine(lx));
-    case kCodeCos:
-      return static_cast<double>(Cosine(lx));
-    case kCodeExp:
-      return Store(__builtin_expl(lx), s);
-    case kCodeLn:
-      if (lx <= kEpsilon) break;
-      return static_cast<double>(__builtin_logl(lx));
-    case kCodeArctan:
-      return static_cast<double>(__builtin_atanl(lx));
-    case kCodeTan: {
-      const long double c = Cosine(lx);
-      if (__builtin_fabsl(c) <= kEpsilon) break;
-      return Store(Sine(lx) / c, s);
-    }
-    case kCodeSqr:
-      return Store(lx * lx, s);
-    case kCodeSqrt:
-      if (x < 0.0) break;
-      return static_cast<double>(__builtin_sqrtl(lx));
-    case kCodeAbs:
-      return __builtin_fabs(x);
-    case kCodeArcsin:
-      if (__builtin_fabs(x) > 1.0) break;
-      return x == 1.0 ? kHalfPiDouble : x == -1.0 ? -kHalfPiDouble : double(ArcsinCore(x));
-    case kCodeArccos:
-      if (__builtin_fabs(x) > 1.0) break;
-      return x == 1.0 ? 0.0 : x == -1.0 ? kPiDouble : double(kHalfPi - ArcsinCore(x));
-    case kCodeFactorial: {
-      if (x < 0.0) break;
-      std::int32_t n;
-      if (!RoundToInt32(lx, n)) {
-        s = TStatus::InvalidOperation;
-        return 0.0;
-      }
-      if (n != x) break;
-      return Factorial(n, s);
-    }
-    default:
-      s = TStatus::BadExpression;
+// The two-operand items, the tag known when compiling: b is the top of the stack, a the
+// value below it.
+template <std::uint8_t Tag>
+inline double Binary(double a, double b, TStatus& s) {
+  static_assert(IsBinaryOperator(Tag));
+  if constexpr (Tag == '+') {
+    return Store(static_cast<long double>(a) + b, s);
+  } else if constexpr (Tag == '-') {
+    return Store(static_cast<long double>(a) - b, s);
+  } else if constexpr (Tag == '*') {
+    return Store(static_cast<long double>(a) * b, s);
+  } else if constexpr (Tag == '/') {
+    // Tested before any dividing is done.
+    if (__builtin_fabsl(static_cast<long double>(b)) < kEpsilon) [[unlikely]] {
+      s = TStatus::DivisionByZero;
       return 0.0;
+    }
+    return Store(static_cast<long double>(a) / b, s);
+  } else {
+    return PowerWith(ClassifyExponent(b), a, b, s);
   }
-  switch (tag) {
-    case kCodeLn:
-      s = TStatus::BadLogArgument;
-      break;
-    case kCodeTan:
-      s = TStatus::UndefinedTangent;
-      break;
-    case kCodeSqrt:
-      s = TStatus::NegativeRoot;
-      break;
-    case kCodeArcsin:
-      s = TStatus::BadArcsin;
-      break;
-    case kCodeArccos:
-      s = TStatus::BadArccos;
-      break;
-    default:
-      s = TStatus::BadFactorial;
-      break;
-  }
-  return 0.0;
 }
 
-inline double Binary(std::uint8_t tag, double a, double b, TStatus& s) {
+// The one-operand items, the tag known when compiling: the negation code or a function code.
+// Any other tag is not an item a compiled program holds.
+template <std::uint8_t Tag>
+inline double Unary(double x, TStatus& s) {
+  const long double lx = x;
+  const auto fail = [&s](TStatus why) {
+    s = why;
+    return 0.0;
+  };
+  if constexpr (Tag == kCodeNegate) {
+    return -x;
+  } else if constexpr (Tag == kCodeSin) {
+    return static_cast<double>(Sine(lx));
+  } else if constexpr (Tag == kCodeCos) {
+    return static_cast<double>(Cosine(lx));
+  } else if constexpr (Tag == kCodeExp) {
+    return Store(__builtin_expl(lx), s);
+  } else if constexpr (Tag == kCodeLn) {
+    if (lx <= kEpsilon) return fail(TStatus::BadLogArgument);
+    return static_cast<double>(__builtin_logl(lx));
+  } else if constexpr (Tag == kCodeArctan) {
+    return static_cast<double>(__builtin_atanl(lx));
+  } else if constexpr (Tag == kCodeTan) {
+    const long double c = Cosine(lx);
+    if (__builtin_fabsl(c) <= kEpsilon) return fail(TStatus::UndefinedTangent);
+    return Store(Sine(lx) / c, s);
+  } else if constexpr (Tag == kCodeSqr) {
+    return Store(lx * lx, s);
+  } else if constexpr (Tag == kCodeSqrt) {
+    if (x < 0.0) return fail(TStatus::NegativeRoot);
+    return static_cast<double>(__builtin_sqrtl(lx));
+  } else if constexpr (Tag == kCodeAbs) {
+    return __builtin_fabs(x);
+  } else if constexpr (Tag == kCodeArcsin) {
+    if (__builtin_fabs(x) > 1.0) return fail(TStatus::BadArcsin);
+    return x == 1.0 ? kHalfPiDouble : x == -1.0 ? -kHalfPiDouble : double(ArcsinCore(x));
+  } else if constexpr (Tag == kCodeArccos) {
+    if (__builtin_fabs(x) > 1.0) return fail(TStatus::BadArccos);
+    return x == 1.0 ? 0.0 : x == -1.0 ? kPiDouble : double(kHalfPi - ArcsinCore(x));
+  } else if constexpr (Tag == kCodeFactorial) {
+    if (x < 0.0) return fail(TStatus::BadFactorial);
+    std::int32_t n;
+    if (!RoundToInt32(lx, n)) return fail(TStatus::InvalidOperation);
+    if (n != x) return fail(TStatus::BadFactorial);
+    return Factorial(n, s);
+  } else {
+    return fail(TStatus::BadExpression);
+  }
+}
+
+// Calls f with the item's tag as a compile-time constant (std::integral_constant), so that
+// every evaluator runs the operations above with the tag fixed.
+template <class F>
+inline decltype(auto) WithBinaryTag(std::uint8_t tag, F&& f) {
+  using std::integral_constant;
   switch (tag) {
     case '+':
-      return Add(a, b, s);
+      return f(integral_constant<std::uint8_t, '+'>{});
     case '-':
-      return Sub(a, b, s);
+      return f(integral_constant<std::uint8_t, '-'>{});
     case '*':
-      return Mul(a, b, s);
+      return f(integral_constant<std::uint8_t, '*'>{});
     case '/':
-      return Div(a, b, s);
+      return f(integral_constant<std::uint8_t, '/'>{});
     default:
-      return Power(a, b, s);
+      return f(integral_constant<std::uint8_t, '^'>{});
+  }
+}
+
+// The same for the one-operand items; an unknown tag runs as the tag 0, a bad expression.
+template <class F>
+inline decltype(auto) WithUnaryTag(std::uint8_t tag, F&& f) {
+  using std::integral_constant;
+  switch (tag) {
+    case kCodeNegate:
+      return f(integral_constant<std::uint8_t, kCodeNegate>{});
+    case kCodeSin:
+      return f(integral_constant<std::uint8_t, kCodeSin>{});
+    case kCodeCos:
+      return f(integral_constant<std::uint8_t, kCodeCos>{});
+    case kCodeExp:
+      return f(integral_constant<std::uint8_t, kCodeExp>{});
+    case kCodeLn:
+      return f(integral_constant<std::uint8_t, kCodeLn>{});
+    case kCodeArctan:
+      return f(integral_constant<std::uint8_t, kCodeArctan>{});
+    case kCodeTan:
+      return f(integral_constant<std::uint8_t, kCodeTan>{});
+    case kCodeSqr:
+      return f(integral_constant<std::uint8_t, kCodeSqr>{});
+    case kCodeSqrt:
+      return f(integral_constant<std::uint8_t, kCodeSqrt>{});
+    case kCodeAbs:
+      return f(integral_constant<std::uint8_t, kCodeAbs>{});
+    case kCodeArcsin:
+      return f(integral_constant<std::uint8_t, kCodeArcsin>{});
+    case kCodeArccos:
+      return f(integral_constant<std::uint8_t, kCodeArccos>{});
+    case kCodeFactorial:
+      return f(integral_constant<std::uint8_t, kCodeFactorial>{});
+    default:
+      return f(integral_constant<std::uint8_t, 0>{});
   }
 }
 

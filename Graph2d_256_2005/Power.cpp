@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Graph2d_256_2005.h"
-#include "LongWork.h"
 #include "Operations.h"
 
 namespace graph2d {
@@ -85,7 +84,7 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
   const std::uint32_t count = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
   double r = 1.0;
   for (std::uint32_t done = 0; done < count; ++done) {
-    const double next = Store(static_cast<long double>(r) * x, s);
+    const double next = PowerStep(r, x, s);
     if (s != TStatus::Ok) return 0.0;
     // Once the product maps onto itself it never changes again, and once it maps onto its
     // negation it alternates (rounding is symmetric); either way the rest of the
@@ -97,8 +96,6 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
       break;
     }
     r = next;
-    // A huge exponent can take seconds; the windows stay able to end the program meanwhile.
-    if ((done & 0xFFFF) == 0xFFFF) platform::NoteLongWork(0x10000);
   }
   if (n < 0) {
     if (r == 0.0) {
@@ -120,26 +117,5 @@ double Factorial(std::int32_t n, TStatus& s) {
 }
 
 }  // namespace ops
-
-namespace {
-
-double Checked(double value, TStatus s) {
-  if (s != TStatus::Ok) platform::RaiseFault(FaultOf(s));
-  return value;
-}
-
-}  // namespace
-
-double IntPower(std::int32_t n, double x) {
-  TStatus s = TStatus::Ok;
-  const double r = ops::IntPower(n, x, s);
-  return Checked(r, s);
-}
-
-double Factorial(std::int32_t n) {
-  TStatus s = TStatus::Ok;
-  const double r = ops::Factorial(n, s);
-  return Checked(r, s);
-}
 
 }  // namespace graph2d

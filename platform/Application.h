@@ -24,6 +24,13 @@ class TBackend {
   virtual void RepaintNow(TImage& image) = 0;
   // Handles every waiting event and returns; a request to end is only recorded.
   virtual void ProcessMessages() = 0;
+  // While the program waits for computations on other threads: lets events through, but of
+  // the clicks only those marked ClickableWhileBusy act now (Exit); the others wait for the
+  // next ProcessMessages. Closing a window is recorded as usual.
+  virtual void ProcessMessagesWhileBusy() {}
+  // Whether the program should keep its own thread free to call ProcessMessagesWhileBusy
+  // while it waits, instead of computing there itself.
+  virtual bool StaysLiveWhileBusy() const { return false; }
   // Handles events until the main form is closed.
   virtual void Run(TForm* main_form) = 0;
   // A modal error box with the text and one OK button.

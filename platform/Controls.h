@@ -79,9 +79,10 @@ class TButton : public TControl {
  public:
   TButton(TControl* parent, std::string name) : TControl(TControlKind::Button, parent, name) {}
   TNotifyEvent OnClick;
-  // Whether a click may run in the middle of a long computation (see LongWork.h). Other
-  // clicks that arrive then wait for the program's next round of event handling.
-  bool ClickableDuringLongWork = false;
+  // Whether a click may run while the program waits for a computation (see
+  // TBackend::ProcessMessagesWhileBusy). Other clicks that arrive then wait for the program's
+  // next round of event handling.
+  bool ClickableWhileBusy = false;
   // A click: runs the handler through the application's dispatch point.
   void Click();
 };

@@ -2,6 +2,7 @@
 // the same bits, the same message, the same fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -39,6 +40,8 @@ TStatus ScalarStatus(TDraw2D& plane, const TPostfixProgram& program, double x, d
   return TStatus::BadExpression;
 }
 
+// Evaluates every x against every y, line by line in blocks of uneven sizes, so that the
+// parts on x alone, on y alone and on both all meet every point.
 void ExpectSameAsScalar(const std::string& text, const std::vector<double>& xs,
                         const std::vector<double>& ys) {
   TDraw2D plane;
@@ -46,44 +49,42 @@ void ExpectSameAsScalar(const std::string& text, const std::vector<double>& xs,
   std::string message;
   plane.CompilePostfix(text, message, program);
   if (!message.empty()) return;  // nothing to evaluate
-  TBatchEvaluator batch(program, plane);
-  std::vector<double> values(xs.size());
-  std::vector<TStatus> status(xs.size());
-  batch.Evaluate(xs.data(), ys.data(), xs.size(), values.data(), status.data());
-  for (std::size_t k = 0; k < xs.size(); ++k) {
-    double expected = 0.0;
-    const TStatus expected_status = ScalarStatus(plane, program, xs[k], ys[k], expected);
-    ASSERT_EQ(int(status[k]), int(expected_status))
-        << text << " at (" << xs[k] << ", " << ys[k] << ")";
-    if (expected_status == TStatus::Ok) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(values[k]), std::bit_cast<std::uint64_t>(expected))
-          << text << " at (" << xs[k] << ", " << ys[k] << "): " << values[k] << " vs " << expected;
+  TBatchEvaluator batch(program, plane.Variables());
+  batch.SetRows(ys);
+  TBatchEvaluator::TScratch scratch;
+  std::vector<double> values(ys.size());
+  std::vector<std::uint8_t> failed(ys.size());
+  for (const double x : xs) {
+    for (std::size_t from = 0, size = 1; from < ys.size(); from += size, size = size * 3 % 37 + 1)
+      batch.EvaluateLine(x, from, std::min(from + size, ys.size()), scratch, values.data() + from,
+                         failed.data() + from);
+    for (std::size_t k = 0; k < ys.size(); ++k) {
+      double expected = 0.0;
+      const TStatus expected_status = ScalarStatus(plane, program, x, ys[k], expected);
+      ASSERT_EQ(failed[k] != 0, expected_status != TStatus::Ok)
+          << text << " at (" << x << ", " << ys[k] << ")";
+      if (expected_status == TStatus::Ok) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(values[k]), std::bit_cast<std::uint64_t>(expected))
+            << text << " at (" << x << ", " << ys[k] << "): " << values[k] << " vs " << expected;
+      }
     }
   }
 }
 
-// Points that meet every kind of outcome: zeros, signs, near-singular and huge values.
-void Points(std::vector<double>& xs, std::vector<double>& ys) {
-  const double interesting[] = {
+// Coordinates that meet every kind of outcome: zeros, signs, near-singular and huge values,
+// and a grid like a scan's.
+std::vector<double> Coordinates() {
+  std::vector<double> values = {
       0.0,   -0.0,   1.0,   -1.0,   0.5,         -2.0,   1.5,
       3.0,   1e-15,  1e-16, -1e-16, 1e300,       -1e300, 1.5707963267948966,
       12.0,  13.0,   2.5,   171.0,  1e19,        700.0,  -1100.0,
       0.007, 1e-300, 3e9,   -3e9,   2147483647.0};
-  for (double x : interesting)
-    for (double y : interesting) {
-      xs.push_back(x);
-      ys.push_back(y);
-    }
-  for (int i = 0; i <= 40; ++i)
-    for (int j = 0; j <= 40; ++j) {
-      xs.push_back(-2 + i * 0.0875);
-      ys.push_back(-2 + j * 0.0875);
-    }
+  for (int i = 0; i <= 40; ++i) values.push_back(-2 + i * 0.0875);
+  return values;
 }
 
 TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
-  std::vector<double> xs, ys;
-  Points(xs, ys);
+  const std::vector<double> xs = Coordinates(), ys = xs;
   const std::string texts[] = {
       "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2",
       "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)",
@@ -157,8 +158,7 @@ std::string RandomExpression(std::mt19937& rng, int depth) {
 }
 
 TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnRandomEquations) {
-  std::vector<double> xs, ys;
-  Points(xs, ys);
+  const std::vector<double> xs = Coordinates(), ys = xs;
   std::mt19937 rng(20261215);
   for (int i = 0; i < 400; ++i) {
     const std::string text = RandomExpression(rng, 4);

@@ -19,8 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "LongWork.h"
-
 namespace platform::qt {
 namespace {
 
@@ -158,27 +156,23 @@ QWidget* PeerOf(const TControl& control) {
 
 TQtBackend::TQtBackend() {
   backend_instance = this;
-  SetLongWorkHook(&TQtBackend::PollDuringLongWork);
   // Closing the panel only hides it; the program ends when its main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TQtBackend::~TQtBackend() {
-  if (backend_instance == this) {
-    backend_instance = nullptr;
-    SetLongWorkHook(nullptr);
-  }
+  if (backend_instance == this) backend_instance = nullptr;
 }
 
 void TQtBackend::Clicked(TButton& button) {
-  if (in_long_work_ && !button.ClickableDuringLongWork) {
+  if (busy_ && !button.ClickableWhileBusy) {
     waiting_clicks_.push_back(&button);
     return;
   }
   if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
   ScheduleChangedImages();
   // Clicks kept waiting by a computation that has ended without another round of events.
-  if (!in_long_work_) RunWaitingClick();
+  if (!busy_) RunWaitingClick();
 }
 
 // One waiting click per round of events: a Start run from here nests a scan whose own rounds
@@ -191,15 +185,15 @@ void TQtBackend::RunWaitingClick() {
   ScheduleChangedImages();
 }
 
-// In the middle of a long computation the program's own event rounds are far apart: events
+// While the program waits for a long computation its own event rounds are far apart: events
 // are let through here so that Exit and the closing of a window still work at once, while the
 // clicks that would change what is being computed wait for the next round.
-void TQtBackend::PollDuringLongWork() {
-  TQtBackend* backend = backend_instance;
-  if (backend == nullptr || backend->in_long_work_) return;
-  backend->in_long_work_ = true;
+void TQtBackend::ProcessMessagesWhileBusy() {
+  if (busy_) return;
+  busy_ = true;
+  ScheduleChangedImages(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  backend->in_long_work_ = false;
+  busy_ = false;
 }
 
 bool TQtBackend::IsMainForm(const TForm& form) const {

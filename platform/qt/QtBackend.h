@@ -23,6 +23,8 @@ class TQtBackend : public TBackend {
   void ProcessMessages() override;
   void Run(TForm* main_form) override;
   void ShowError(std::string_view text) override;
+  void ProcessMessagesWhileBusy() override;
+  bool StaysLiveWhileBusy() const override { return true; }
   [[noreturn]] void Halt(int exit_code) override;
 
   // Schedules a repaint of every image whose canvas drew since it was last shown; paced,
@@ -30,8 +32,8 @@ class TQtBackend : public TBackend {
   void ScheduleChangedImages(bool paced = false);
   // The main form's window was closed: end the event loop once control is back in it.
   void MainFormClosed();
-  // A button was clicked: its handler runs now, or waits when a long computation is only
-  // letting events through for Exit's sake.
+  // A button was clicked: its handler runs now, or waits when the program is only letting
+  // events through for Exit's sake while it waits for a computation.
   void Clicked(TButton& button);
   bool IsMainForm(const TForm& form) const;
 
@@ -39,11 +41,10 @@ class TQtBackend : public TBackend {
   QWidget* CreatePeer(TControl& control, QWidget* parent);
   void ApplyTabOrder(TForm& form);
 
-  static void PollDuringLongWork();
   void RunWaitingClick();
 
   std::vector<TImage*> images_;
-  bool in_long_work_ = false;
+  bool busy_ = false;  // letting events through while the program waits
   std::vector<TButton*> waiting_clicks_;
   TForm* main_form_ = nullptr;
 };

@@ -15,7 +15,6 @@
 #include "Application.h"
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
-#include "LongWork.h"
 #include "QtBackend.h"
 
 namespace {
@@ -187,9 +186,10 @@ TEST_F(WindowTest, ClosingThePanelOnlyHidesIt) {
   Control_Panel->SetVisible(true);
 }
 
-// A long computation lets events through now and then; a Start clicked then waits for the
-// program's next round of event handling, so that nothing the computation reads changes under it.
-TEST_F(WindowTest, StartClickedDuringLongWorkWaitsForTheNextRoundOfEvents) {
+// Waiting for a long computation, the program lets events through now and then; a Start
+// clicked then waits for the program's next round of event handling, so that nothing the
+// computation reads changes under it.
+TEST_F(WindowTest, StartClickedWhileBusyWaitsForTheNextRoundOfEvents) {
   Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
   controlpanel::EquationText.clear();
   bool events_ran = false;
@@ -197,10 +197,10 @@ TEST_F(WindowTest, StartClickedDuringLongWorkWaitsForTheNextRoundOfEvents) {
     events_ran = true;
     ClickStart();
   });
-  platform::NoteLongWork(platform::kLongWorkUnitsPerPoll);  // as a huge power does
-  EXPECT_TRUE(events_ran);                                  // the click arrived,
-  EXPECT_EQ(controlpanel::EquationText, "");                // but Start has not run yet
-  platform::Application->ProcessMessages();                 // the scan's next round
+  platform::Application->Backend().ProcessMessagesWhileBusy();  // as a scan waiting does
+  EXPECT_TRUE(events_ran);                                       // the click arrived,
+  EXPECT_EQ(controlpanel::EquationText, "");                     // but Start has not run yet
+  platform::Application->ProcessMessages();                      // the scan's next round
   EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
   EXPECT_TRUE(PlaneEquals(Golden("unit-circle-default-window.png")));
 }

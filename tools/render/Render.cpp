@@ -22,7 +22,7 @@ platform::THeadlessBackend* StartHeadlessProgram() {
 
 }  // namespace
 
-TRenderResult RenderPlane(const TPanelInputs& inputs) {
+TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads) {
   platform::THeadlessBackend* backend = StartHeadlessProgram();
   backend->ClearErrors();
   controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
@@ -32,6 +32,8 @@ TRenderResult RenderPlane(const TPanelInputs& inputs) {
   panel.EditY1.SetText(inputs.y1);
   panel.EditY2.SetText(inputs.y2);
   panel.CheckBox1.SetChecked(inputs.axes);
+  static const unsigned all_cores = panel.ScanThreads;
+  panel.ScanThreads = threads.value_or(all_cores);
   panel.Button1.Click();
 
   TRenderResult result;

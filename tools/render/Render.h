@@ -1,19 +1,21 @@
 // Drawing the plane without a display: the panel's own Start, run on the headless platform.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "ControlPanel.h"
 #include "Graphics.h"
 
 namespace render {
 
 // The five boxes and the check box of the panel, as a user would fill them in.
 struct TPanelInputs {
-  std::string equation = "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2";
-  std::string x1 = "-2";
-  std::string x2 = "1.5";
-  std::string y1 = "-2";
-  std::string y2 = "1.5";
+  std::string equation{controlpanel::kDefaultEquation};
+  std::string x1{controlpanel::kDefaultLow};
+  std::string x2{controlpanel::kDefaultHigh};
+  std::string y1{controlpanel::kDefaultLow};
+  std::string y2{controlpanel::kDefaultHigh};
   bool axes = true;
 };
 
@@ -27,6 +29,8 @@ struct TRenderResult {
 // Creates the headless program (application, panel and plane) on first use, types the
 // inputs into the panel and presses Start. Later calls reuse the same program, as a user
 // pressing Start again would.
-TRenderResult RenderPlane(const TPanelInputs& inputs);
+// threads: those that evaluate during the scan, 0 for none (the scan without its speed-up);
+// unset, all cores.
+TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads = {});
 
 }  // namespace render

@@ -1,6 +1,9 @@
 // implicit-curve-render: draws the plane for the given panel inputs into a PNG file.
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +16,11 @@ constexpr int kExitDrawn = 0;
 constexpr int kExitDrawingError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 3;
+constexpr unsigned long kMaxThreads = 256;
 
 constexpr const char* kUsage =
     "Usage: implicit-curve-render [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-    "                             [--y2 TEXT] [--no-axes] --output FILE.png\n"
+    "                             [--y2 TEXT] [--no-axes] [--threads N] --output FILE.png\n"
     "\n"
     "Draws the curve F(x,y) = 0 over the given window into a 500x500 8-bit palette PNG,\n"
     "exactly as the program's Start button draws it.\n"
@@ -28,6 +32,8 @@ constexpr const char* kUsage =
     "  --y1 TEXT        lower end of the y range (default -2)\n"
     "  --y2 TEXT        upper end of the y range (default 1.5)\n"
     "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n"
+    "  --threads N      threads that evaluate the equation, 1 to 256 (default: all cores);\n"
+    "                   the picture is the same for any number\n"
     "  --output FILE    the PNG file to write\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
@@ -45,6 +51,7 @@ int UsageError(const std::string& why) {
 
 int main(int argc, char** argv) {
   render::TPanelInputs inputs;
+  std::optional<unsigned> scan_threads;
   std::string output;
   bool have_output = false;
   for (int i = 1; i < argc; ++i) {
@@ -69,13 +76,15 @@ int main(int argc, char** argv) {
       value = std::string(arg.substr(eq + 1));
       has_value = true;
     }
-    std::string* target = name == "--equation" ? &inputs.equation
-                          : name == "--x1"     ? &inputs.x1
-                          : name == "--x2"     ? &inputs.x2
-                          : name == "--y1"     ? &inputs.y1
-                          : name == "--y2"     ? &inputs.y2
-                          : name == "--output" ? &output
-                                               : nullptr;
+    std::string threads;
+    std::string* target = name == "--equation"  ? &inputs.equation
+                          : name == "--x1"      ? &inputs.x1
+                          : name == "--x2"      ? &inputs.x2
+                          : name == "--y1"      ? &inputs.y1
+                          : name == "--y2"      ? &inputs.y2
+                          : name == "--output"  ? &output
+                          : name == "--threads" ? &threads
+                                                : nullptr;
     if (target == nullptr) {
       // Keep the message short whatever was passed.
       const std::string shown(name.substr(0, 60));
@@ -87,10 +96,18 @@ int main(int argc, char** argv) {
     }
     *target = std::move(value);
     if (target == &output) have_output = true;
+    if (target == &threads) {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(threads.c_str(), &end, 10);
+      if (threads.empty() || *end != '\0' ||
+          !std::isdigit(static_cast<unsigned char>(threads[0])) || n < 1 || n > kMaxThreads)
+        return UsageError("--threads takes a whole number from 1 to 256");
+      scan_threads = static_cast<unsigned>(n);
+    }
   }
   if (!have_output || output.empty()) return UsageError("missing --output FILE.png");
 
-  const render::TRenderResult result = render::RenderPlane(inputs);
+  const render::TRenderResult result = render::RenderPlane(inputs, scan_threads);
   std::string write_error;
   if (!render::WritePalettePng(*result.bitmap, output, write_error)) {
     std::fprintf(stderr, "implicit-curve-render: cannot write '%s': %s\n", output.c_str(),
