@@ -11,6 +11,7 @@
 
 #include "BatchEvaluator.h"
 #include "Graph2d_256_2005.h"
+#include "RandomEquation.h"
 
 namespace {
 
@@ -135,33 +136,11 @@ TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnEveryKindOfItem) {
   }
 }
 
-// Random equations from the whole grammar, so combinations nobody thought of are covered.
-std::string RandomExpression(std::mt19937& rng, int depth) {
-  static const char* const leaves[] = {"x", "y", "2", "0.5", "3", "pi", "0.000000000000001",
-                                       "0", "t", "10"};
-  static const char* const functions[] = {"abs",    "sin",    "sqr", "sqrt", "cos", "arctan",
-                                          "arcsin", "arccos", "exp", "ln",   "tan", "fa"};
-  static const char operators[] = {'+', '-', '*', '/', '^'};
-  std::uniform_int_distribution<int> pick(0, 9);
-  const int choice = depth <= 0 ? 0 : pick(rng);
-  if (choice < 3) return leaves[std::uniform_int_distribution<int>(0, 9)(rng)];
-  if (choice < 5)
-    return std::string(functions[std::uniform_int_distribution<int>(0, 11)(rng)]) + "(" +
-           RandomExpression(rng, depth - 1) + ")";
-  if (choice == 5) return "(-" + RandomExpression(rng, depth - 1) + ")";
-  const char op = operators[std::uniform_int_distribution<int>(0, 4)(rng)];
-  // A power's exponent stays a leaf: a computed whole exponent near 2^31 on a base near 1
-  // costs seconds per point, by design, and would only make this test slow.
-  const std::string right = op == '^' ? leaves[std::uniform_int_distribution<int>(0, 9)(rng)]
-                                      : RandomExpression(rng, depth - 1);
-  return "(" + RandomExpression(rng, depth - 1) + op + right + ")";
-}
-
 TEST(BatchEvaluatorTest, MatchesTheOnePointEvaluatorOnRandomEquations) {
   const std::vector<double> xs = Coordinates(), ys = xs;
   std::mt19937 rng(20261215);
   for (int i = 0; i < 400; ++i) {
-    const std::string text = RandomExpression(rng, 4);
+    const std::string text = testing_support::RandomEquation(rng, 4);
     SCOPED_TRACE(text);
     ExpectSameAsScalar(text, xs, ys);
     if (HasFatalFailure()) return;

@@ -1,102 +1,76 @@
-// The scan evaluates each distinct point of a column once, ahead of playing the column back.
-// This checks it against the plain loop it stands for: three evaluations per cell, on the
-// spot, in order. Pixels, messages, faults and the plane's running fields must all agree.
+// The scan's speed-up only hands the plain loop values it would have computed itself. So
+// with any number of threads a Start must end exactly as the plain loop alone ends it: the
+// same pixels, the same error box, the same fault, the same fields left on the plane; and a
+// failing point must be met soon after the plain loop would meet it.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Application.h"
 #include "ControlPanel.h"
-#include "Decimal.h"
+#include "FastPath.h"
 #include "Graph2d_256_2005.h"
+#include "RandomEquation.h"
 #include "Render.h"
 
 namespace {
 
 using graph2d::TDraw2D;
-using platform::StoreDouble;
+
+constexpr unsigned kPlainLoop = 0;
+constexpr unsigned kThreadCounts[] = {1, 2, 7};
+
+std::uint64_t Bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
 
 struct TOutcome {
-  std::string error;
+  std::vector<std::string> errors;
   std::vector<std::uint8_t> pixels;
-  double x, y, point_x, point_y;
+  std::uint64_t x, y, dx, dy, point_x, point_y;
+  controlpanel::TControl_Panel::TScanStatistics statistics;
 };
 
-TOutcome Capture(std::string error) {
+TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads) {
+  const render::TRenderResult result = render::RenderPlane(inputs, threads);
   const TDraw2D& plane = *graph2d::Draw2D;
-  const platform::TBitmap& bitmap = *plane.Image1.Picture.Bitmap();
-  TOutcome o{std::move(error), {}, plane.X, plane.Y, plane.PointA.x, plane.PointA.y};
+  TOutcome o{static_cast<platform::THeadlessBackend&>(platform::Application->Backend()).Errors(),
+             {},
+             Bits(plane.X),
+             Bits(plane.Y),
+             Bits(plane.DX),
+             Bits(plane.DY),
+             Bits(plane.PointA.x),
+             Bits(plane.PointA.y),
+             controlpanel::Control_Panel->LastScan};
+  const platform::TBitmap& bitmap = *result.bitmap;
   for (int row = 0; row < bitmap.Height(); ++row)
     o.pixels.insert(o.pixels.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + bitmap.Width());
   return o;
 }
 
-bool Opposite(double a, double b) {
-  return (a > 0 && b < 0) || (a < 0 && b > 0);
-}
-double Add(double a, double b) {
-  return StoreDouble(static_cast<long double>(a) + b);
-}
-double Sub(double a, double b) {
-  return StoreDouble(static_cast<long double>(a) - b);
+void ExpectSame(const TOutcome& fast, const TOutcome& plain) {
+  EXPECT_EQ(fast.errors, plain.errors);
+  EXPECT_EQ(fast.x, plain.x);
+  EXPECT_EQ(fast.y, plain.y);
+  EXPECT_EQ(fast.dx, plain.dx);
+  EXPECT_EQ(fast.dy, plain.dy);
+  EXPECT_EQ(fast.point_x, plain.point_x);
+  EXPECT_EQ(fast.point_y, plain.point_y);
+  EXPECT_TRUE(fast.pixels == plain.pixels) << "the pictures differ";
 }
 
-// The scan as a plain loop. Runs on the plane the real scan just used, after redoing its
-// set-up, so that both start from the same picture and fields.
-std::string ReferenceScan(const render::TPanelInputs& in) {
-  TDraw2D& p = *graph2d::Draw2D;
-  try {
-    p.X1 = platform::Val(in.x1);
-    p.X2 = platform::Val(in.x2);
-    p.Y1 = platform::Val(in.y1);
-    p.Y2 = platform::Val(in.y2);
-    p.FillPlane(graph2d::kIndexWhite);
-    p.SetWindow(p.X1, p.X2, p.Y1, p.Y2);
-    if (in.axes) {
-      p.AxisX(p.X1, p.X2, 0.0, platform::clRed);
-      p.AxisY(p.Y1, p.Y2, 0.0, platform::clRed);
-    }
-    p.DX = StoreDouble((static_cast<long double>(p.X2) - p.X1) / p.Image1.Width);
-    p.DY = StoreDouble((static_cast<long double>(p.Y2) - p.Y1) / p.Image1.Height);
-    p.X = p.X1;
-    std::uint16_t column = 0;
-    graph2d::TPostfixProgram program;
-    std::string message;
-    p.CompilePostfix(in.equation, message, program);
-    platform::TCanvas& canvas = p.Image1.Canvas();
-    do {
-      canvas.SetPixel(column, 0, platform::clRed);
-      canvas.SetPixel(column, 1, platform::clRed);
-      const double column_start = p.X;
-      p.Y = p.Y1;
-      do {
-        const double row_start = p.Y;
-        const double f1 = p.EvaluatePostfix(program, message);
-        if (!message.empty()) return message;
-        p.Y = Add(p.Y, p.DY);
-        const double f2 = p.EvaluatePostfix(program, message);
-        if (!message.empty()) return message;
-        p.X = Add(p.X, p.DX);
-        const double f3 = p.EvaluatePostfix(program, message);
-        if (!message.empty()) return message;
-        p.Y = Sub(p.Y, p.DY);
-        p.X = Sub(p.X, p.DX);
-        if (Opposite(f1, f2) || Opposite(f2, f3)) {
-          p.PointA.x = p.X;
-          p.PointA.y = p.Y;
-          p.PlotPoint(p.PointA, graph2d::kIndexBlue);
-        }
-        p.Y = Add(p.Y, p.DY);
-        if (!(p.Y > p.Y2) && !(p.Y > row_start)) return std::string(graph2d::kStepTooSmall);
-      } while (!(p.Y > p.Y2));
-      p.X = Add(p.X, p.DX);
-      ++column;
-      if (!(p.X > p.X2) && !(p.X > column_start)) return std::string(graph2d::kStepTooSmall);
-    } while (!(p.X > p.X2));
-  } catch (const platform::EFault& fault) {
-    return fault.what();
+void ExpectSameForAnyThreads(const render::TPanelInputs& inputs) {
+  const TOutcome plain = Draw(inputs, kPlainLoop);
+  for (const unsigned threads : kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ExpectSame(Draw(inputs, threads), plain);
   }
-  return {};
 }
 
 struct TCase {
@@ -108,47 +82,114 @@ struct TCase {
   bool axes;
 };
 
-// x * 1e300 * y * 1e300, written out: equations have no exponent notation.
-const std::string kHugeProduct = "x*1" + std::string(300, '0') + "*y*1" + std::string(300, '0');
+// x * 1e300 * y * 1e300 and 1e300 * y, written out: equations have no exponent notation.
+const std::string kE300 = "1" + std::string(300, '0');
+const std::string kHugeProduct = "x*" + kE300 + "*y*" + kE300;
+const std::string kHugeY = kE300 + "*y*x";
 
-TEST(ScanEquivalenceTest, EvaluatingEachPointOnceChangesNothing) {
+TEST(ScanEquivalenceTest, TheSpeedUpChangesNothing) {
   const TCase cases[] = {
       {"((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "-2", "1.5", "-2", "1.5", true},
       {"x^2+y^2-1", "-1.5", "1.5", "-1.5", "1.5", true},
       {"sin(x*y)-cos(x+y)^2+ln(abs(x)+1)", "-5", "5", "-5", "5", false},
+      {"sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5", "-5", "5", "-5", "5", false},
+      {"sqrt(x^2+y^2)-arctan(y)", "-2", "2", "-2", "2", false},
       {"x", "-250", "250", "-2", "1.5", true},
       {"1/x", "-250", "250", "-2", "1.5", true},
-      {"1/(x-0.3)+y", "-1", "1", "-1", "1", false},    // stops in the middle of a column
-      {"ln(y-0.2)+x", "-1", "1", "-1", "1", false},    // stops in a later row
-      {"sqrt(0.5-x)-y", "-1", "1", "-1", "1", false},  // stops at the right-hand corner
+      {"sqrt(0.5-y)-x", "-1", "1", "-1", "1", false},  // a message in the middle of a column
+      {"ln(y-0.2)+x", "-1", "1", "-1", "1", false},    // a message at the first point
+      {"sqrt(0.5-x)-y", "-1", "1", "-1", "1", false},  // a message at a right-hand corner
       {"tan(x*10)-y", "-1", "1", "-1", "1", true},
-      {"x*1e300*y*1e300", "-1", "1", "-1", "1", false},  // overflow fault mid-column
+      {"exp(y*800)-x", "-1", "1", "-1", "1", false},        // overflow in the middle of a column
+      {kHugeY.c_str(), "0.5", "1", "-1", "1", false},       // overflow where y passes 0 in column 0
+      {kHugeProduct.c_str(), "-1", "1", "-1", "1", false},  // overflow at the first point
+      {"(y-0.25)^-1-x", "-1", "1", "-1", "1", false},       // a power's division by zero mid-column
       {"(x-0.25)^-1-y", "-1", "1", "-1", "1", false},
+      {"y^3000000000-x", "-1", "1", "-1", "1", false},  // invalid operation
       {"fa(abs(x*10))-y", "-1", "1", "0", "10", false},
       {"x-y", "1.5", "-2", "-2", "1.5", false},                            // reversed x
       {"x-y", "-2", "1.5", "1.5", "-2", false},                            // reversed y
       {"x-y", "0.1", "0.1000000000001", "0.3", "0.3000000000001", false},  // drift at ulps
-      {"x+y-20000000000000000", "1e16", "1.0000000000000002e16", "-2", "1.5", false},  // too small
+      {"x+y-20000000000000000", "1e16", "1.0000000000000002e16", "-2", "1.5", false},
       {"y-10000000000000000", "-2", "1.5", "1e16", "1.0000000000000004e16", false},
       {"x*y", "-1e-310", "1e-310", "-1e-310", "1e-310", false},          // denormal steps
       {"y-x", "-2", "1.5", "1.6e308", "1.7976931348623157e308", false},  // Y + DY overflows
       {"y-1", "1.6e308", "1.7976931348623157e308", "-2", "1.5", false},  // X + DX overflows
       {"(x", "-2", "1.5", "-2", "1.5", true},
       {"x y", "-2", "1.5", "-2", "1.5", false},
+      {"x+", "-2", "1.5", "-2", "1.5", false},
       {"x+t", "-3", "3", "-3", "3", true},
+      {"1/0+x", "-3", "3", "-3", "3", true},  // fails everywhere on a part of nothing
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.equation + std::string(" over ") + c.x1 + ".." + c.x2 + ", " + c.y1 + ".." +
                  c.y2);
+    ExpectSameForAnyThreads({c.equation, c.x1, c.x2, c.y1, c.y2, c.axes});
+  }
+}
+
+// The rows above each stand for a kind of fault; this one checks that the kind is met where
+// it is claimed: part way down a column, after clean rows.
+TEST(ScanEquivalenceTest, AnOverflowInTheMiddleOfAColumnIsRaisedThere) {
+  const TOutcome plain = Draw({"exp(y*800)-x", "-1", "1", "-1", "1", false}, kPlainLoop);
+  EXPECT_EQ(plain.errors, std::vector<std::string>{"Floating point overflow"});
+  EXPECT_EQ(plain.x, Bits(-1.0));
+  EXPECT_GT(std::bit_cast<double>(plain.y), 0.8);
+  EXPECT_LT(std::bit_cast<double>(plain.y), 0.95);
+}
+
+// Random equations over small planes of random windows: every combination of hoisted parts,
+// failing points and drift that nobody wrote down.
+TEST(ScanEquivalenceTest, TheSpeedUpChangesNothingOnRandomEquations) {
+  constexpr int kSmallPlane = 64;
+  render::RenderPlane({"", "0", "1", "0", "1", false});  // makes the program and its plane
+  graph2d::Draw2D->InitPlane(kSmallPlane, kSmallPlane);
+  std::mt19937 rng(20261215);
+  const char* const ends[] = {"-3", "-1", "-0.5", "0", "0.25", "1", "2.5", "7"};
+  // A window is mostly the right way round; now and then reversed or empty.
+  const auto range = [&](std::string& low, std::string& high) {
+    int a = std::uniform_int_distribution<int>(0, 7)(rng);
+    int b = std::uniform_int_distribution<int>(0, 7)(rng);
+    if (a > b && std::uniform_int_distribution<int>(0, 9)(rng) != 0) std::swap(a, b);
+    low = ends[a];
+    high = ends[b];
+  };
+  for (int i = 0; i < 300; ++i) {
+    render::TPanelInputs inputs{
+        testing_support::RandomEquation(rng, 4), "", "", "", "", i % 4 == 0};
+    range(inputs.x1, inputs.x2);
+    range(inputs.y1, inputs.y2);
+    const std::string& equation = inputs.equation;
+    SCOPED_TRACE(equation + " over " + inputs.x1 + ".." + inputs.x2 + ", " + inputs.y1 + ".." +
+                 inputs.y2);
+    ExpectSameForAnyThreads(inputs);
+    if (HasFailure()) break;
+  }
+  graph2d::Draw2D->InitPlane(500, 500);
+}
+
+// A failing point is met soon after the plain loop would meet it: the speed-up runs at most
+// kPointsAhead evaluations ahead per evaluating thread.
+TEST(ScanEquivalenceTest, AFailingPointIsMetSoonAfterThePlainLoopMeetsIt) {
+  const TCase cases[] = {
+      // Fails at the first point, and every other point costs a million multiplications.
+      {"1/(x+2)+(1+x*y/1000000000000)^1000000", "-2", "1.5", "-2", "1.5", false},
+      {"sqrt(0.5-y)-x", "-1", "1", "-1", "1", false},
+      {"sqrt(0.5-x)-y", "-1", "1", "-1", "1", false},
+      {"exp(y*800)-x", "-1", "1", "-1", "1", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.equation);
     const render::TPanelInputs inputs{c.equation, c.x1, c.x2, c.y1, c.y2, c.axes};
-    const TOutcome scan = Capture(render::RenderPlane(inputs).error);
-    const TOutcome reference = Capture(ReferenceScan(inputs));
-    EXPECT_EQ(scan.error, reference.error);
-    EXPECT_EQ(scan.x, reference.x);
-    EXPECT_EQ(scan.y, reference.y);
-    EXPECT_EQ(scan.point_x, reference.point_x);
-    EXPECT_EQ(scan.point_y, reference.point_y);
-    EXPECT_TRUE(scan.pixels == reference.pixels) << "the pictures differ";
+    const TOutcome plain = Draw(inputs, kPlainLoop);
+    ASSERT_FALSE(plain.errors.empty());
+    for (const unsigned threads : kThreadCounts) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const TOutcome fast = Draw(inputs, threads);
+      EXPECT_EQ(fast.errors, plain.errors);
+      EXPECT_LE(fast.statistics.plain + fast.statistics.fast,
+                plain.statistics.plain + controlpanel::kPointsAhead * threads);
+    }
   }
 }
 

@@ -308,23 +308,61 @@ TEST_F(ScanTest, StartDuringScanRestartsTheDrawing) {
 }
 
 // A new scan that stops on an error leaves the interrupted one to carry on with its own
-// equation over the window the new one read.
-TEST_F(ScanTest, InterruptedScanContinuesAfterNestedError) {
-  const TPanelInputs circle = Inputs("x^2+y^2-1", "-1.5", "1.5", "-1.5", "1.5");
-  bool clicked = false;
-  Backend().OnProcessMessages = [&] {
-    if (clicked) return;
-    clicked = true;
-    Control_Panel->EditRov.SetText("(x");
-    Control_Panel->Button1.Click();
+// equation from where the new one stopped, in the new window, wherever that window lies; a
+// new scan that runs to its end leaves nothing for it to do. Either way the only error box is
+// the new scan's, and the picture is the one the scan without its speed-up draws.
+TEST_F(ScanTest, InterruptedScanCarriesOnWhereTheNestedScanStopped) {
+  struct TWindow {
+    const char* name;
+    const char* low;
+    const char* high;
+    const char* middle;
   };
-  const TRun nested = Render(circle);
-  Backend().OnProcessMessages = nullptr;
-
-  const TRun single = Render(circle);
-  EXPECT_EQ(nested.errors, std::vector<std::string>{"Chybny vyraz"});
-  EXPECT_GT(single.picture.Count(kIndexBlue), 0);
-  EXPECT_TRUE(nested.picture.pixels == single.picture.pixels);
+  const TWindow windows[] = {
+      {"left of the interrupted window", "-10", "-6", "-8"},
+      {"on it", "-2", "2", "0"},
+      {"right of it", "6", "10", "8"},
+  };
+  struct TEnd {
+    const char* name;
+    std::string equation;  // $ stands for the middle of the window
+    std::vector<std::string> errors;
+  };
+  const TEnd ends[] = {
+      {"compile message", "(x", {"Chybny vyraz"}},
+      {"evaluation message", "sqrt(($)-x)-y", {"Záporný argument odmocniny"}},
+      {"fault", "exp((x-($))*1000)-y", {"Floating point overflow"}},
+      {"to its end", "x-y", {}},
+  };
+  const TPanelInputs circle = Inputs("x^2+y^2-1", "-1.5", "1.5", "-1.5", "1.5");
+  for (const TWindow& window : windows)
+    for (const TEnd& end : ends) {
+      SCOPED_TRACE(end.name + std::string(", ") + window.name);
+      std::string equation = end.equation;
+      if (const auto at = equation.find('$'); at != std::string::npos)
+        equation.replace(at, 1, window.middle);
+      const auto nested_start = [&](unsigned threads) {
+        bool clicked = false;
+        Backend().OnProcessMessages = [&] {
+          if (clicked) return;
+          clicked = true;
+          Control_Panel->EditRov.SetText(equation);
+          for (platform::TEdit* edit : {&Control_Panel->EditX1, &Control_Panel->EditY1})
+            edit->SetText(window.low);
+          for (platform::TEdit* edit : {&Control_Panel->EditX2, &Control_Panel->EditY2})
+            edit->SetText(window.high);
+          Control_Panel->Button1.Click();
+        };
+        const render::TRenderResult result = render::RenderPlane(circle, threads);
+        Backend().OnProcessMessages = nullptr;
+        return TRun{Backend().Errors(), TPicture(*result.bitmap)};
+      };
+      const TRun plain = nested_start(0);
+      const TRun fast = nested_start(2);
+      EXPECT_EQ(plain.errors, end.errors);
+      EXPECT_EQ(fast.errors, end.errors);
+      EXPECT_TRUE(fast.picture.pixels == plain.picture.pixels);
+    }
 }
 
 // A user who keeps pressing Start cannot nest scans without end: the deepest scan ignores
