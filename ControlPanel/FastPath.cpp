@@ -1,12 +1,16 @@
 #include "FastPath.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <utility>
 
 #include "Application.h"
 #include "BatchEvaluator.h"
@@ -17,11 +21,12 @@ namespace {
 
 using std::chrono::steady_clock;
 
+constexpr std::size_t kCacheLine = 64;
 // Lines kept at once: the scan's two and those the workers have gone on to.
 constexpr std::uint32_t kLineSlots = 16;
 // A wait first spins this many times, giving up the core after the first few in case the
 // thread it waits for needs it: most waits are for a block that is nearly done.
-constexpr int kSpins = 1000;
+constexpr int kSpins = 300;
 constexpr int kPauses = 50;
 
 void Spin(int spin) {
@@ -31,6 +36,13 @@ void Spin(int spin) {
     std::this_thread::yield();
 }
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
+// Workers are woken when there is work; this only bounds the cost of a wake-up gone astray.
+constexpr auto kIdleSlice = std::chrono::milliseconds(100);
+// Handing a block to another core costs about a microsecond, mostly in moving its values
+// between the cores' caches; blocks that take less than this to evaluate are not worth it.
+constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
+// The scan's thread times this many blocks of its own before it decides.
+constexpr std::uint32_t kTimedTasks = 4;
 // While waiting, the windows get their events this often.
 constexpr auto kBusyPollInterval = std::chrono::milliseconds(10);
 
@@ -39,6 +51,23 @@ std::uint64_t Bits(double v) {
 }
 
 }  // namespace
+
+struct alignas(kCacheLine) TCacheLine {
+  double values[kCacheLine / sizeof(double)];
+};
+static_assert(kBlockPoints * sizeof(double) % kCacheLine == 0);
+
+// The values of one line.
+class TLineValues {
+ public:
+  explicit TLineValues(std::size_t size)
+      : lines_((size * sizeof(double) + kCacheLine - 1) / kCacheLine) {}
+  double* Data() { return lines_.empty() ? nullptr : lines_.front().values; }
+  const double* Data() const { return lines_.empty() ? nullptr : lines_.front().values; }
+
+ private:
+  std::vector<TCacheLine> lines_;
+};
 
 // One plan: the window's rows and the scan's lines from one column on, split into tasks of
 // one block each, the values found, and which tasks are taken and done.
@@ -53,11 +82,15 @@ struct TPlan {
   std::vector<std::uint32_t> task_line, task_block;
   std::vector<std::uint32_t> task_of;     // by line, then block
   std::vector<std::uint32_t> first_task;  // by line
-  std::vector<std::vector<double>> values;
-  std::vector<std::vector<std::uint8_t>> failed;
+  // By line slot, one value per Y; a point whose evaluation fails holds a NaN, which no
+  // evaluation that succeeds gives. Each block starts a cache line of its own, so that the
+  // scan's thread reading one block and a worker writing the next never share one.
+  std::vector<TLineValues> values;
   std::unique_ptr<std::atomic<std::uint8_t>[]> done;
-  std::atomic<std::uint32_t> next{0};   // the first task nobody has taken
-  std::atomic<std::uint32_t> limit{0};  // tasks from here on may not be taken yet
+  std::vector<std::uint64_t> points_before;  // by task: the points of the tasks before it
+  // Each on a cache line of its own: the scan's thread writes them while workers read.
+  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // the first task nobody has taken
+  alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
 
   std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
   std::size_t Size(std::uint32_t task) const {
@@ -65,12 +98,14 @@ struct TPlan {
     return std::min(from + kBlockPoints, rows.ys.size()) - from;
   }
   bool Available() const { return next.load() < limit.load(); }
-  bool Take(std::uint32_t& task) {
+  // Takes the first task nobody has taken, if it lies below the bound.
+  bool TakeBelow(std::uint32_t bound, std::uint32_t& task) {
     task = next.load();
-    while (task < limit.load())
+    while (task < bound)
       if (next.compare_exchange_weak(task, task + 1)) return true;
     return false;
   }
+  bool Take(std::uint32_t& task) { return TakeBelow(limit.load(), task); }
   void Schedule();
   void Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch);
 };
@@ -91,17 +126,21 @@ void TPlan::Schedule() {
           task_line.push_back(line);
           task_block.push_back(scheduled[line]++);
         }
-  values.assign(kLineSlots, std::vector<double>(rows.ys.size()));
-  failed.assign(kLineSlots, std::vector<std::uint8_t>(rows.ys.size()));
+  points_before.assign(Tasks() + 1, 0);
+  for (std::uint32_t t = 0; t < Tasks(); ++t) points_before[t + 1] = points_before[t] + Size(t);
+  values.assign(kLineSlots, TLineValues(rows.ys.size()));
   done = std::make_unique<std::atomic<std::uint8_t>[]>(Tasks());
 }
 
 void TPlan::Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch) {
   const std::uint32_t line = task_line[task];
   const std::size_t from = std::size_t(task_block[task]) * kBlockPoints;
-  const std::size_t slot = line % kLineSlots;
-  evaluator.EvaluateLine(lines.line_x[line], from, from + Size(task), scratch,
-                         values[slot].data() + from, failed[slot].data() + from);
+  const std::size_t size = Size(task);
+  double* out = values[line % kLineSlots].Data() + from;
+  std::array<std::uint8_t, kBlockPoints> failed;
+  evaluator.EvaluateLine(lines.line_x[line], from, from + size, scratch, out, failed.data());
+  for (std::size_t k = 0; k < size; ++k)
+    if (failed[k] != 0) out[k] = std::numeric_limits<double>::quiet_NaN();
   done[task].store(1, std::memory_order_release);
 }
 
@@ -119,14 +158,10 @@ struct TFastPath::TShared {
   std::exception_ptr plain_error;
   std::atomic<bool> plain_done{false};
   std::atomic<bool> waiting{false};
-  std::atomic<std::uint64_t> evaluations{0};   // points of the tasks taken
+  std::uint64_t evaluations = 0;               // points of the tasks taken under earlier plans
   graph2d::TBatchEvaluator::TScratch scratch;  // the scan's own thread's
 
-  bool Take(TPlan& from, std::uint32_t& task) {
-    if (!from.Take(task)) return false;
-    evaluations += from.Size(task);
-    return true;
-  }
+  bool Take(TPlan& from, std::uint32_t& task) { return from.Take(task); }
   // Wakes the scan's thread when it sleeps waiting for a task or a one-point evaluation.
   void Finished() {
     if (waiting.load()) {
@@ -198,7 +233,7 @@ void TFastPath::TShared::Work(const std::shared_ptr<TShared>& self) {
     if (found) continue;
     std::unique_lock lock(self->mutex);
     ++self->idle;
-    self->work.wait_for(lock, kWaitSlice, has_work);
+    self->work.wait_for(lock, kIdleSlice, has_work);
     --self->idle;
   }
 }
@@ -211,6 +246,9 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program, const graph2d::TDr
   const unsigned threads = std::max(options_.threads, 1u);
   const unsigned workers = options_.stays_live ? std::max(threads - 1, 1u) : threads - 1;
   ahead_ = static_cast<std::uint32_t>(kPointsAhead / kBlockPoints * workers);
+  // Staying live, the workers do all the evaluating; otherwise the scan's thread first times
+  // a few blocks alone.
+  sharing_ = options_.stays_live;
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&TShared::Work, shared_);
 }
 
@@ -246,7 +284,10 @@ void TFastPath::Plan(const graph2d::TDraw2D& plane) {
   }
   {
     const std::lock_guard lock(shared_->mutex);
-    if (shared_->plan != nullptr) shared_->plan->limit.store(0);
+    if (shared_->plan != nullptr) {
+      shared_->plan->limit.store(0);
+      shared_->evaluations += shared_->plan->points_before[shared_->plan->next.load()];
+    }
     shared_->plan = useful ? std::move(plan) : nullptr;
     plan_ = shared_->plan.get();
     ++shared_->plans;
@@ -261,30 +302,78 @@ void TFastPath::BeginColumn(const graph2d::TDraw2D& plane) {
       column_ + 1 < plan_->lines.columns.size() &&
       plan_->lines.columns[column_ + 1].start == Bits(plane.X)) {
     ++column_;
-    return;
+  } else {
+    Plan(plane);
   }
-  Plan(plane);
+  SeeColumn();
 }
 
-const double* TFastPath::Find(std::size_t row, TCorner corner, double x, double y) {
-  if (plan_ == nullptr) return nullptr;
-  TPlan& plan = *plan_;
+void TFastPath::SeeColumn() {
+  steady_rows_ = 0;
+  if (plan_ == nullptr) return;
+  const TPlan& plan = *plan_;
   const TColumnLines& column = plan.lines.columns[column_];
-  if (row < column.steady_from || row >= plan.rows.Rows()) return nullptr;
-  const std::uint32_t line = corner == TCorner::Right ? column.right : column.left;
-  const std::uint32_t at = corner == TCorner::Low ? plan.rows.low[row] : plan.rows.high[row];
-  if (Bits(x) != Bits(plan.lines.line_x[line]) || Bits(y) != Bits(plan.rows.ys[at])) return nullptr;
-  const std::uint32_t task = plan.task_of[std::size_t(line) * plan.blocks + at / kBlockPoints];
-  if (task >= needed_) Advance(task, column.left);
-  if (plan.done[task].load(std::memory_order_acquire) == 0) Wait(task);
-  const std::size_t slot = line % kLineSlots;
-  return plan.failed[slot][at] != 0 ? nullptr : &plan.values[slot][at];
+  steady_from_ = column.steady_from;
+  steady_rows_ = plan.rows.Rows() - column.steady_from;
+  low_ = plan.rows.low.data();
+  high_ = plan.rows.high.data();
+  ys_ = plan.rows.ys.data();
+  for (const auto& [view, line] : {std::pair{&left_, column.left}, {&right_, column.right}}) {
+    const std::size_t slot = line % kLineSlots;
+    *view = TLineView{.line = line,
+                      .x = Bits(plan.lines.line_x[line]),
+                      .values = plan.values[slot].Data(),
+                      .ready = 0};
+  }
+}
+
+// Waits for the blocks of the line up to the one that holds `at`, in order, so that
+// everything below line.ready is in.
+void TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
+  TPlan& plan = *plan_;
+  while (at >= line.ready) {
+    const std::uint32_t block = line.ready / kBlockPoints;
+    const std::uint32_t task = plan.task_of[std::size_t(line.line) * plan.blocks + block];
+    if (task >= needed_) Advance(task, left_.line);
+    if (plan.done[task].load(std::memory_order_acquire) == 0) Wait(task);
+    line.ready = static_cast<std::uint32_t>(
+        std::min<std::size_t>(std::size_t(block + 1) * kBlockPoints, plan.rows.ys.size()));
+  }
+}
+
+TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) {
+  TCleanRows rows;
+  // The column's last row is left to the scan, which ends the column on it.
+  if (row - steady_from_ + 1 >= steady_rows_) return rows;
+  if (Bits(x) != left_.x || Bits(y) != Bits(ys_[low_[row]])) return rows;
+  const std::uint32_t at = high_[row];
+  if (at >= left_.ready) MakeReady(left_, at);
+  if (at >= right_.ready) MakeReady(right_, at);
+  const std::uint32_t ready = std::min(left_.ready, right_.ready);
+  const std::size_t last = steady_from_ + steady_rows_ - 1;
+  std::size_t j = row;
+  // A NaN is a point whose evaluation fails; the sum of a NaN with anything is one too.
+  while (j < last && high_[j] < ready &&
+         !std::isnan(left_.values[low_[j]] + left_.values[high_[j]] + right_.values[high_[j]]))
+    ++j;
+  const TPlan& plan = *plan_;
+  rows.count = j - row;
+  rows.x = plan.lines.line_x[left_.line];
+  rows.low = left_.values;
+  rows.high = left_.values;
+  rows.right = right_.values;
+  rows.at_low = low_;
+  rows.at_high = high_;
+  rows.down = plan.rows.down.data();
+  rows.next = plan.rows.next.data();
+  return rows;
 }
 
 // Lets the workers go on to the tasks up to kPointsAhead per worker past this one, but not
 // into a line whose slot the scan still reads.
 void TFastPath::Advance(std::uint32_t task, std::uint32_t oldest_line) {
   needed_ = task + 1;
+  if (!sharing_) return;
   TPlan& plan = *plan_;
   std::uint32_t limit = std::min(task + 1 + ahead_, plan.Tasks());
   if (oldest_line + kLineSlots < plan.first_task.size())
@@ -296,13 +385,30 @@ void TFastPath::Advance(std::uint32_t task, std::uint32_t oldest_line) {
 
 void TFastPath::Wait(std::uint32_t task) {
   TPlan& plan = *plan_;
-  if (!options_.stays_live) {
-    // Evaluates here what no worker has taken yet, up to the task needed.
-    std::uint32_t next;
-    while (plan.next.load() <= task && shared_->Take(plan, next))
+  const auto done = [&] { return plan.done[task].load(std::memory_order_acquire) != 0; };
+  std::uint32_t next;
+  if (!sharing_) {
+    // Alone: evaluates the tasks up to the one needed, timing the first few to decide
+    // whether the workers are worth their cost.
+    while (!done() && plan.TakeBelow(task + 1, next)) {
+      if (timed_tasks_ >= kTimedTasks || workers_.empty()) {
+        plan.Evaluate(next, shared_->scratch);
+        continue;
+      }
+      const auto start = steady_clock::now();
       plan.Evaluate(next, shared_->scratch);
+      timed_ += steady_clock::now() - start;
+      if (++timed_tasks_ == kTimedTasks && timed_ > kWorthSharing * kTimedTasks) {
+        sharing_ = true;
+        Advance(task, left_.line);
+      }
+    }
+  } else if (!options_.stays_live) {
+    // Rather than wait, evaluates here what no worker has taken yet: the task needed, or
+    // one the scan needs soon after it.
+    while (!done() && shared_->Take(plan, next)) plan.Evaluate(next, shared_->scratch);
   }
-  WaitUntil([&] { return plan.done[task].load(std::memory_order_acquire) != 0; });
+  WaitUntil(done);
 }
 
 template <class TDone>
@@ -342,7 +448,10 @@ void TFastPath::RunPlain(const std::function<void()>& evaluation) {
 }
 
 std::uint64_t TFastPath::Evaluations() const {
-  return shared_->evaluations.load();
+  // Tasks are taken in order, so the points taken are those before the first task not taken.
+  const std::lock_guard lock(shared_->mutex);
+  const TPlan* plan = shared_->plan.get();
+  return shared_->evaluations + (plan != nullptr ? plan->points_before[plan->next.load()] : 0);
 }
 
 }  // namespace controlpanel

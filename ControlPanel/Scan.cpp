@@ -115,6 +115,25 @@ void TControl_Panel::Construction(platform::TObject*) {
     plane.Y = plane.Y1;
     row = 0;
     do {
+      // Rows the speed-up can answer for whole are played back: the same sign tests and
+      // marks, with the values it found and the states the plan's sums reach.
+      if (fast) {
+        const TFastPath::TCleanRows clean = fast->CleanRows(row, plane.X, plane.Y);
+        if (clean.count > 0) {
+          for (std::size_t j = row; j < row + clean.count; ++j) {
+            const double f2 = clean.high[clean.at_high[j]];
+            if (OppositeSigns(clean.low[clean.at_low[j]], f2) ||
+                OppositeSigns(f2, clean.right[clean.at_high[j]])) {
+              plane.PointA.x = clean.x;
+              plane.PointA.y = clean.down[j];
+              plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
+            }
+          }
+          row += clean.count;
+          plane.Y = clean.next[row - 1];
+          continue;
+        }
+      }
       const double row_start = plane.Y;
       const double f1 = evaluate(TCorner::Low);
       if (!message.empty()) return Report(message);

@@ -40,6 +40,8 @@ TRowPlan PlanRows(double y1, double dy, double y2) {
     if (!Add(y, dy, up) || !Sub(up, dy, down) || !Add(down, dy, next)) break;
     plan.low.push_back(Place(plan.ys, y));
     plan.high.push_back(Place(plan.ys, up));
+    plan.down.push_back(down);
+    plan.next.push_back(next);
     if (next > y2 || !(next > y)) break;
     y = next;
   }

@@ -20,6 +20,8 @@ struct TRowPlan {
   std::vector<double> ys;           // the distinct Y values, in the order the rows meet them
   std::vector<std::uint32_t> low;   // row j: where its own Y is in ys
   std::vector<std::uint32_t> high;  // row j: where its Y one step up is in ys
+  std::vector<double> down;         // row j: Y back down a step, where a mark is plotted
+  std::vector<double> next;         // row j: Y a step up again, where row j + 1 starts
   std::size_t Rows() const { return low.size(); }
 };
 

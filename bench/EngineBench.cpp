@@ -61,30 +61,31 @@ graph2d::TPostfixProgram Compile(graph2d::TDraw2D& plane, const char* text) {
   return program;
 }
 
-// The evaluator as the scan uses it: one program over many points at once.
+// The many-point evaluator as the scan's speed-up uses it: lines of points at one x, in
+// blocks. Per point it is comparable with the others, though it meets fewer points: the
+// scan's corners are shared between cells.
 void BM_Evaluator(benchmark::State& state) {
   const TEquation& eq = kEquations[state.range(0)];
   graph2d::TDraw2D plane;
   const graph2d::TPostfixProgram program = Compile(plane, eq.text);
-  graph2d::TBatchEvaluator evaluator(program, plane);
-  const std::vector<TPoint>& points = ScanPoints();
-  std::vector<double> xs, ys;
-  for (const TPoint& p : points) {
-    xs.push_back(p.x);
-    ys.push_back(p.y);
-  }
-  std::vector<double> values(points.size());
-  std::vector<graph2d::TStatus> status(points.size());
+  graph2d::TBatchEvaluator evaluator(program, plane.Variables());
+  constexpr int kLines = 502;
+  const double step = 3.5 / 500;
+  std::vector<double> ys;
+  for (int j = 0; j < kLines; ++j) ys.push_back(-2 + j * step);
+  evaluator.SetRows(ys);
+  graph2d::TBatchEvaluator::TScratch scratch;
+  std::vector<double> values(ys.size());
+  std::vector<std::uint8_t> failed(ys.size());
+  constexpr std::size_t kBlock = 32;
   for (auto _ : state) {
-    // In runs of a column's length, as the scan hands them over.
-    for (std::size_t start = 0; start < points.size(); start += 1503) {
-      const std::size_t n = std::min<std::size_t>(1503, points.size() - start);
-      evaluator.Evaluate(xs.data() + start, ys.data() + start, n, values.data() + start,
-                         status.data() + start);
-    }
+    for (int i = 0; i < kLines; ++i)
+      for (std::size_t from = 0; from < ys.size(); from += kBlock)
+        evaluator.EvaluateLine(-2 + i * step, from, std::min(from + kBlock, ys.size()), scratch,
+                               values.data() + from, failed.data() + from);
     benchmark::DoNotOptimize(values.data());
   }
-  SetPerEvaluation(state);
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * kLines * kLines);
 }
 
 // One point per call, through the program's own entry point.
@@ -137,9 +138,12 @@ void BM_Muparser(benchmark::State& state) {
   SetPerEvaluation(state);
 }
 
+// The whole headless Start with as many threads as the argument says; 0 is the plain loop
+// alone.
 void BM_HeadlessScan(benchmark::State& state) {
   render::TPanelInputs inputs;
-  for (auto _ : state) benchmark::DoNotOptimize(render::RenderPlane(inputs).bitmap);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(render::RenderPlane(inputs, threads).bitmap);
 }
 
 // The scan's own loop and running sums with the hand-written equation: three evaluations
@@ -190,14 +194,19 @@ int main(int argc, char** argv) {
     add("EvaluatePostfix/" + name, BM_EvaluatePostfix);
     add("Native/" + name, natives[i]);
     add("Muparser/" + name, BM_Muparser);
-    for (const char* measured : {"Evaluator/", "EvaluatePostfix/"})
+    for (const char* measured : {"EvaluatePostfix/"})
       for (const char* reference : {"Native/", "Muparser/"})
         ratios.emplace_back(measured + name + "/" + std::to_string(i),
                             reference + name + "/" + std::to_string(i));
   }
-  benchmark::RegisterBenchmark("HeadlessScan", BM_HeadlessScan)->Unit(benchmark::kMillisecond);
+  for (const int threads : {0, 1, 2, 4})
+    benchmark::RegisterBenchmark("HeadlessScan", BM_HeadlessScan)
+        ->Arg(threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   benchmark::RegisterBenchmark("NativeScan", BM_NativeScan)->Unit(benchmark::kMillisecond);
-  ratios.emplace_back("HeadlessScan", "NativeScan");
+  for (const char* threads : {"1", "2", "4"})
+    ratios.emplace_back(std::string("HeadlessScan/") + threads + "/real_time", "NativeScan");
   bench::TRatioReporter reporter(ratios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

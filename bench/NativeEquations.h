@@ -37,6 +37,21 @@ inline double NativeTrig(double x, double y) {
   return D(static_cast<long double>(t) + l);
 }
 
+// sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5
+inline double NativeWaves(double x, double y) {
+  const double s = D(std::sin(static_cast<long double>(x)));
+  const double s2 = D(static_cast<long double>(s) * s);
+  const double c = D(std::cos(static_cast<long double>(y)));
+  const double c3 = D(static_cast<long double>(D(static_cast<long double>(c) * c)) * c);
+  const double a = D(static_cast<long double>(s2) + c3);
+  const double h = D(static_cast<long double>(x) / 2.0L);
+  const double e = D(std::exp(static_cast<long double>(h)));
+  const double y2 = D(static_cast<long double>(y) * y);
+  const double l = D(std::log(static_cast<long double>(D(static_cast<long double>(y2) + 1.0L))));
+  const double p = D(static_cast<long double>(e) * l);
+  return D(static_cast<long double>(D(static_cast<long double>(a) - p)) - 0.5L);
+}
+
 // sqrt(x^2+y^2)-arctan(y)
 inline double NativeRoot(double x, double y) {
   const double x2 = D(static_cast<long double>(x) * x);
