@@ -106,8 +106,28 @@ expect_stderr_line "Error: Chybny vyraz"
 expect_same_file "$work/bad.png" "$golden/compile-error.png"
 end
 
+# The number of threads changes how fast, never what: the same file for any number.
+for threads in 1 2 7; do
+  begin "--threads $threads"
+  run --threads "$threads" --equation 'sin(x*y)-cos(x+y)^2+ln(abs(x)+1)' --x1 -5 --x2 5 \
+    --y1 -5 --y2 5 --no-axes --output "$work/threads.png"
+  expect_status 0
+  expect_same_file "$work/threads.png" "$golden/waves-without-axes.png"
+  run --threads="$threads" --equation 1/x --x1 -250 --x2 250 --output "$work/threads.png"
+  expect_status 1
+  expect_stderr_line "Error: Dělení nulou"
+  expect_same_file "$work/threads.png" "$golden/reciprocal-stopped.png"
+  end
+done
+
 # Usage errors: status 2, a message and the usage on stderr, nothing on stdout, no file.
 usage_cases=(
+  "--threads 0 --output $work/usage.png"
+  "--threads 257 --output $work/usage.png"
+  "--threads -1 --output $work/usage.png"
+  "--threads 2x --output $work/usage.png"
+  "--threads= --output $work/usage.png"
+  "--threads 99999999999999999999 --output $work/usage.png"
   "--bogus --output $work/usage.png"
   "-x --output $work/usage.png"
   "stray --output $work/usage.png"

@@ -18,32 +18,47 @@ constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 3;
 constexpr unsigned long kMaxThreads = 256;
 
-constexpr const char* kUsage =
-    "Usage: implicit-curve-render [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-    "                             [--y2 TEXT] [--no-axes] [--threads N] --output FILE.png\n"
-    "\n"
-    "Draws the curve F(x,y) = 0 over the given window into a 500x500 8-bit palette PNG,\n"
-    "exactly as the program's Start button draws it.\n"
-    "\n"
-    "  --equation TEXT  the left-hand side F, as typed into the equation box\n"
-    "                   (default \"((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2\")\n"
-    "  --x1 TEXT        left end of the x range, as typed into its box (default -2)\n"
-    "  --x2 TEXT        right end of the x range (default 1.5)\n"
-    "  --y1 TEXT        lower end of the y range (default -2)\n"
-    "  --y2 TEXT        upper end of the y range (default 1.5)\n"
-    "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n"
-    "  --threads N      threads that evaluate the equation, 1 to 256 (default: all cores);\n"
-    "                   the picture is the same for any number\n"
-    "  --output FILE    the PNG file to write\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Values may also be given as --x1=TEXT. Exit status: 0 drawn, 1 the drawing stopped on\n"
-    "an error (the picture is written as it stands and the error is printed), 2 usage error,\n"
-    "3 the file could not be written.\n";
+std::string Usage() {
+  const std::string equation(controlpanel::kDefaultEquation);
+  const std::string low(controlpanel::kDefaultLow), high(controlpanel::kDefaultHigh);
+  return "Usage: implicit-curve-render [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
+         "                             [--y2 TEXT] [--no-axes] [--threads N] --output FILE.png\n"
+         "\n"
+         "Draws the curve F(x,y) = 0 over the given window into a 500x500 8-bit palette PNG,\n"
+         "exactly as the program's Start button draws it.\n"
+         "\n"
+         "  --equation TEXT  the left-hand side F, as typed into the equation box\n"
+         "                   (default \"" +
+         equation +
+         "\")\n"
+         "  --x1 TEXT        left end of the x range, as typed into its box (default " +
+         low +
+         ")\n"
+         "  --x2 TEXT        right end of the x range (default " +
+         high +
+         ")\n"
+         "  --y1 TEXT        lower end of the y range (default " +
+         low +
+         ")\n"
+         "  --y2 TEXT        upper end of the y range (default " +
+         high +
+         ")\n"
+         "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n"
+         "  --threads N      threads that evaluate the equation, 1 to " +
+         std::to_string(kMaxThreads) +
+         " (default: all\n"
+         "                   cores); the picture is the same for any number\n"
+         "  --output FILE    the PNG file to write\n"
+         "  --help           show this help and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "Values may also be given as --x1=TEXT. Exit status: 0 drawn, 1 the drawing stopped on\n"
+         "an error (the picture is written as it stands and the error is printed), 2 usage\n"
+         "error, 3 the file could not be written.\n";
+}
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "implicit-curve-render: %s\n\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "implicit-curve-render: %s\n\n%s", why.c_str(), Usage().c_str());
   return kExitUsage;
 }
 
@@ -57,7 +72,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return kExitDrawn;
     }
     if (arg == "--version") {
@@ -101,7 +116,8 @@ int main(int argc, char** argv) {
       const unsigned long n = std::strtoul(threads.c_str(), &end, 10);
       if (threads.empty() || *end != '\0' ||
           !std::isdigit(static_cast<unsigned char>(threads[0])) || n < 1 || n > kMaxThreads)
-        return UsageError("--threads takes a whole number from 1 to 256");
+        return UsageError("--threads takes a whole number from 1 to " +
+                          std::to_string(kMaxThreads));
       scan_threads = static_cast<unsigned>(n);
     }
   }
