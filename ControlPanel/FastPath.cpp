@@ -238,17 +238,19 @@ void TFastPath::TShared::Work(const std::shared_ptr<TShared>& self) {
   }
 }
 
-TFastPath::TFastPath(const graph2d::TPostfixProgram& program, const graph2d::TDraw2D&,
+TFastPath::TFastPath(const graph2d::TPostfixProgram& program, const graph2d::TDraw2D& plane,
                      TOptions options)
     : program_(program), options_(options), shared_(std::make_shared<TShared>()) {
-  // Staying live, the scan's thread plays back and lets events through but evaluates
-  // nothing, so at least one worker is needed.
+  // Staying live, the scan's thread evaluates only when no evaluation of this program can
+  // take long; otherwise it plays back and lets events through, and at least one worker
+  // does the evaluating.
+  main_evaluates_ =
+      !options_.stays_live || graph2d::TBatchEvaluator(program, plane.Variables()).CostIsBounded();
   const unsigned threads = std::max(options_.threads, 1u);
-  const unsigned workers = options_.stays_live ? std::max(threads - 1, 1u) : threads - 1;
+  const unsigned workers = main_evaluates_ ? threads - 1 : std::max(threads - 1, 1u);
   ahead_ = static_cast<std::uint32_t>(kPointsAhead / kBlockPoints * workers);
-  // Staying live, the workers do all the evaluating; otherwise the scan's thread first times
-  // a few blocks alone.
-  sharing_ = options_.stays_live;
+  // When it evaluates, the scan's thread first times a few blocks alone.
+  sharing_ = !main_evaluates_;
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&TShared::Work, shared_);
 }
 
@@ -279,7 +281,8 @@ void TFastPath::Plan(const graph2d::TDraw2D& plane) {
   }
   const bool useful = !plan->lines.columns.empty();
   if (useful) {
-    plan->evaluator.SetRows(plan->rows.ys);
+    // The parts on y alone may be long to work out.
+    RunPlain([&plan] { plan->evaluator.SetRows(plan->rows.ys); });
     plan->Schedule();
   }
   {
@@ -403,7 +406,7 @@ void TFastPath::Wait(std::uint32_t task) {
         Advance(task, left_.line);
       }
     }
-  } else if (!options_.stays_live) {
+  } else if (main_evaluates_) {
     // Rather than wait, evaluates here what no worker has taken yet: the task needed, or
     // one the scan needs soon after it.
     while (!done() && shared_->Take(plan, next)) plan.Evaluate(next, shared_->scratch);
@@ -434,7 +437,7 @@ void TFastPath::WaitUntil(TDone&& done) {
 }
 
 void TFastPath::RunPlain(const std::function<void()>& evaluation) {
-  if (!options_.stays_live) return evaluation();
+  if (main_evaluates_ || workers_.empty()) return evaluation();
   {
     const std::lock_guard lock(shared_->mutex);
     shared_->plain = &evaluation;
@@ -444,7 +447,13 @@ void TFastPath::RunPlain(const std::function<void()>& evaluation) {
     shared_->work.notify_all();
   }
   WaitUntil([&] { return shared_->plain_done.load(); });
-  if (shared_->plain_error) std::rethrow_exception(shared_->plain_error);
+  // Taken out of what the workers share, so that this thread alone holds the exception.
+  std::exception_ptr error;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    error = std::exchange(shared_->plain_error, nullptr);
+  }
+  if (error) std::rethrow_exception(error);
 }
 
 std::uint64_t TFastPath::Evaluations() const {

@@ -84,8 +84,10 @@ class TFastPath {
   };
   TCleanRows CleanRows(std::size_t row, double x, double y);
 
-  // Runs a one-point evaluation: on a worker while this thread waits and lets events
-  // through when the scan stays live, else right here. A fault it raises is raised here.
+  // Runs a one-point evaluation, or other work that may take long: on a worker while this
+  // thread waits and lets events through when the scan stays live and the program's
+  // evaluations are not known to be short, else right here. A fault it raises is raised
+  // here.
   void RunPlain(const std::function<void()>& evaluation);
 
   // Points evaluated so far by the fast path.
@@ -112,8 +114,9 @@ class TFastPath {
   const TOptions options_;
   std::shared_ptr<TShared> shared_;
   std::vector<std::thread> workers_;
-  std::uint32_t ahead_ = 0;  // tasks the workers may take past the one the scan needs
-  bool sharing_ = false;     // whether the workers take tasks at all
+  std::uint32_t ahead_ = 0;     // tasks the workers may take past the one the scan needs
+  bool main_evaluates_ = true;  // whether the scan's thread evaluates too
+  bool sharing_ = false;        // whether the workers take tasks at all
   std::uint32_t timed_tasks_ = 0;
   std::chrono::steady_clock::duration timed_{};
 

@@ -109,6 +109,9 @@ std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
 }
 
+// Whole powers up to this exponent cost at most this many multiplications: short.
+constexpr std::int32_t kMaxShortPower = 4096;
+
 }  // namespace
 
 // Where one pass over some points reads its inputs and writes its results.
@@ -182,6 +185,12 @@ void TBatchEvaluator::Plan(const TPostfixProgram& program, const TVariableView& 
       }
       op.a = stack.back();
       stack.pop_back();
+      if (tag == '^') {
+        const ops::TExponent e = ops::ClassifyExponent(op.b.value);
+        if (op.b.source != TSource::Constant ||
+            (e.whole && (e.n > kMaxShortPower || e.n < -kMaxShortPower)))
+          bounded_ = false;
+      }
       op.level = static_cast<TLevel>(static_cast<int>(LevelOf(op.a)) |
                                      (binary ? static_cast<int>(LevelOf(op.b)) : 0));
       operand.source = TSource::Result;

@@ -63,6 +63,11 @@ class TBatchEvaluator {
   // depends on nothing fails.
   bool NeverSucceeds() const { return structural_error_ || constant_failed_; }
 
+  // True when no evaluation of the program can take long: every power has a constant
+  // exponent that is not a large whole number (a whole power costs as many multiplications
+  // as its exponent). The one-point evaluator runs the same operations.
+  bool CostIsBounded() const { return bounded_; }
+
  private:
   enum class TLevel : std::uint8_t { Constant = 0, X = 1, Y = 2, Both = 3 };
   enum class TSource : std::uint8_t { Constant, X, Y, Result };
@@ -87,6 +92,7 @@ class TBatchEvaluator {
   TOperand result_;
   bool structural_error_ = false;
   bool constant_failed_ = false;
+  bool bounded_ = true;
   std::vector<double> constant_values_;  // by operation
   std::vector<double> ys_;
   std::vector<std::vector<double>> y_values_;  // by operation, then by row

@@ -1,8 +1,10 @@
-// A console reporter that also prints, after the run, the ratios the benchmarks exist for.
+// A console reporter that also prints, after the run, the ratios the benchmarks exist for,
+// each from the median of the benchmark's repetitions in this run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,24 +23,30 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        seconds_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios (real time, this run):\n");
+    std::printf("\nRatios (real time, median of this run's repetitions):\n");
     for (const auto& [measured, reference] : ratios_) {
-      const auto m = seconds_.find(measured);
-      const auto r = seconds_.find(reference);
-      if (m == seconds_.end() || r == seconds_.end() || r->second == 0.0) continue;
-      std::printf("  %-44s / %-36s = %6.2f\n", measured.c_str(), reference.c_str(),
-                  m->second / r->second);
+      const double m = Median(measured), r = Median(reference);
+      if (m <= 0.0 || r <= 0.0) continue;
+      std::printf("  %-44s / %-36s = %6.2f\n", measured.c_str(), reference.c_str(), m / r);
     }
   }
 
  private:
+  double Median(const std::string& name) {
+    auto found = seconds_.find(name);
+    if (found == seconds_.end() || found->second.empty()) return 0.0;
+    std::vector<double>& times = found->second;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+
   std::vector<std::pair<std::string, std::string>> ratios_;
-  std::map<std::string, double> seconds_;
+  std::map<std::string, std::vector<double>> seconds_;
 };
 
 }  // namespace bench

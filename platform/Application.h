@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,11 +51,19 @@ class THeadlessBackend : public TBackend {
   void Run(TForm*) override {}
   void ShowError(std::string_view text) override { errors_.emplace_back(text); }
   [[noreturn]] void Halt(int exit_code) override;
+  bool StaysLiveWhileBusy() const override { return StaysLive; }
+  void ProcessMessagesWhileBusy() override {
+    if (OnProcessMessagesWhileBusy) OnProcessMessagesWhileBusy();
+  }
 
   const std::vector<std::string>& Errors() const { return errors_; }
   void ClearErrors() { errors_.clear(); }
   // Called once from every ProcessMessages; lets tests act as the user between columns.
   std::function<void()> OnProcessMessages;
+  // Lets tests run the program as the windows do: its own thread kept free to handle events
+  // while it waits for the evaluating ones, which then call this now and then.
+  bool StaysLive = false;
+  std::function<void()> OnProcessMessagesWhileBusy;
 
  private:
   std::vector<std::string> errors_;

@@ -39,15 +39,16 @@ struct TOutcome {
 TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads) {
   const render::TRenderResult result = render::RenderPlane(inputs, threads);
   const TDraw2D& plane = *graph2d::Draw2D;
-  TOutcome o{static_cast<platform::THeadlessBackend&>(platform::Application->Backend()).Errors(),
-             {},
-             Bits(plane.X),
-             Bits(plane.Y),
-             Bits(plane.DX),
-             Bits(plane.DY),
-             Bits(plane.PointA.x),
-             Bits(plane.PointA.y),
-             controlpanel::Control_Panel->LastScan};
+  TOutcome o{
+      static_cast<const platform::THeadlessBackend&>(platform::Application->Backend()).Errors(),
+      {},
+      Bits(plane.X),
+      Bits(plane.Y),
+      Bits(plane.DX),
+      Bits(plane.DY),
+      Bits(plane.PointA.x),
+      Bits(plane.PointA.y),
+      controlpanel::Control_Panel->LastScan};
   const platform::TBitmap& bitmap = *result.bitmap;
   for (int row = 0; row < bitmap.Height(); ++row)
     o.pixels.insert(o.pixels.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + bitmap.Width());
@@ -65,12 +66,21 @@ void ExpectSame(const TOutcome& fast, const TOutcome& plain) {
   EXPECT_TRUE(fast.pixels == plain.pixels) << "the pictures differ";
 }
 
+platform::THeadlessBackend& Backend() {
+  return static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
+}
+
+// Also as the windows run it, their own thread left free for events.
 void ExpectSameForAnyThreads(const render::TPanelInputs& inputs) {
   const TOutcome plain = Draw(inputs, kPlainLoop);
-  for (const unsigned threads : kThreadCounts) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    ExpectSame(Draw(inputs, threads), plain);
-  }
+  for (const bool live : {false, true})
+    for (const unsigned threads : kThreadCounts) {
+      SCOPED_TRACE(std::to_string(threads) + (live ? " threads, staying live" : " threads"));
+      Backend().StaysLive = live;
+      const TOutcome fast = Draw(inputs, threads);
+      Backend().StaysLive = false;
+      ExpectSame(fast, plain);
+    }
 }
 
 struct TCase {

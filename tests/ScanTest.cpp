@@ -397,5 +397,26 @@ TEST_F(ScanTest, ExitDuringScanEndsTheProgramAtOnce) {
   Draw2D->SetVisible(true);
 }
 
+// Run as the windows run it, the program's own thread only waits while a power of two
+// billion multiplications is worked out, and lets Exit through meanwhile.
+TEST_F(ScanTest, ExitWhileWaitingForALongEvaluationEndsTheProgramAtOnce) {
+  Backend().StaysLive = true;
+  int polls = 0;
+  Backend().OnProcessMessagesWhileBusy = [&polls] {
+    ++polls;
+    Control_Panel->Button2.Click();
+  };
+  try {
+    render::RenderPlane(Inputs("(1+x/1000000000000)^2000000000-y"), 2);
+    ADD_FAILURE() << "the program did not end";
+  } catch (const platform::EHalt& halt) {
+    EXPECT_EQ(halt.exit_code, 0);
+  }
+  Backend().StaysLive = false;
+  Backend().OnProcessMessagesWhileBusy = nullptr;
+  EXPECT_EQ(polls, 1);
+  Draw2D->SetVisible(true);
+}
+
 }  // namespace
 }  // namespace controlpanel
