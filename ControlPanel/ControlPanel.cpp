@@ -81,7 +81,7 @@ TControl_Panel::TControl_Panel()
 
 void TControl_Panel::SetDraw2D(platform::TObject*) {
   platform::Application->CreateForm(Draw2D);
-  Draw2D->InitPlane(500, 500);
+  Draw2D->InitPlane(graph2d::kPlaneSide, graph2d::kPlaneSide);
   Draw2D->FillPlane(graph2d::kIndexWhite);
   Draw2D->SetCaption("Implicit Curve f(x,y)=0");
   Draw2D->SetVisible(true);

@@ -25,6 +25,9 @@ struct TPixelPoint {
   std::int32_t Row = 0;
 };
 
+// The side of the plane's square bitmap, in pixels, as the program opens it.
+inline constexpr int kPlaneSide = 500;
+
 // Palette indices of the plane's colour table.
 inline constexpr std::uint8_t kIndexRed = 5;
 inline constexpr std::uint8_t kIndexBlue = 180;

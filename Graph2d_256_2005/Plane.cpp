@@ -13,9 +13,9 @@ TDraw2D* Draw2D = nullptr;
 TDraw2D::TDraw2D() : TForm("Draw2D"), Panel1(this, "Panel1"), Image1(&Panel1, "Image1") {
   SetBounds(311, 91, 508, 527);
   SetCaption("2D Graphic Plane");
-  Panel1.SetBounds(0, 0, 500, 500);
+  Panel1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
   Panel1.TabOrder = 0;
-  Image1.SetBounds(0, 0, 500, 500);
+  Image1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
 }
 
 void TDraw2D::InitPlane(int width, int height) {

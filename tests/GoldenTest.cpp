@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Graph2d_256_2005.h"
 #include "PngFile.h"
 #include "Render.h"
 
@@ -76,6 +77,25 @@ TEST(GoldenTest, DrawingsMatchTheirPictures) {
     ASSERT_TRUE(ReadPalettePng(path, golden, io_error)) << path << ": " << io_error;
     EXPECT_TRUE(SamePicture(*result.bitmap, golden));
   }
+}
+
+// Another side draws the same window with one point per pixel: the step is the range over the
+// side. Back at the program's own side the picture is the program's again.
+TEST(GoldenTest, PlaneSideSetsPictureSizeAndStep) {
+  const TPanelInputs defaults;
+  for (const int side : {16, 333, 4096, graph2d::kPlaneSide}) {
+    SCOPED_TRACE(side);
+    const TRenderResult result = RenderPlane(defaults, {}, side);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.bitmap->Width(), side);
+    EXPECT_EQ(result.bitmap->Height(), side);
+    EXPECT_EQ(graph2d::Draw2D->DX, double(3.5L / side));
+    EXPECT_EQ(graph2d::Draw2D->DY, double(3.5L / side));
+  }
+  platform::TBitmap golden;
+  std::string io_error;
+  ASSERT_TRUE(ReadPalettePng(std::string(GOLDEN_DIR) + "/default.png", golden, io_error));
+  EXPECT_TRUE(SamePicture(*RenderPlane(defaults).bitmap, golden));
 }
 
 }  // namespace

@@ -128,6 +128,15 @@ usage_cases=(
   "--threads 2x --output $work/usage.png"
   "--threads= --output $work/usage.png"
   "--threads 99999999999999999999 --output $work/usage.png"
+  "--size 0 --output $work/usage.png"
+  "--size 15 --output $work/usage.png"
+  "--size 4097 --output $work/usage.png"
+  "--size 100000 --output $work/usage.png"
+  "--size abc --output $work/usage.png"
+  "--size 64x --output $work/usage.png"
+  "--size= --output $work/usage.png"
+  "--output $work/usage.png --size"
+  "--start --output $work/usage.png"
   "--bogus --output $work/usage.png"
   "-x --output $work/usage.png"
   "stray --output $work/usage.png"
@@ -158,6 +167,83 @@ run --output "$work/missing/folder/plane.png"
 expect_status 3
 expect_nonempty stderr
 expect_no_file "$work/missing"
+end
+
+# --size N: an N by N picture (the PNG header's width and height), and 500 is the default.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+for size in 16 333 500 4096; do
+  begin "--size $size"
+  run --size "$size" --output "$work/size.png"
+  expect_status 0
+  [[ $(png_size "$work/size.png") == "${size}x${size}" ]] ||
+    fail "picture is $(png_size "$work/size.png"), expected ${size}x${size}"
+  end
+done
+begin "--size 500 is the default picture"
+run --size=500 --output "$work/size.png"
+expect_same_file "$work/size.png" "$golden/default.png"
+end
+
+begin "--output - writes the picture to standard output"
+"$renderer" --output - >"$work/stdout.png" 2>"$work/stderr"
+status=$?
+expect_status 0
+expect_same_file "$work/stdout.png" "$golden/default.png"
+expect_empty stderr
+"$renderer" --equation '(x' --output - >"$work/stdout.png" 2>"$work/stderr"
+status=$?
+expect_status 1
+expect_same_file "$work/stdout.png" "$golden/compile-error.png"
+expect_stderr_line "Error: Chybny vyraz"
+end
+
+begin "--output - to a full device"
+"$renderer" --output - >/dev/full 2>"$work/stderr"
+status=$?
+expect_status 3
+expect_nonempty stderr
+end
+
+begin "--output to a full device"
+run --output /dev/full
+expect_status 3
+expect_nonempty stderr
+[[ -c /dev/full ]] || fail "/dev/full is no longer a device"
+end
+
+# A file is replaced only by a complete picture. The file size limit stops the write half-way:
+# with SIGXFSZ at its default the renderer is killed there, with it ignored the write fails.
+# Either way the old file stays as it was, and no temporary file is left in the folder.
+begin "a run killed while writing leaves the old file"
+mkdir -p "$work/atomic"
+echo "the old picture" >"$work/atomic/plane.png"
+cp "$work/atomic/plane.png" "$work/expected"
+(ulimit -f 1 && exec "$renderer" --output "$work/atomic/plane.png") 2>"$work/stderr"
+status=$?
+((status >= 128)) || fail "exit status $status, expected death by SIGXFSZ"
+expect_same_file "$work/atomic/plane.png" "$work/expected"
+[[ $(ls -A "$work/atomic") == plane.png ]] || fail "left behind: $(ls -A "$work/atomic")"
+end
+
+begin "a write that fails leaves the old file"
+(trap '' XFSZ && ulimit -f 1 && exec "$renderer" --output "$work/atomic/plane.png") \
+  2>"$work/stderr"
+status=$?
+expect_status 3
+expect_nonempty stderr
+expect_same_file "$work/atomic/plane.png" "$work/expected"
+[[ $(ls -A "$work/atomic") == plane.png ]] || fail "left behind: $(ls -A "$work/atomic")"
+end
+
+begin "a new picture replaces the old file and keeps its permissions"
+chmod 640 "$work/atomic/plane.png"
+run --output "$work/atomic/plane.png"
+expect_status 0
+expect_same_file "$work/atomic/plane.png" "$golden/default.png"
+[[ $(stat -c %a "$work/atomic/plane.png") == 640 ]] || fail "permissions changed"
+[[ $(ls -A "$work/atomic") == plane.png ]] || fail "left behind: $(ls -A "$work/atomic")"
 end
 
 for option in --help -h --version; do

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "AtomicFile.h"
+
 namespace render {
 namespace {
 
@@ -24,8 +26,15 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-bool WriteRows(std::FILE* file, int width, int height, const png_color* palette, png_bytepp rows,
-               TPngMessage& message) {
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+bool WriteRows(std::vector<std::uint8_t>& out, int width, int height, const png_color* palette,
+               png_bytepp rows, TPngMessage& message) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
@@ -34,7 +43,7 @@ bool WriteRows(std::FILE* file, int width, int height, const png_color* palette,
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
@@ -81,7 +90,8 @@ bool ReadRows(std::FILE* file, platform::TBitmap& bitmap, std::vector<platform::
 
 }  // namespace
 
-bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, std::string& error) {
+bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>& png,
+                      std::string& error) {
   std::vector<png_color> palette(256);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const platform::TRGBQuad& q = bitmap.ColorTable()[i];
@@ -91,21 +101,18 @@ bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, s
   for (int row = 0; row < bitmap.Height(); ++row)
     rows[std::size_t(row)] = const_cast<png_bytep>(bitmap.ScanLine(row));
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
+  png.clear();
   TPngMessage message;
-  const bool written =
-      WriteRows(file, bitmap.Width(), bitmap.Height(), palette.data(), rows.data(), message);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = written ? std::strerror(errno) : message.text;
-    std::remove(path.c_str());
+  if (!WriteRows(png, bitmap.Width(), bitmap.Height(), palette.data(), rows.data(), message)) {
+    error = message.text;
     return false;
   }
   return true;
+}
+
+bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, std::string& error) {
+  std::vector<std::uint8_t> png;
+  return EncodePalettePng(bitmap, png, error) && WriteFileAtomically(path, png, error);
 }
 
 bool ReadPalettePng(const std::string& path, platform::TBitmap& bitmap, std::string& error) {

@@ -22,23 +22,22 @@ platform::THeadlessBackend* StartHeadlessProgram() {
 
 }  // namespace
 
-TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads) {
+TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads,
+                          std::optional<int> side) {
   platform::THeadlessBackend* backend = StartHeadlessProgram();
   backend->ClearErrors();
   controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
-  panel.EditRov.SetText(inputs.equation);
-  panel.EditX1.SetText(inputs.x1);
-  panel.EditX2.SetText(inputs.x2);
-  panel.EditY1.SetText(inputs.y1);
-  panel.EditY2.SetText(inputs.y2);
-  panel.CheckBox1.SetChecked(inputs.axes);
+  graph2d::TDraw2D& plane = *graph2d::Draw2D;
+  if (side && (plane.Image1.Width != *side || plane.Image1.Height != *side))
+    plane.InitPlane(*side, *side);
+  TypeIntoPanel(inputs, panel);
   static const unsigned all_cores = panel.ScanThreads;
   panel.ScanThreads = threads.value_or(all_cores);
   panel.Button1.Click();
 
   TRenderResult result;
   if (!backend->Errors().empty()) result.error = backend->Errors().front();
-  result.bitmap = graph2d::Draw2D->Image1.Picture.Bitmap();
+  result.bitmap = plane.Image1.Picture.Bitmap();
   return result;
 }
 

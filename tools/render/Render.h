@@ -4,20 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "ControlPanel.h"
 #include "Graphics.h"
+#include "PanelInputs.h"
 
 namespace render {
-
-// The five boxes and the check box of the panel, as a user would fill them in.
-struct TPanelInputs {
-  std::string equation{controlpanel::kDefaultEquation};
-  std::string x1{controlpanel::kDefaultLow};
-  std::string x2{controlpanel::kDefaultHigh};
-  std::string y1{controlpanel::kDefaultLow};
-  std::string y2{controlpanel::kDefaultHigh};
-  bool axes = true;
-};
 
 struct TRenderResult {
   // Empty for a complete drawing, else the text of the first error box.
@@ -31,6 +21,9 @@ struct TRenderResult {
 // pressing Start again would.
 // threads: those that evaluate during the scan, 0 for none (the scan without its speed-up);
 // unset, all cores.
-TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads = {});
+// side: the plane becomes side by side pixels first, so the step is the range divided by side;
+// unset, the plane keeps its size (the program's own to begin with).
+TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads = {},
+                          std::optional<int> side = {});
 
 }  // namespace render

@@ -1,0 +1,14 @@
+#include "PanelInputs.h"
+
+namespace render {
+
+void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel) {
+  panel.EditRov.SetText(inputs.equation);
+  panel.EditX1.SetText(inputs.x1);
+  panel.EditX2.SetText(inputs.x2);
+  panel.EditY1.SetText(inputs.y1);
+  panel.EditY2.SetText(inputs.y2);
+  panel.CheckBox1.SetChecked(inputs.axes);
+}
+
+}  // namespace render
