@@ -2,7 +2,9 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -82,6 +84,14 @@ double Val(std::string_view text) {
   const std::optional<double> value = DecimalToDouble(number);
   if (!value) RaiseFault(TFaultKind::Overflow);
   return *value;
+}
+
+std::string ShortestDecimal(double value) {
+  // std::to_chars gives the shortest text that a correctly rounded reading maps back to the
+  // value, as Val's own reading is; its forms are all ones Val accepts.
+  std::array<char, 32> text{};
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() ? std::string(text.data(), end) : std::string();
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -16,5 +17,9 @@ std::optional<double> DecimalToDouble(std::string_view text);
 // whole number of the mantissa digits met before the first character that breaks the form
 // (0 when there are none). A value too large for a double raises the overflow fault.
 double Val(std::string_view text);
+
+// The shortest decimal text that Val reads back as exactly this finite value, with '.' as the
+// decimal mark and an exponent only where it makes the text shorter ("0.1", "-2", "1e-07").
+std::string ShortestDecimal(double value);
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -104,6 +107,50 @@ TEST(RuntimeDecimalTest, ConvertsToTheNearestDoubleOrNothingWhenTooLarge) {
   EXPECT_EQ(DecimalToDouble("1e-400"), 0.0);
   EXPECT_EQ(DecimalToDouble("1e400"), std::nullopt);
   EXPECT_EQ(DecimalToDouble("1" + std::string(400, '0')), std::nullopt);
+}
+
+// The texts the plane writes into the range boxes: Val must read back the very same double
+// (sign of zero included), and no shorter text of the same form may do so.
+TEST(RuntimeShortestDecimalTest, ValReadsBackTheSameDoubleFromTheShortestText) {
+  const struct {
+    double value;
+    std::string_view text;
+  } cases[] = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {-2.0, "-2"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {1e-7, "1e-07"},
+      {1e300, "1e+300"},
+      {-1.0 + 0.007 * 3, "-0.979"},
+      {DBL_MAX, "1.7976931348623157e+308"},
+      {DBL_TRUE_MIN, "5e-324"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ShortestDecimal(c.value), c.text);
+  }
+  // Round trip over doubles of every scale, bit for bit.
+  std::uint64_t bits = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 6364136223846793005u + 1442695040888963407u;
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = ShortestDecimal(value);
+    SCOPED_TRACE(text);
+    const double back = Val(text);
+    ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0);
+    // No text with an exponent that reads back as the value is shorter.
+    for (int precision = 0; precision < 17; ++precision) {
+      char scientific[40];
+      std::snprintf(scientific, sizeof scientific, "%.*e", precision, value);
+      if (DecimalToDouble(scientific) != value) continue;
+      ASSERT_LE(text.size(), std::strlen(scientific)) << scientific;
+      break;
+    }
+  }
 }
 
 TEST(RuntimeRoundTest, RoundsHalvesToTheEvenNeighbour) {
