@@ -42,6 +42,15 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Where a symbolic link points, relative to the link's own folder; empty when unreadable.
+std::string LinkTarget(const std::string& link) {
+  std::array<char, PATH_MAX> target{};
+  const ssize_t n = readlink(link.c_str(), target.data(), target.size() - 1);
+  if (n <= 0) return {};
+  const std::string text(target.data(), std::size_t(n));
+  return text.front() == '/' ? text : FolderOf(link) + "/" + text;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -92,8 +101,12 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
         path = real;
         std::free(real);
         if (stat(path.c_str(), &info) != 0) info.st_mode = S_IFREG | mode;
+      } else if (const std::string target = LinkTarget(requested); !target.empty()) {
+        path = target;  // a dangling link: the file it names is created
+        info.st_mode = S_IFREG | mode;
       } else {
-        info.st_mode = S_IFREG | mode;  // a dangling link: its target is created
+        error = Reason(errno);
+        return false;
       }
     }
     if (S_ISDIR(info.st_mode)) {
