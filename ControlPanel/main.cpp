@@ -1,19 +1,44 @@
-// The program entry: the application over Qt, the control panel (whose creation makes the
-// plane, so the plane becomes the main window), then the event loop.
+// The program entry: the command line, the application over Qt, the control panel (whose
+// creation makes the plane, so the plane becomes the main window), the plane's additions, then
+// the event loop.
 #include <QApplication>
+#include <cstdio>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "ControlPanel.h"
 #include "QtBackend.h"
+#include "WindowSetup.h"
 
 int main(int argc, char** argv) {
-  QApplication qt_application(argc, argv);
+  // The command line is read before Qt starts, so that --help, --version and a usage error need
+  // no display and open no window. It is all the program's own: Qt's options (-platform,
+  // -style, ...) are not taken from it; Qt's environment variables still apply.
+  render::TCommandLine line;
+  if (const auto error = render::ParseCommandLine(render::TProgram::Window, argc, argv, line)) {
+    std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
+                 render::Usage(render::TProgram::Window).c_str());
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(render::Usage(render::TProgram::Window).c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::puts("implicit-curve " IMPLICIT_CURVE_VERSION);
+    return 0;
+  }
+
+  int qt_argc = 1;
+  QApplication qt_application(qt_argc, argv);
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));
 
   platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
   platform::Application->Initialize();
   platform::Application->CreateForm(controlpanel::Control_Panel);
+  const auto interaction = controlpanel::AttachPlaneInteraction();
+  controlpanel::ApplyCommandLine(line);
   platform::Application->Run();
   platform::Application->Halt(0);
 }

@@ -1,0 +1,36 @@
+#include "WindowSetup.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include "ControlPanel.h"
+#include "Graph2d_256_2005.h"
+#include "QtBackend.h"
+
+namespace controlpanel {
+
+void ApplyCommandLine(const render::TCommandLine& line) {
+  render::TypeIntoPanel(line.inputs, *Control_Panel);
+  if (!line.start) return;
+  // Clicked like the user's first click, so the drawing runs from the event loop as usual.
+  auto* start = qobject_cast<QAbstractButton*>(platform::qt::PeerOf(Control_Panel->Button1));
+  if (start != nullptr) QTimer::singleShot(0, start, &QAbstractButton::click);
+}
+
+std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction() {
+  TControl_Panel& panel = *Control_Panel;
+  graph2d::TDraw2D& plane = *graph2d::Draw2D;
+  return std::make_unique<platform::qt::TPlaneInteraction>(platform::qt::TPlaneParts{
+      .window = plane,
+      .image = plane.Image1,
+      .ranges = {&panel.EditX1, &panel.EditX2, &panel.EditY1, &panel.EditY2},
+      .start = panel.Button1,
+      // The fields the latest Start read its ranges into: the drawing on the plane.
+      .shown =
+          [&plane] {
+            return platform::qt::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
+          },
+  });
+}
+
+}  // namespace controlpanel

@@ -1,0 +1,21 @@
+// The window program's additions, wired to the panel and the plane: the command line that
+// fills the panel in, and the plane's menu, zoom and pointer tip. Used by the program's entry
+// and by the window tests, so both run the same wiring.
+#pragma once
+
+#include <memory>
+
+#include "CommandLine.h"
+#include "PlaneInteraction.h"
+
+namespace controlpanel {
+
+// Types the command line's inputs into the panel; with --start, Start is pressed as soon as
+// the event loop runs. Needs the panel and the plane made.
+void ApplyCommandLine(const render::TCommandLine& line);
+
+// Gives the plane its menu, shortcuts, zoom and pointer tip, working through the panel's range
+// boxes and its Start button.
+std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction();
+
+}  // namespace controlpanel

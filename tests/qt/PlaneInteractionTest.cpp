@@ -1,0 +1,361 @@
+// The window program's additions under Qt's offscreen platform: the command line, zooming by
+// dragging on the plane, the plane's menu commands and the pointer tip. Pictures are checked
+// against the renderer run as a separate program on the same texts.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "Application.h"
+#include "ControlPanel.h"
+#include "Graph2d_256_2005.h"
+#include "QtBackend.h"
+#include "WindowSetup.h"
+
+namespace {
+
+using controlpanel::Control_Panel;
+using graph2d::Draw2D;
+using TTexts = std::array<QString, 4>;
+
+std::unique_ptr<platform::qt::TPlaneInteraction> interaction;
+
+template <class TWidget>
+TWidget* Peer(const platform::TControl& control) {
+  return static_cast<TWidget*>(platform::qt::PeerOf(control));
+}
+
+QWidget* Plane() {
+  return platform::qt::PeerOf(Draw2D->Image1);
+}
+
+void Type(platform::TEdit& edit, const QString& text) {
+  QLineEdit* line = Peer<QLineEdit>(edit);
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);
+  QTest::keyClicks(line, text);
+}
+
+TTexts RangeTexts() {
+  return {Peer<QLineEdit>(Control_Panel->EditX1)->text(),
+          Peer<QLineEdit>(Control_Panel->EditX2)->text(),
+          Peer<QLineEdit>(Control_Panel->EditY1)->text(),
+          Peer<QLineEdit>(Control_Panel->EditY2)->text()};
+}
+
+void TypeRanges(const TTexts& texts) {
+  Type(Control_Panel->EditX1, texts[0]);
+  Type(Control_Panel->EditX2, texts[1]);
+  Type(Control_Panel->EditY1, texts[2]);
+  Type(Control_Panel->EditY2, texts[3]);
+}
+
+const TTexts kDefaultRanges = {"-2", "1.5", "-2", "1.5"};
+const QString kDefaultEquation = "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2";
+
+void StartOnDefaults() {
+  Type(Control_Panel->EditRov, kDefaultEquation);
+  TypeRanges(kDefaultRanges);
+  Peer<QCheckBox>(Control_Panel->CheckBox1)->setChecked(true);
+  QTest::mouseClick(Peer<QAbstractButton>(Control_Panel->Button1), Qt::LeftButton);
+}
+
+void Drag(QPoint from, QPoint to) {
+  QTest::mousePress(Plane(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Plane(), (from + to) / 2);
+  QTest::mouseMove(Plane(), to);
+  QTest::mouseRelease(Plane(), Qt::LeftButton, {}, to);
+}
+
+// The renderer's file for the panel's current inputs.
+QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes = true) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("picture.png");
+  QStringList args = {"--equation",        equation,
+                      "--x1=" + ranges[0], "--x2=" + ranges[1],
+                      "--y1=" + ranges[2], "--y2=" + ranges[3],
+                      "--output",          path};
+  if (!axes) args << "--no-axes";
+  QProcess renderer;
+  renderer.start(QStringLiteral(RENDERER_PATH), args);
+  renderer.waitForFinished(60000);
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The plane's bitmap against a palette PNG, index by index.
+::testing::AssertionResult PlaneEquals(const QByteArray& png) {
+  QImage picture;
+  picture.loadFromData(png, "PNG");
+  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
+  if (picture.format() != QImage::Format_Indexed8 || picture.width() != bitmap.Width() ||
+      picture.height() != bitmap.Height())
+    return ::testing::AssertionFailure() << "not a palette picture of the plane's size";
+  for (int row = 0; row < bitmap.Height(); ++row)
+    for (int col = 0; col < bitmap.Width(); ++col)
+      if (bitmap.ScanLine(row)[col] != picture.pixelIndex(col, row))
+        return ::testing::AssertionFailure() << "pixel (" << col << ", " << row << ") differs";
+  return ::testing::AssertionSuccess();
+}
+
+// Runs inspect on the next modal box, then closes it.
+void OnNextMessageBox(std::function<void(QMessageBox*)> inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    inspect(box);
+    box->close();
+  });
+}
+
+// ctest runs every test in a process of its own: each starts with no zoom behind it.
+class PlaneInteractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartOnDefaults(); }
+};
+
+TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
+  const char* argv[] = {"implicit-curve", "--equation", "x^2+y^2-1", "--x1=-1.5", "--x2", "1.5",
+                        "--y1=-1.5",      "--y2",       "1.5",       "--start"};
+  render::TCommandLine line;
+  ASSERT_FALSE(
+      render::ParseCommandLine(render::TProgram::Window, int(std::size(argv)), argv, line));
+  controlpanel::ApplyCommandLine(line);
+  EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditRov)->text(), "x^2+y^2-1");
+  EXPECT_EQ(RangeTexts(), (TTexts{"-1.5", "1.5", "-1.5", "1.5"}));
+  EXPECT_TRUE(Peer<QCheckBox>(Control_Panel->CheckBox1)->isChecked());
+  EXPECT_TRUE(controlpanel::EquationText.empty());  // Start waits for the event loop
+  QApplication::processEvents();
+  EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
+  EXPECT_TRUE(PlaneEquals(RendererFile("x^2+y^2-1", {"-1.5", "1.5", "-1.5", "1.5"})));
+
+  // Without --start the panel is only filled in.
+  const char* no_axes[] = {"implicit-curve", "--equation", "x*y-1", "--no-axes"};
+  render::TCommandLine quiet;
+  ASSERT_FALSE(render::ParseCommandLine(render::TProgram::Window, 4, no_axes, quiet));
+  controlpanel::ApplyCommandLine(quiet);
+  QApplication::processEvents();
+  EXPECT_FALSE(Peer<QCheckBox>(Control_Panel->CheckBox1)->isChecked());
+  EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
+}
+
+TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
+  const std::vector<std::vector<const char*>> cases = {{"implicit-curve", "--output", "x.png"},
+                                                       {"implicit-curve", "--size", "100"},
+                                                       {"implicit-curve", "--threads", "2"},
+                                                       {"implicit-curve", "-platform", "xcb"},
+                                                       {"implicit-curve", "--x1"},
+                                                       {"implicit-curve", "stray"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[1]);
+    render::TCommandLine line;
+    EXPECT_TRUE(
+        render::ParseCommandLine(render::TProgram::Window, int(args.size()), args.data(), line));
+  }
+}
+
+TEST_F(PlaneInteractionTest, DragWritesTheRectanglesRangesAndDrawsTheRenderersPicture) {
+  const struct {
+    QPoint from, to;
+    TTexts texts;
+  } cases[] = {
+      {{100, 150}, {300, 350}, {"-1.3", "0.1", "-0.95", "0.45"}},
+      // Any corner first; the left edge stays x1 and the bottom edge y1.
+      {{461, 3}, {37, 499}, {"-1.741", "1.227", "-1.993", "1.479"}},
+      // Beyond the plane the rectangle stops at its edges: the whole view again.
+      {{-40, -70}, {900, 640}, kDefaultRanges},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts[0].toStdString());
+    StartOnDefaults();
+    Drag(c.from, c.to);
+    EXPECT_EQ(RangeTexts(), c.texts);
+    EXPECT_EQ(Draw2D->X1, c.texts[0].toDouble());
+    EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, c.texts)));
+  }
+}
+
+TEST_F(PlaneInteractionTest, ClickOrThinRectangleChangesNothing) {
+  const QByteArray before = RendererFile(kDefaultEquation, kDefaultRanges);
+  const std::pair<QPoint, QPoint> cases[] = {{{200, 200}, {200, 200}},
+                                             {{200, 200}, {202, 202}},
+                                             {{10, 10}, {400, 12}},
+                                             {{10, 10}, {11, 490}}};
+  for (const auto& [from, to] : cases) {
+    SCOPED_TRACE(to.x());
+    controlpanel::EquationText.clear();
+    Drag(from, to);
+    EXPECT_EQ(RangeTexts(), kDefaultRanges);
+    EXPECT_TRUE(controlpanel::EquationText.empty()) << "Start was pressed";
+    EXPECT_TRUE(PlaneEquals(before));
+  }
+}
+
+TEST_F(PlaneInteractionTest, PreviousViewGoesBackThroughZoomsOneByOne) {
+  EXPECT_FALSE(interaction->PreviousViewAction()->isEnabled());
+  Drag({100, 150}, {300, 350});
+  const TTexts first = RangeTexts();
+  interaction->ZoomOut();  // each range twice as wide about its centre
+  EXPECT_EQ(RangeTexts(), (TTexts{"-2", "0.8", "-1.65", "1.15"}));
+  Drag({250, 250}, {-5, -5});
+  EXPECT_EQ(RangeTexts(), (TTexts{"-2", "-0.6", "-0.25", "1.15"}));
+  interaction->PreviousView();
+  interaction->PreviousView();
+  EXPECT_EQ(RangeTexts(), first);
+  EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, first)));
+  interaction->PreviousView();
+  EXPECT_EQ(RangeTexts(), kDefaultRanges);
+  EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges)));
+  interaction->PreviousView();  // nothing further back: nothing happens
+  EXPECT_EQ(RangeTexts(), kDefaultRanges);
+}
+
+TEST_F(PlaneInteractionTest, ZoomsPastTheDoublesEndInAMessageAndChangeNothing) {
+  const struct {
+    TTexts texts;
+    bool zoom_out;
+    const char* says;
+  } cases[] = {
+      // Neighbouring doubles: a rectangle inside one step holds a single number.
+      {{"1", "1.0000000000000002", "-2", "1.5"}, false, "smaller"},
+      {{"-1e308", "1e308", "-2", "1.5"}, true, "larger"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    TypeRanges(c.texts);
+    {
+      // This drawing itself ends in an error box (a step too small, an overflow): closed.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      });
+      closer.start(0);
+      QTest::mouseClick(Peer<QAbstractButton>(Control_Panel->Button1), Qt::LeftButton);
+    }
+    bool shown = false;
+    OnNextMessageBox([&](QMessageBox* box) {
+      shown = true;
+      EXPECT_TRUE(box->text().contains(c.says)) << box->text().toStdString();
+    });
+    if (c.zoom_out)
+      interaction->ZoomOut();
+    else
+      Drag({100, 100}, {200, 200});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(RangeTexts(), c.texts);
+  }
+}
+
+TEST_F(PlaneInteractionTest, SaveWritesTheRenderersBytes) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("saved.png");
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("implicit-curve.png"));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  interaction->SavePicture();
+  EXPECT_EQ(ReadFile(path), RendererFile(kDefaultEquation, kDefaultRanges));
+
+  // A file is replaced whole.
+  Drag({100, 150}, {300, 350});
+  QString error;
+  ASSERT_TRUE(interaction->WritePicture(path, error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(path), RendererFile(kDefaultEquation, RangeTexts()));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"saved.png"});
+}
+
+// The chosen name is a link to a file in a folder that does not exist: the dialog takes it,
+// the write cannot be made, and the link stays as it was.
+TEST_F(PlaneInteractionTest, FailedSaveNamesTheFileAndTheReasonAndChangesNothing) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("saved.png");
+  ASSERT_TRUE(QFile::link(folder.filePath("missing/target.png"), path));
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  bool shown = false;
+  QTimer::singleShot(0, [&shown, path] {
+    OnNextMessageBox([&shown, path](QMessageBox* box) {
+      shown = true;
+      EXPECT_EQ(box->icon(), QMessageBox::Critical);
+      EXPECT_TRUE(box->text().contains(path)) << box->text().toStdString();
+      EXPECT_TRUE(box->text().contains("No such file or directory")) << box->text().toStdString();
+    });
+  });
+  interaction->SavePicture();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(QFileInfo(path).symLinkTarget(), folder.filePath("missing/target.png"));
+  EXPECT_EQ(QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{"saved.png"});
+}
+
+TEST_F(PlaneInteractionTest, CopyPutsThePictureOnTheClipboard) {
+  QGuiApplication::clipboard()->clear();
+  QWidget* window = platform::qt::PeerOf(*Draw2D);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(500, 500));
+  QImage expected;
+  expected.loadFromData(RendererFile(kDefaultEquation, kDefaultRanges), "PNG");
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+            expected.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(PlaneInteractionTest, TipShowsTheWorldCoordinatesUnderThePointer) {
+  const struct {
+    QPoint at;
+    const char* text;
+  } cases[] = {{{250, 250}, "x = -0.25, y = -0.25"}, {{1, 0}, "x = -1.993, y = 1.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(interaction->PointerText(c.at), c.text);
+    QTest::mouseMove(Plane(), c.at);
+    EXPECT_EQ(QToolTip::text(), c.text);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt_application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
+  platform::Application->Initialize();
+  platform::Application->CreateForm(Control_Panel);
+  interaction = controlpanel::AttachPlaneInteraction();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# implicit-curve's command line as a shell sees it: --help and --version answer on standard
+# output, and a usage error is reported with status 2 before any window could open. The
+# program runs without a display, so reaching Qt would end otherwise.
+#
+# Usage: window_command_test.sh PROGRAM
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+check() {  # name expected-status stream pattern -- args...
+  local name=$1 expected=$2 stream=$3 pattern=$4
+  shift 5
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" "$@" \
+    >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  if [[ $status -ne $expected ]]; then
+    echo "FAIL [$name]: status $status, expected $expected: $(head -c 300 "$work/stderr")" >&2
+    failed=$((failed + 1))
+  elif ! grep -qE -- "$pattern" "$work/$stream"; then
+    echo "FAIL [$name]: $stream lacks '$pattern'" >&2
+    failed=$((failed + 1))
+  fi
+}
+
+check "--help" 0 stdout '^ +--start +press Start' -- --help
+check "--version" 0 stdout '^implicit-curve [0-9]+\.[0-9]+' -- --version
+check "unknown option" 2 stderr "^implicit-curve: unknown option '--bogus'" -- --bogus
+check "renderer's option" 2 stderr "unknown option '--output'" -- --output x.png
+check "Qt's own option" 2 stderr "unknown option '-platform'" -- -platform offscreen
+check "missing value" 2 stderr '^implicit-curve: missing value for --x1' -- --start --x1
+check "usage follows the error" 2 stderr '^Usage: implicit-curve ' -- --equation x stray
+[[ -e x.png ]] && { echo "FAIL: a file was written" >&2; failed=$((failed + 1)); }
+
+echo "$failed failed"
+((failed == 0))
