@@ -2,6 +2,9 @@
 // person would, and read the screen back.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -97,6 +100,66 @@ TEST(RealWindowTest, StartDrawsTheCurveOnScreenAndExitEndsTheProgram) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// Inside a test body Run would name the test's own.
+void Xdotool(const QStringList& args) {
+  Run(args);
+}
+
+// The renderer's picture for the given options, as the screen shows it.
+QImage RendererPicture(const QStringList& options) {
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("real-window-zoom-%1.png").arg(QCoreApplication::applicationPid()));
+  QProcess renderer;
+  renderer.start(QStringLiteral(RENDERER_PATH), options + QStringList{"--output", path});
+  renderer.waitForFinished(60000);
+  const QImage picture(path);
+  QFile::remove(path);
+  return picture;
+}
+
+// A rectangle dragged on the plane with the mouse zooms into it: the plane then shows what the
+// renderer draws for the rectangle's ranges (-1.3 to 0.1 and -0.95 to 0.45 for these pixels).
+TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {
+  const QImage before = RendererPicture({});
+  const QImage zoomed = RendererPicture({"--x1=-1.3", "--x2=0.1", "--y1=-0.95", "--y2=0.45"});
+  ASSERT_FALSE(before.isNull());
+  ASSERT_FALSE(zoomed.isNull());
+
+  QProcess program;
+  program.start(QStringLiteral(PROGRAM_PATH), {QStringLiteral("--start")});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QString panel = FindWindow(QStringLiteral("Control_Panel"));
+  const QString plane = FindWindow(QStringLiteral("Implicit Curve f\\(x,y\\)=0"));
+  ASSERT_FALSE(plane.isEmpty());
+  int differences = -1;
+  QPoint plane_at;
+  for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
+    QThread::msleep(200);
+    plane_at = Position(plane);
+    differences = Differences(Screen(), plane_at, before);
+  }
+  ASSERT_EQ(differences, 0) << "--start did not draw the default picture";
+
+  const QPoint from = plane_at + QPoint(100, 150), to = plane_at + QPoint(300, 350);
+  const auto x = [](QPoint p) { return QString::number(p.x()); };
+  const auto y = [](QPoint p) { return QString::number(p.y()); };
+  Xdotool({"mousemove", x(from), y(from), "mousedown", "1"});
+  Xdotool({"mousemove", x(from + QPoint(20, 20)), y(from + QPoint(20, 20))});
+  Xdotool({"mousemove", x(to), y(to)});
+  Xdotool({"mouseup", "1"});
+  // The pointer leaves the plane, and with it the coordinate tip.
+  const QPoint away = Position(panel) + QPoint(200, 180);
+  Xdotool({"mousemove", x(away), y(away)});
+  differences = -1;
+  for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
+    QThread::msleep(200);
+    differences = Differences(Screen(), plane_at, zoomed);
+  }
+  EXPECT_EQ(differences, 0) << "the zoomed plane differs from the renderer's picture";
+  program.kill();
+  program.waitForFinished(10000);
 }
 
 }  // namespace
