@@ -198,6 +198,22 @@ TEST_F(PlaneInteractionTest, DragWritesTheRectanglesRangesAndDrawsTheRenderersPi
   }
 }
 
+// As a Start during a drawing: the zoom's drawing runs nested in the one under way, which
+// then finds itself past the new window's end and stops.
+TEST_F(PlaneInteractionTest, DragDuringADrawingDrawsTheZoomedView) {
+  int drags = 0;
+  QTimer::singleShot(0, [&drags] {
+    ++drags;
+    EXPECT_LT(Draw2D->X, Draw2D->X2) << "the first drawing is not under way";
+    Drag({100, 150}, {300, 350});
+  });
+  QTest::mouseClick(Peer<QAbstractButton>(Control_Panel->Button1), Qt::LeftButton);
+  EXPECT_EQ(drags, 1);
+  const TTexts zoomed = {"-1.3", "0.1", "-0.95", "0.45"};
+  EXPECT_EQ(RangeTexts(), zoomed);
+  EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, zoomed)));
+}
+
 TEST_F(PlaneInteractionTest, ClickOrThinRectangleChangesNothing) {
   const QByteArray before = RendererFile(kDefaultEquation, kDefaultRanges);
   const std::pair<QPoint, QPoint> cases[] = {{{200, 200}, {200, 200}},
@@ -357,5 +373,7 @@ int main(int argc, char** argv) {
   platform::Application->Initialize();
   platform::Application->CreateForm(Control_Panel);
   interaction = controlpanel::AttachPlaneInteraction();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  interaction.reset();  // while Qt is still there
+  return result;
 }
