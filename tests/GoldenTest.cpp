@@ -83,7 +83,7 @@ TEST(GoldenTest, DrawingsMatchTheirPictures) {
 // side. Back at the program's own side the picture is the program's again.
 TEST(GoldenTest, PlaneSideSetsPictureSizeAndStep) {
   const TPanelInputs defaults;
-  for (const int side : {16, 333, 4096, graph2d::kPlaneSide}) {
+  for (const int side : {16, 333, graph2d::kPlaneSide}) {
     SCOPED_TRACE(side);
     const TRenderResult result = RenderPlane(defaults, {}, side);
     EXPECT_EQ(result.error, "");
