@@ -4,7 +4,8 @@
 # renderer it installs, run from the unpacked package, drawing the golden default picture.
 #
 # Usage: package_test.sh VERSION GOLDEN_DIR PACKAGE
-#   PACKAGE is a .deb file, or a build folder in which cpack makes one first.
+#   PACKAGE is a .deb file, or a build folder in which cpack makes one first ($CPACK, if set,
+#   names the cpack to use).
 set -uo pipefail
 
 if [[ $# -ne 3 ]]; then
@@ -40,7 +41,7 @@ end() {
 
 deb=$package
 if [[ -d $package ]]; then
-  if ! (cd "$package" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1); then
+  if ! (cd "$package" && "${CPACK:-cpack}" -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1); then
     cat "$work/cpack.log" >&2
     echo "0 passed, 1 failed"
     exit 1
