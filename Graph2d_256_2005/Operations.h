@@ -142,6 +142,15 @@ inline double SmallIntPower(double x, TStatus& s) {
 // a negative n. Stops early once the product can no longer change.
 double IntPower(std::int32_t n, double x, TStatus& s);
 
+#ifdef IMPLICIT_CURVE_POWER_BUDGET
+// Fuzz builds only. A base near 1 to a whole exponent near 2^31 costs seconds per power by
+// design, which a fuzzer would report as a hang. There, all whole powers share a budget of
+// IMPLICIT_CURVE_POWER_BUDGET multiplications that a harness refills before each input; once
+// it is spent, powers return at once with meaningless values and the harness skips the input.
+void RefillPowerBudget();
+bool PowerBudgetSpent();
+#endif
+
 // How the power operator treats an exponent, decided by the exponent alone.
 struct TExponent {
   bool in_range = false;  // its nearest integer fits 32 bits

@@ -30,7 +30,9 @@ void TDraw2D::InitPlane(int width, int height) {
   std::array<platform::TRGBQuad, 256> table{};
   int red = 0, green = 0, blue = 0;
   for (std::size_t k = 0; k < 216; ++k) {
-    table[k] = {std::uint8_t(blue), std::uint8_t(green), std::uint8_t(red), 0};
+    table[k] = {.rgbBlue = std::uint8_t(blue),
+                .rgbGreen = std::uint8_t(green),
+                .rgbRed = std::uint8_t(red)};
     red += 51;
     if (red > 255) {
       red = 0;
@@ -41,7 +43,8 @@ void TDraw2D::InitPlane(int width, int height) {
       }
     }
   }
-  for (std::size_t k = 216; k < table.size(); ++k) table[k] = {255, 255, 255, 0};
+  for (std::size_t k = 216; k < table.size(); ++k)
+    table[k] = {.rgbBlue = 255, .rgbGreen = 255, .rgbRed = 255};
   // Entry 255 keeps the default table's white; only the first 255 are written.
   if (bitmap.SetColorTable(0, 255, table.data()) == 0)
     throw std::runtime_error("A Win32 API function failed");

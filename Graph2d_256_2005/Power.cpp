@@ -1,6 +1,9 @@
 // Whole powers and factorials for the evaluator.
 #include <bit>
 #include <cstdint>
+#ifdef IMPLICIT_CURVE_POWER_BUDGET
+#include <atomic>
+#endif
 
 #include "Graph2d_256_2005.h"
 #include "Operations.h"
@@ -79,11 +82,30 @@ constexpr std::int32_t kLargestFactorial = sizeof(kFactorials) / sizeof(kFactori
 
 namespace ops {
 
+#ifdef IMPLICIT_CURVE_POWER_BUDGET
+namespace {
+// Shared by every thread: a scan's workers spend it too.
+std::atomic<std::int64_t> power_budget{IMPLICIT_CURVE_POWER_BUDGET};
+constexpr std::uint32_t kBudgetSlice = 1024;  // multiplications taken from it at a time
+}  // namespace
+
+void RefillPowerBudget() {
+  power_budget.store(IMPLICIT_CURVE_POWER_BUDGET);
+}
+bool PowerBudgetSpent() {
+  return power_budget.load() < 0;
+}
+#endif
+
 double IntPower(std::int32_t n, double x, TStatus& s) {
   // The magnitude of n, as an unsigned count so that -2^31 has one too.
   const std::uint32_t count = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
   double r = 1.0;
   for (std::uint32_t done = 0; done < count; ++done) {
+#ifdef IMPLICIT_CURVE_POWER_BUDGET
+    if (done % kBudgetSlice == kBudgetSlice - 1 && power_budget.fetch_sub(kBudgetSlice) < 0)
+      return 0.0;
+#endif
     const double next = PowerStep(r, x, s);
     if (s != TStatus::Ok) return 0.0;
     // Once the product maps onto itself it never changes again, and once it maps onto its

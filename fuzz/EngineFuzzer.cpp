@@ -11,6 +11,7 @@
 #include "FloatFault.h"
 #include "FuzzSupport.h"
 #include "Graph2d_256_2005.h"
+#include "Operations.h"
 
 namespace {
 
@@ -23,14 +24,17 @@ constexpr TPoint kPoints[] = {
     {1e-300, 1.0}, {1e300, -1.0}, {-1e300, 1e300}, {DBL_MAX, 2.0}, {0x1p-1074, -0.0},
 };
 
-void CheckEvaluation(graph2d::TDraw2D& plane, const graph2d::TPostfixProgram& program,
+// Returns false when the input met the power's designed cost, and so was not judged.
+bool CheckEvaluation(graph2d::TDraw2D& plane, const graph2d::TPostfixProgram& program,
                      const std::string& compile_message) {
   for (const TPoint& p : kPoints) {
     plane.X = p.x;
     plane.Y = p.y;
     std::string message = compile_message;
+    graph2d::ops::RefillPowerBudget();
     try {
       const double value = plane.EvaluatePostfix(program, message);
+      if (graph2d::ops::PowerBudgetSpent()) return false;
       if (!compile_message.empty()) {
         if (message != compile_message) fuzz::Fail("compile message not passed through", message);
       } else if (message.empty()) {
@@ -39,9 +43,11 @@ void CheckEvaluation(graph2d::TDraw2D& plane, const graph2d::TPostfixProgram& pr
         fuzz::Fail("unknown evaluation message", message);
       }
     } catch (const platform::EFault& fault) {
+      if (graph2d::ops::PowerBudgetSpent()) return false;
       if (!fuzz::OneOf(fault.what(), fuzz::kFaultTexts)) fuzz::Fail("unknown fault", fault.what());
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -59,7 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (message != graph2d::kBadExpression && message != graph2d::kBadNumber) {
     fuzz::Fail("unknown compile message", message);
   }
-  if (fuzz::HasHugeExponentLiteral(program)) return -1;
-  CheckEvaluation(plane, program, message);
-  return 0;
+  return CheckEvaluation(plane, program, message) ? 0 : -1;
 }

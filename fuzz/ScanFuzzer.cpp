@@ -1,20 +1,22 @@
 // A whole Start on the headless program: the input's lines are the equation, x1, x2, y1, y2
-// and the axes flag ("1" ticks the box). The plane is made 40 by 40 so that a scan is cheap.
+// and the axes flag ("1" ticks the box); the input's last byte picks the number of threads
+// and whether the program's own thread stays live. The plane is made 40 by 40 so that a
+// scan is cheap.
 //
 // Invariants: at most one error box, whose text is one the program can show; the bitmap keeps
 // its size and holds only the two whites (plane and label cells), the curve's blue and the red
-// of axes and progress mark.
-#include <cmath>
+// of axes and progress mark; and the scan with its speed-up ends exactly as the plain loop
+// alone ends it: the same boxes, pixels and fields of the plane.
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Application.h"
-#include "Decimal.h"
-#include "FloatFault.h"
 #include "FuzzSupport.h"
 #include "Graph2d_256_2005.h"
+#include "Operations.h"
 #include "Render.h"
 
 namespace {
@@ -36,23 +38,28 @@ bool KnownError(std::string_view text) {
          text == graph2d::kStepTooSmall;
 }
 
-// The range values reach exponents through x and y: "sin(y)^y" over y near 1e9 is the same
-// known cost as a literal exponent.
-bool PowerCouldBeHuge(const render::TPanelInputs& inputs) {
-  static graph2d::TDraw2D engine;
-  graph2d::TPostfixProgram program;
-  std::string message;
-  engine.CompilePostfix(inputs.equation, message, program);
-  if (!message.empty() || !fuzz::HasPower(program)) return false;
-  if (fuzz::HasHugeLiteral(program)) return true;
-  for (const std::string* range : {&inputs.x1, &inputs.x2, &inputs.y1, &inputs.y2}) {
-    try {
-      if (std::fabs(platform::Val(*range)) >= fuzz::kHugeExponent) return true;
-    } catch (const platform::EFault&) {
-      return false;  // Start ends while reading the boxes
-    }
-  }
-  return false;
+struct TOutcome {
+  std::vector<std::string> errors;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint64_t> fields;
+};
+
+platform::THeadlessBackend& Backend() {
+  return static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
+}
+
+TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads, bool live) {
+  Backend().StaysLive = live;
+  const render::TRenderResult result = render::RenderPlane(inputs, threads);
+  Backend().StaysLive = false;
+  TOutcome o{Backend().Errors(), {}, {}};
+  const graph2d::TDraw2D& p = *graph2d::Draw2D;
+  for (const double field : {p.X, p.Y, p.DX, p.DY, p.X1, p.X2, p.Y1, p.Y2, p.PointA.x, p.PointA.y})
+    o.fields.push_back(std::bit_cast<std::uint64_t>(field));
+  const platform::TBitmap& bitmap = *result.bitmap;
+  for (int row = 0; row < bitmap.Height(); ++row)
+    o.pixels.insert(o.pixels.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + bitmap.Width());
+  return o;
 }
 
 }  // namespace
@@ -74,12 +81,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < std::size(fields); ++i)
     *fields[i] = i < lines.size() ? lines[i] : std::string();
   inputs.axes = lines.size() > 5 && lines[5] == "1";
-  if (PowerCouldBeHuge(inputs)) return -1;
+  const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+  constexpr unsigned kThreads[] = {1, 2, 3, 7};
+  const unsigned threads = kThreads[choice % 4];
+  const bool live = (choice & 4) != 0;
 
-  const render::TRenderResult result = render::RenderPlane(inputs);
+  // An input that only meets the power's designed cost is skipped.
+  graph2d::ops::RefillPowerBudget();
+  const TOutcome plain = Draw(inputs, 0, false);
+  if (graph2d::ops::PowerBudgetSpent()) return -1;
+  graph2d::ops::RefillPowerBudget();
+  const TOutcome fast = Draw(inputs, threads, live);
+  if (graph2d::ops::PowerBudgetSpent()) return -1;
+  if (fast.errors != plain.errors)
+    fuzz::Fail("the speed-up changed the error boxes",
+               fast.errors.empty() ? std::string_view("none") : fast.errors.front());
+  if (fast.pixels != plain.pixels) fuzz::Fail("the speed-up changed the picture", inputs.equation);
+  if (fast.fields != plain.fields) fuzz::Fail("the speed-up changed the plane", inputs.equation);
 
-  const auto& backend = static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
-  if (backend.Errors().size() > 1) fuzz::Fail("more than one error box", backend.Errors()[1]);
+  const render::TRenderResult result{plain.errors.empty() ? std::string() : plain.errors.front(),
+                                     graph2d::Draw2D->Image1.Picture.Bitmap()};
+
+  if (plain.errors.size() > 1) fuzz::Fail("more than one error box", plain.errors[1]);
   if (!result.error.empty() && !KnownError(result.error))
     fuzz::Fail("unknown error text", result.error);
   const platform::TBitmap& bitmap = *result.bitmap;

@@ -11,7 +11,7 @@ namespace {
 // The twenty static colours of the platform's default 256-colour table: ten at the start,
 // ten at the end, the last of them white. The entries between are black.
 constexpr TRGBQuad Quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {b, g, r, 0};
+  return {.rgbBlue = b, .rgbGreen = g, .rgbRed = r};
 }
 constexpr TRGBQuad kLowStatic[10] = {Quad(0, 0, 0),      Quad(128, 0, 0),     Quad(0, 128, 0),
                                      Quad(128, 128, 0),  Quad(0, 0, 128),     Quad(128, 0, 128),
