@@ -9,6 +9,25 @@
 
 namespace controlpanel {
 
+int QtOptionWords(std::string_view argument) {
+  // As QGuiApplication and QApplication read them; Qt takes "--name" as "-name" too.
+  static constexpr std::string_view kWithValue[] = {
+      "platform",        "platformpluginpath", "platformtheme", "plugin",
+      "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+      "display",         "geometry",           "style",         "stylesheet"};
+  static constexpr std::string_view kAlone[] = {"reverse", "widgetcount", "nograb", "dograb"};
+  static constexpr std::string_view kJoined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+  if (!argument.starts_with('-')) return 0;
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  for (std::string_view name : kWithValue)
+    if (argument == name) return 2;
+  for (std::string_view name : kAlone)
+    if (argument == name) return 1;
+  for (std::string_view prefix : kJoined)
+    if (argument.starts_with(prefix)) return 1;
+  return 0;
+}
+
 void ApplyCommandLine(const render::TCommandLine& line) {
   render::TypeIntoPanel(line.inputs, *Control_Panel);
   if (!line.start) return;

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "CommandLine.h"
 #include "PlaneInteraction.h"
 
 namespace controlpanel {
+
+// Qt's own command-line options, which QApplication takes out of the command line: the words
+// an argument takes (1, or 2 with its value), 0 for any other argument.
+int QtOptionWords(std::string_view argument);
 
 // Types the command line's inputs into the panel; with --start, Start is pressed as soon as
 // the event loop runs. Needs the panel and the plane made.

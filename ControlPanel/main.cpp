@@ -12,10 +12,11 @@
 
 int main(int argc, char** argv) {
   // The command line is read before Qt starts, so that --help, --version and a usage error need
-  // no display and open no window. It is all the program's own: Qt's options (-platform,
-  // -style, ...) are not taken from it; Qt's environment variables still apply.
+  // no display and open no window. Qt's own options (-platform, -style, ...) are left to
+  // QApplication, which takes them out.
   render::TCommandLine line;
-  if (const auto error = render::ParseCommandLine(render::TProgram::Window, argc, argv, line)) {
+  if (const auto error = render::ParseCommandLine(render::TProgram::Window, argc, argv, line,
+                                                  controlpanel::QtOptionWords)) {
     std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
                  render::Usage(render::TProgram::Window).c_str());
     return 2;
@@ -29,8 +30,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  int qt_argc = 1;
-  QApplication qt_application(qt_argc, argv);
+  QApplication qt_application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));
 

@@ -29,7 +29,8 @@ check "--help" 0 stdout '^ +--start +press Start' -- --help
 check "--version" 0 stdout '^implicit-curve [0-9]+\.[0-9]+' -- --version
 check "unknown option" 2 stderr "^implicit-curve: unknown option '--bogus'" -- --bogus
 check "renderer's option" 2 stderr "unknown option '--output'" -- --output x.png
-check "Qt's own option" 2 stderr "unknown option '-platform'" -- -platform offscreen
+check "Qt's own option is Qt's" 0 stdout '^implicit-curve [0-9]' -- -platform offscreen --version
+check "Qt's option without its value" 2 stderr "missing value for -platform" -- -platform
 check "missing value" 2 stderr '^implicit-curve: missing value for --x1' -- --start --x1
 check "usage follows the error" 2 stderr '^Usage: implicit-curve ' -- --equation x stray
 [[ -e x.png ]] && { echo "FAIL: a file was written" >&2; failed=$((failed + 1)); }

@@ -163,18 +163,31 @@ TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
 }
 
 TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
-  const std::vector<std::vector<const char*>> cases = {{"implicit-curve", "--output", "x.png"},
-                                                       {"implicit-curve", "--size", "100"},
-                                                       {"implicit-curve", "--threads", "2"},
-                                                       {"implicit-curve", "-platform", "xcb"},
-                                                       {"implicit-curve", "--x1"},
-                                                       {"implicit-curve", "stray"}};
+  const std::vector<std::vector<const char*>> cases = {
+      {"implicit-curve", "--output", "x.png"},
+      {"implicit-curve", "--size", "100"},
+      {"implicit-curve", "--threads", "2"},
+      {"implicit-curve", "-platform"},
+      {"implicit-curve", "--x1"},
+      {"implicit-curve", "stray"},
+      {"implicit-curve", "-style=fusion", "--bogus"}};
   for (const auto& args : cases) {
-    SCOPED_TRACE(args[1]);
+    SCOPED_TRACE(args.back());
     render::TCommandLine line;
-    EXPECT_TRUE(
-        render::ParseCommandLine(render::TProgram::Window, int(args.size()), args.data(), line));
+    EXPECT_TRUE(render::ParseCommandLine(render::TProgram::Window, int(args.size()), args.data(),
+                                         line, controlpanel::QtOptionWords));
   }
+}
+
+// Qt's own options are left to Qt, with their values; the program's options around them count.
+TEST(WindowCommandLineTest, QtsOptionsArePassedOver) {
+  const char* argv[] = {"implicit-curve", "-platform", "offscreen", "--x1",          "-1",
+                        "-reverse",       "--style",   "fusion",    "-style=fusion", "--start"};
+  render::TCommandLine line;
+  EXPECT_FALSE(render::ParseCommandLine(render::TProgram::Window, int(std::size(argv)), argv, line,
+                                        controlpanel::QtOptionWords));
+  EXPECT_EQ(line.inputs.x1, "-1");
+  EXPECT_TRUE(line.start);
 }
 
 TEST_F(PlaneInteractionTest, DragWritesTheRectanglesRangesAndDrawsTheRenderersPicture) {

@@ -23,7 +23,7 @@ std::string Shown(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> ParseCommandLine(TProgram program, int argc, const char* const* argv,
-                                            TCommandLine& line) {
+                                            TCommandLine& line, const TForeignOptions& foreign) {
   const bool renderer = program == TProgram::Renderer;
   bool have_output = false;
   for (int i = 1; i < argc; ++i) {
@@ -42,6 +42,11 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
     }
     if (arg == "--start" && !renderer) {
       line.start = true;
+      continue;
+    }
+    if (const int words = foreign ? foreign(arg) : 0; words > 0) {
+      if (i + words > argc) return "missing value for " + Shown(arg);
+      i += words - 1;
       continue;
     }
     std::string_view name = arg;
