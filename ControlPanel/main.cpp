@@ -5,8 +5,10 @@
 #include "Application.h"
 #include "ControlPanel.h"
 #include "QtBackend.h"
+#include "WindowSystem.h"
 
 int main(int argc, char** argv) {
+  platform::qt::ChooseWindowSystem();
   QApplication qt_application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));
