@@ -87,7 +87,13 @@ void Key(const QString& keys) {
 }
 
 void Type(const QString& text) {
-  Xdotool({QStringLiteral("type"), QStringLiteral("--"), text});
+  // xdotool takes a text that begins with "-" for an option, even after "--".
+  if (text.startsWith('-')) {
+    Key(QStringLiteral("minus"));
+    if (text.size() > 1) Type(text.mid(1));
+    return;
+  }
+  Xdotool({QStringLiteral("type"), text});
 }
 
 void CloseWindow(const QString& window) {
