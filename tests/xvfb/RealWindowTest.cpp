@@ -91,7 +91,10 @@ bool ShowsGolden(const TProgram& program, const QImage& golden, int scale = 1) {
 int Progress(const TProgram& program) {
   const QImage row = Grab(QRect(program.plane_at.topLeft(), QSize(program.plane_at.width(), 1)));
   int length = 0;
-  while (length < row.width() && row.pixel(length, 0) != qRgb(255, 255, 255)) ++length;
+  const auto marked = [&row](int x) {
+    return row.pixel(x, 0) == qRgb(255, 0, 0) || row.pixel(x, 0) == qRgb(0, 0, 255);
+  };
+  while (length < row.width() && marked(length)) ++length;
   return length;
 }
 
@@ -128,7 +131,7 @@ TEST(RealWindowTest, AtStartUpThePanelHasTheFocusAndEnterPressesTheFocusedButton
   const QImage golden = Golden("default.png");
   TProgram program;
   ASSERT_TRUE(program.Ready());
-  EXPECT_EQ(FocusedWindowName(), QStringLiteral("Control_Panel"));
+  EXPECT_EQ(FocusedWindowName().toStdString(), "Control_Panel");
   Key(QStringLiteral("Return"));  // on "Start"
   EXPECT_TRUE(ShowsGolden(program, golden));
   Key(QStringLiteral("Tab"));       // to "Exit"
