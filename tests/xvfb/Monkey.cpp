@@ -88,11 +88,11 @@ class TMonkey {
   int Run() {
     while (Clock::now() < end_) {
       if (!StartProgram()) return Finding(QStringLiteral("the program did not come up")), 1;
-      while (Clock::now() < end_ && program_->state() == QProcess::Running) {
+      while (Clock::now() < end_ && Running()) {
         ++steps_;
         const int actions = Pick(1, 12);
-        for (int i = 0; i < actions && program_->state() == QProcess::Running; ++i) Act();
-        if (program_->state() == QProcess::Running && !Answers()) {
+        for (int i = 0; i < actions && Running(); ++i) Act();
+        if (Running() && !Answers()) {
           Finding(QStringLiteral("the program stopped answering"));
           StopProgram();
         }
@@ -124,6 +124,12 @@ class TMonkey {
     Note(QStringLiteral("FINDING: ") + what + QStringLiteral(" (screen: ") + shot + ')');
     std::printf("monkey: FINDING after step %lld: %s\n", steps_, qPrintable(what));
     std::fflush(stdout);
+  }
+
+  // Whether the program still runs; QProcess learns of its end only when asked.
+  bool Running() {
+    if (program_->state() == QProcess::Running) program_->waitForFinished(0);
+    return program_->state() == QProcess::Running;
   }
 
   bool StartProgram() {
@@ -237,11 +243,11 @@ class TMonkey {
       if (!Activate(panel_, QStringLiteral("Control_Panel"))) return;
       Note(QStringLiteral("close the panel"));
       Key(QStringLiteral("alt+F4"));
-      Sleep(300);
-      if (program_->state() == QProcess::Running && !IsViewable(plane_))
-        Finding(QStringLiteral("closing the panel hid the plane"));
-      if (program_->state() == QProcess::Running && IsViewable(panel_))
+      // The close waits for the program's next round of events, a column away in a drawing.
+      if (!WaitFor([this] { return !IsViewable(panel_); }, 10000))
         Finding(QStringLiteral("the panel did not close"));
+      if (Running() && !IsViewable(plane_))
+        Finding(QStringLiteral("closing the panel hid the plane"));
       // The panel is gone for this run: the plane alone remains, and closing it ends.
       ClosePlane();
     } else if (what <= 96) {
@@ -299,13 +305,13 @@ class TMonkey {
     ++checks_;
     Note(QStringLiteral("check; focus on ") + FocusedWindowName());
     if (!CloseErrorBoxes()) return Finding(QStringLiteral("an error box does not close")), true;
-    if (program_->state() != QProcess::Running) return true;
+    if (!Running()) return true;
     if (!IsViewable(panel_)) return true;  // closed by a key on its frame: the run ends below
     Key(QStringLiteral("Escape"));         // a context menu left open
     const char* const texts[] = {"-2", "1.5", "-2", "1.5", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"};
     const auto started = Clock::now();
     while (Clock::now() - started < std::chrono::seconds(60)) {
-      if (program_->state() != QProcess::Running) return true;
+      if (!Running()) return true;
       CloseErrorBoxes();
       // Typed again at every try: xdotool types a character the keyboard lacks by remapping a
       // key, and keys that follow such a remapping now and then reach the box focused before.
