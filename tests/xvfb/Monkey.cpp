@@ -94,10 +94,11 @@ class TMonkey {
         for (int i = 0; i < actions && Running(); ++i) Act();
         if (Running() && !Answers()) {
           Finding(QStringLiteral("the program stopped answering"));
+          SaveStacks();
           StopProgram();
         }
       }
-      EndedWell();
+      if (!killed_) EndedWell();
     }
     StopProgram();
     std::printf(
@@ -153,8 +154,22 @@ class TMonkey {
     return true;
   }
 
+  // Where every thread of a program that stopped answering stands, beside the finding.
+  void SaveStacks() {
+    const QString file = log_dir_ + QStringLiteral("/finding-%1-stacks.txt").arg(findings_);
+    QProcess gdb;
+    gdb.setStandardOutputFile(file);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(program_->processId()),
+                                      QStringLiteral("-batch"), QStringLiteral("-ex"),
+                                      QStringLiteral("thread apply all bt")});
+    gdb.waitForFinished(60000);
+    Note(QStringLiteral("stacks: ") + file);
+  }
+
   void StopProgram() {
+    killed_ = false;
     if (program_ && program_->state() != QProcess::NotRunning) {
+      killed_ = true;
       program_->kill();
       program_->waitForFinished(5000);
     }
@@ -338,6 +353,7 @@ class TMonkey {
   QString panel_, plane_;
   QPoint panel_at_;
   QRect plane_at_;
+  bool killed_ = false;  // the monkey ended the program itself
   long long steps_ = 0, actions_ = 0;
   int runs_ = 0, exits_ = 0, closes_ = 0, checks_ = 0, findings_ = 0;
 };
