@@ -222,13 +222,18 @@ class TMonkey {
       Note(QStringLiteral("type ") + text);
       Type(text);
     } else if (what <= 62) {
-      // A long text: copied and pasted onto itself until it is long.
+      // A long text: a fresh one, copied and pasted onto itself until it is long, up to
+      // half a million characters. Doubling what a box already holds would soon reach the
+      // hundreds of millions, where every key costs minutes in Qt's line layout alone.
       const int edit = Chance(50) ? kEquation : Pick(kFirstEdit, kCheckBox - 1);
+      const QString seed = RandomText(Pick(5, 30));
       const int doublings = Pick(1, 14);
-      Note(QStringLiteral("paste into %1, doubled %2 times")
-               .arg(kControls[edit].name)
+      Note(QStringLiteral("paste into %1: %2 doubled %3 times")
+               .arg(kControls[edit].name, seed)
                .arg(doublings));
       Click(InControl(edit));
+      Key(QStringLiteral("ctrl+a"));
+      Type(seed);
       for (int i = 0; i < doublings; ++i) {
         Key(QStringLiteral("ctrl+a"));
         Key(QStringLiteral("ctrl+c"));
