@@ -9,6 +9,7 @@
 #include "ControlPanel.h"
 #include "QtBackend.h"
 #include "WindowSetup.h"
+#include "WindowSystem.h"
 
 int main(int argc, char** argv) {
   // The command line is read before Qt starts, so that --help, --version and a usage error need
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  platform::qt::ChooseWindowSystem();
   QApplication qt_application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));

@@ -22,6 +22,11 @@ class TBackend {
   virtual void FormCreated(TForm& form) = 0;
   // A property of a control changed from the program's side.
   virtual void ControlChanged(TControl& control) = 0;
+  // The form's construction, its creation handler included, is complete: a visible form is
+  // shown now, so forms created by the handler come up before it.
+  virtual void FormConstructed(TForm& form) {
+    if (form.Visible()) ControlChanged(form);
+  }
   virtual void RepaintNow(TImage& image) = 0;
   // Handles every waiting event and returns; a request to end is only recorded.
   virtual void ProcessMessages() = 0;
@@ -92,7 +97,7 @@ class TApplication {
     reference = form;
     backend_->FormCreated(*form);
     if (form->OnCreate) Dispatch(form->OnCreate, form);
-    if (form->Visible()) backend_->ControlChanged(*form);
+    backend_->FormConstructed(*form);
     if (main_form_ == nullptr) main_form_ = form;
   }
 

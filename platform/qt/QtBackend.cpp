@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +17,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+
+#include "ErrorBox.h"
 
 namespace platform::qt {
 namespace {
@@ -59,6 +61,10 @@ class TFormWidget : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
+    if (backend_instance != nullptr && !backend_instance->MayClose(form_)) {
+      event->ignore();
+      return;
+    }
     event->accept();
     form_.VisibilityChangedByUser(false);
     if (backend_instance != nullptr && backend_instance->IsMainForm(form_))
@@ -169,8 +175,7 @@ void TQtBackend::Clicked(TButton& button) {
     waiting_clicks_.push_back(&button);
     return;
   }
-  if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-  ScheduleChangedImages();
+  RunHandler(button);
   // Clicks kept waiting by a computation that has ended without another round of events.
   if (!busy_) RunWaitingClick();
 }
@@ -181,8 +186,28 @@ void TQtBackend::RunWaitingClick() {
   if (waiting_clicks_.empty()) return;
   TButton* button = waiting_clicks_.front();
   waiting_clicks_.erase(waiting_clicks_.begin());
-  if (Application != nullptr) Application->Dispatch(button->OnClick, button);
+  RunHandler(*button);
+}
+
+// A close of the main window that arrives while a handler runs (a scan lets events through)
+// is kept until the outermost handler has returned: the window stays on screen, showing the
+// drawing to its end, and then closes and ends the program.
+void TQtBackend::RunHandler(TButton& button) {
+  ++handlers_running_;
+  if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
+  --handlers_running_;
   ScheduleChangedImages();
+  if (handlers_running_ == 0 && close_pending_ && Application != nullptr &&
+      Application->MainForm() != nullptr) {
+    close_pending_ = false;
+    AsWidget(*Application->MainForm())->close();
+  }
+}
+
+bool TQtBackend::MayClose(const TForm& form) {
+  if (!IsMainForm(form) || handlers_running_ == 0) return true;
+  close_pending_ = true;
+  return false;
 }
 
 // While the program waits for a long computation its own event rounds are far apart: events
@@ -218,12 +243,15 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
     case TControlKind::Button: {
       auto& button = static_cast<TButton&>(control);
       auto* push = new QPushButton(parent);
+      // Return and keypad Enter press the focused button, as Space does.
+      push->setAutoDefault(true);
       QObject::connect(push, &QPushButton::clicked, push, [this, &button] { Clicked(button); });
       widget = push;
       break;
     }
     case TControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
+      edit->setMaxLength(std::numeric_limits<int>::max());  // the boxes have no length limit
       QObject::connect(edit, &QLineEdit::textEdited, edit, [&control](const QString& text) {
         control.TextEditedByUser(text.toUtf8().toStdString());
       });
@@ -253,9 +281,17 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
 }
 
 void TQtBackend::FormCreated(TForm& form) {
+  // Shown only once its construction is complete, so that the last form built comes up last
+  // and keeps the focus.
+  constructing_.push_back(&form);
   QWidget* window = CreatePeer(form, nullptr);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   ApplyTabOrder(form);
+}
+
+void TQtBackend::FormConstructed(TForm& form) {
+  std::erase(constructing_, &form);
+  TBackend::FormConstructed(form);
 }
 
 void TQtBackend::ApplyTabOrder(TForm& form) {
@@ -283,7 +319,8 @@ void TQtBackend::ControlChanged(TControl& control) {
       widget->move(control.Left, control.Top);
       widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
                            std::max(control.Height - kFrameHeight, 0));
-      if (control.Visible() && !widget->isVisible()) {
+      const bool constructing = std::ranges::find(constructing_, &control) != constructing_.end();
+      if (control.Visible() && !widget->isVisible() && !constructing) {
         widget->show();
         widget->raise();
         widget->activateWindow();
@@ -339,8 +376,7 @@ void TQtBackend::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TQtBackend::Run(TForm* main_form) {
-  main_form_ = main_form;
+void TQtBackend::Run(TForm*) {
   QApplication::exec();
 }
 
@@ -350,9 +386,7 @@ void TQtBackend::MainFormClosed() {
 
 void TQtBackend::ShowError(std::string_view text) {
   ScheduleChangedImages();
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(text), QMessageBox::Ok);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ShowErrorBox(ToQString(text));
 }
 
 void TQtBackend::Halt(int exit_code) {

@@ -18,6 +18,7 @@ class TQtBackend : public TBackend {
   ~TQtBackend() override;
 
   void FormCreated(TForm& form) override;
+  void FormConstructed(TForm& form) override;
   void ControlChanged(TControl& control) override;
   void RepaintNow(TImage& image) override;
   void ProcessMessages() override;
@@ -36,17 +37,23 @@ class TQtBackend : public TBackend {
   // events through for Exit's sake while it waits for a computation.
   void Clicked(TButton& button);
   bool IsMainForm(const TForm& form) const;
+  // Whether the form's window may close now; the main form's close waits while a handler
+  // runs, and happens when the outermost one returns.
+  bool MayClose(const TForm& form);
 
  private:
   QWidget* CreatePeer(TControl& control, QWidget* parent);
   void ApplyTabOrder(TForm& form);
 
   void RunWaitingClick();
+  void RunHandler(TButton& button);
 
   std::vector<TImage*> images_;
   bool busy_ = false;  // letting events through while the program waits
   std::vector<TButton*> waiting_clicks_;
-  TForm* main_form_ = nullptr;
+  std::vector<const TControl*> constructing_;  // forms built but not yet shown
+  int handlers_running_ = 0;                   // click handlers running, nested by rounds of events
+  bool close_pending_ = false;                 // the main form was closed while a handler ran
 };
 
 // The widget that shows a control's form, for tests and the window layer.

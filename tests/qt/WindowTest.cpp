@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
 #include "QtBackend.h"
+#include "WindowSystem.h"
 
 namespace {
 
@@ -105,6 +107,31 @@ TEST_F(WindowTest, TabOrderRunsThroughButtonsRangesCheckBoxAndEquation) {
 TEST_F(WindowTest, StartOnDefaultsDrawsTheRenderersPicture) {
   ClickStart();
   EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+// Return and the keypad's Enter press a focused button as Space does.
+TEST_F(WindowTest, EnterOnTheFocusedStartDraws) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(QTest::toString(key));
+    Draw2D->FillPlane(graph2d::kIndexWhite);
+    QPushButton* start = Peer<QPushButton>(Control_Panel->Button1);
+    start->setFocus();
+    QTest::keyClick(start, key);
+    EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+  }
+}
+
+// The boxes keep texts of any length, pasted or set by the program.
+TEST_F(WindowTest, EditBoxesTakeTextsOfAnyLength) {
+  const QString long_text = QStringLiteral("x+").repeated(60000) + QStringLiteral("y");
+  QLineEdit* equation = Peer<QLineEdit>(Control_Panel->EditRov);
+  equation->selectAll();
+  QApplication::clipboard()->setText(long_text);
+  QTest::keyClick(equation, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Control_Panel->EditRov.Text().size(), std::size_t(long_text.size()));
+  const std::string long_range = "1" + std::string(70000, '0');
+  Control_Panel->EditX2.SetText(long_range);
+  EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditX2)->text().size(), qsizetype(long_range.size()));
 }
 
 TEST_F(WindowTest, TypedInputsReachTheScan) {
@@ -242,17 +269,53 @@ TEST(WindowExitTest, ExitDuringALongEvaluationEndsTheProcessWithCodeZero) {
 TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
   SetDefaults();
   bool closed_during_scan = false;
-  QTimer::singleShot(0, [&closed_during_scan] {
-    QTimer::singleShot(0, [&closed_during_scan] {
+  int shown_after_close = 0;
+  QTimer::singleShot(0, [&closed_during_scan, &shown_after_close] {
+    QTimer::singleShot(0, [&closed_during_scan, &shown_after_close] {
       closed_during_scan = true;
-      platform::qt::PeerOf(*Draw2D)->close();
+      QWidget* plane = platform::qt::PeerOf(*Draw2D);
+      plane->close();
+      // The plane stays on screen while the scan draws on.
+      QTimer::singleShot(0,
+                         [plane, &shown_after_close] { shown_after_close += plane->isVisible(); });
+      shown_after_close += plane->isVisible();
     });
     ClickStart();
   });
   QTimer::singleShot(20000, [] { QCoreApplication::exit(7); });  // a guard, never expected
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(closed_during_scan);
+  EXPECT_EQ(shown_after_close, 2);
+  EXPECT_FALSE(platform::qt::PeerOf(*Draw2D)->isVisible());
   EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+// In a Wayland session with XWayland the windows run as X11 clients so that they open where
+// the layout places them; a plugin the user chose stands.
+TEST(WindowSystemTest, XWaylandIsChosenOnlyWhereItExistsAndNothingElseWasAsked) {
+  struct TCase {
+    const char* wayland_display;
+    const char* display;
+    const char* qt_qpa_platform;
+    const char* chosen;
+  };
+  const TCase cases[] = {
+      {"wayland-0", ":0", nullptr, "xcb"},   // Wayland with XWayland
+      {"wayland-0", ":0", "", "xcb"},        // an empty setting is no choice
+      {"wayland-0", nullptr, nullptr, ""},   // no XWayland: native, Qt's choice
+      {"wayland-0", "", nullptr, ""},        //
+      {"wayland-0", ":0", "wayland", ""},    // the user's choice stands
+      {"wayland-0", ":0", "offscreen", ""},  //
+      {nullptr, ":0", nullptr, ""},          // X11 session: Qt picks xcb itself
+      {"", ":0", nullptr, ""},               //
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.wayland_display ? c.wayland_display : "(unset)") + " " +
+                 (c.display ? c.display : "(unset)") + " " +
+                 (c.qt_qpa_platform ? c.qt_qpa_platform : "(unset)"));
+    EXPECT_EQ(platform::qt::ChosenPlatform(c.wayland_display, c.display, c.qt_qpa_platform),
+              c.chosen);
+  }
 }
 
 }  // namespace

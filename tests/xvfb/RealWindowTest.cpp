@@ -1,5 +1,5 @@
-// The real program in real windows on an X server: start it, click "Start" with xdotool as a
-// person would, and read the screen back.
+// The real program in real windows on an X server with a window manager: start it, click and
+// type with xdotool as a person would, and read the screen back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,107 +7,225 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QThread>
+#include <QSet>
+#include <cstdlib>
+
+#include "XDriver.h"
 
 namespace {
 
-QString Run(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral("xdotool"), args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using namespace xdriver;
 
-// The window's id, waiting for it to appear.
-QString FindWindow(const QString& title) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString ids =
-        Run({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + '$'});
-    if (!ids.isEmpty()) return ids.split('\n').first();
-    QThread::msleep(100);
+const QString kPanelTitle = QStringLiteral("^Control_Panel$");
+const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0$");
+
+// A drawing of several seconds: a million multiplications per point.
+const QString kLongDrawing = QStringLiteral("(1+x/1000000000)^1000000-y");
+
+// The program, started with extra environment settings; ended when the test leaves.
+class TProgram {
+ public:
+  explicit TProgram(const QStringList& environment = {}, const QStringList& arguments = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : environment)
+      env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PROGRAM_PATH), arguments);
+    started = process.waitForStarted(10000);
+    panel = FindWindow(kPanelTitle);
+    plane = FindWindow(kPlaneTitle);
+    // The window manager has framed and placed both once their frames are known.
+    WaitFor([this] { return !Frame(panel).isNull() && !Frame(plane).isNull(); }, 5000);
+    Sleep(300);
+    panel_at = ClientRect(panel);
+    plane_at = ClientRect(plane);
   }
-  return {};
+  ~TProgram() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  bool Ready() const { return started && !panel.isEmpty() && !plane.isEmpty(); }
+  // A point of the panel as the layout gives it, in the panel's own pixels.
+  QPoint OnPanel(int x, int y, double scale = 1) const {
+    return panel_at.topLeft() + QPoint(int(x * scale), int(y * scale));
+  }
+  bool EndsWithCodeZero() {
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+  }
+
+  QProcess process;
+  bool started = false;
+  QString panel, plane;
+  QRect panel_at, plane_at;
+};
+
+void TypeEquation(const TProgram& program, const QString& text) {
+  Click(program.OnPanel(13 + 114, 65 + 10));
+  Key(QStringLiteral("ctrl+a"));
+  Type(text);
 }
 
-QPoint Position(const QString& window) {
-  const QString geometry = Run({QStringLiteral("getwindowgeometry"), window});
-  const auto match =
-      QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(geometry);
-  return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint();
+QImage Golden(const char* name) {
+  return QImage(QStringLiteral(GOLDEN_DIR "/") + QString::fromLatin1(name));
 }
 
-void Click(QPoint at) {
-  Run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-       QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QImage Screen() {
-  return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-// Pixels of the plane on the screen that differ from the golden picture's colours.
-int Differences(const QImage& screen, QPoint plane, const QImage& golden) {
+// Screen pixels of the plane that differ from the golden picture, each golden pixel shown as
+// a scale by scale block.
+int Differences(const QImage& plane, const QImage& golden, int scale = 1) {
+  if (plane.size() != golden.size() * scale) return -1;
   int differences = 0;
-  for (int row = 0; row < golden.height(); ++row)
-    for (int col = 0; col < golden.width(); ++col)
-      if (screen.pixel(plane.x() + col, plane.y() + row) != golden.pixel(col, row)) ++differences;
+  for (int y = 0; y < plane.height(); ++y)
+    for (int x = 0; x < plane.width(); ++x)
+      differences += plane.pixel(x, y) != golden.pixel(x / scale, y / scale);
   return differences;
 }
 
-TEST(RealWindowTest, StartDrawsTheCurveOnScreenAndExitEndsTheProgram) {
-  const QImage golden(QStringLiteral(GOLDEN_DIR "/default.png"));
-  ASSERT_FALSE(golden.isNull());
+bool ShowsGolden(const TProgram& program, const QImage& golden, int scale = 1) {
+  return WaitFor([&] { return Differences(Grab(program.plane_at), golden, scale) == 0; }, 20000,
+                 200);
+}
 
-  QProcess program;
-  program.start(QStringLiteral(PROGRAM_PATH), QStringList());
-  ASSERT_TRUE(program.waitForStarted(10000));
-  const QString panel = FindWindow(QStringLiteral("Control_Panel"));
-  const QString plane = FindWindow(QStringLiteral("Implicit Curve f\\(x,y\\)=0"));
-  ASSERT_FALSE(panel.isEmpty());
-  ASSERT_FALSE(plane.isEmpty());
-  QThread::msleep(500);
-  const QPoint panel_at = Position(panel);
-  const QPoint plane_at = Position(plane);
+// How far the progress mark runs along the plane's top row: red, or blue where the curve
+// meets the top edge.
+int Progress(const TProgram& program) {
+  const QImage row = Grab(QRect(program.plane_at.topLeft(), QSize(program.plane_at.width(), 1)));
+  int length = 0;
+  const auto marked = [&row](int x) {
+    return row.pixel(x, 0) == qRgb(255, 0, 0) || row.pixel(x, 0) == qRgb(0, 0, 255);
+  };
+  while (length < row.width() && marked(length)) ++length;
+  return length;
+}
+
+TEST(RealWindowTest, StartDrawsTheCurveOnScreenAndExitEndsTheProgram) {
+  const QImage golden = Golden("default.png");
+  ASSERT_FALSE(golden.isNull());
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  EXPECT_EQ(program.plane_at.size(), QSize(500, 500));
 
   // At start-up the plane is white.
-  {
-    const QImage screen = Screen();
-    EXPECT_EQ(screen.pixel(plane_at + QPoint(250, 250)), qRgb(255, 255, 255));
-    EXPECT_EQ(screen.pixel(plane_at + QPoint(286, 214)), qRgb(255, 255, 255));
-  }
+  const QImage white = Grab(program.plane_at);
+  EXPECT_EQ(white.pixel(250, 250), qRgb(255, 255, 255));
+  EXPECT_EQ(white.pixel(286, 214), qRgb(255, 255, 255));
 
-  Click(panel_at + QPoint(7 + 65 / 2, 7 + 26 / 2));  // "Start"
-  int differences = -1;
-  for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
-    QThread::msleep(200);
-    differences = Differences(Screen(), plane_at, golden);
-  }
-  EXPECT_EQ(differences, 0) << "the plane on screen differs from the renderer's picture";
-  const QImage screen = Screen();
-  EXPECT_EQ(screen.pixel(plane_at + QPoint(0, 214)), qRgb(255, 0, 0));    // x axis
-  EXPECT_EQ(screen.pixel(plane_at + QPoint(286, 400)), qRgb(255, 0, 0));  // y axis
+  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
+  EXPECT_TRUE(ShowsGolden(program, golden)) << "the plane differs from the renderer's picture";
+  const QImage plane = Grab(program.plane_at);
+  EXPECT_EQ(plane.pixel(0, 214), qRgb(255, 0, 0));    // x axis
+  EXPECT_EQ(plane.pixel(286, 400), qRgb(255, 0, 0));  // y axis
   // The panel shows its captions: its buttons and labels put dark text on the light panel.
+  const QImage panel = Grab(program.panel_at);
   int dark = 0;
   for (int y = 7; y < 33; ++y)
-    for (int x = 7; x < 72; ++x) dark += qGray(screen.pixel(panel_at + QPoint(x, y))) < 96;
+    for (int x = 7; x < 72; ++x) dark += qGray(panel.pixel(x, y)) < 96;
   EXPECT_GT(dark, 10) << "no caption on the Start button";
 
-  Click(panel_at + QPoint(85 + 59 / 2, 7 + 26 / 2));  // "Exit"
-  ASSERT_TRUE(program.waitForFinished(10000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  Click(program.OnPanel(85 + 59 / 2, 7 + 26 / 2));  // "Exit"
+  EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
-// Inside a test body Run would name the test's own.
-void Xdotool(const QStringList& args) {
-  Run(args);
+// The panel comes up last, active, with "Start" focused: the keyboard works at once.
+TEST(RealWindowTest, AtStartUpThePanelHasTheFocusAndEnterPressesTheFocusedButton) {
+  const QImage golden = Golden("default.png");
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  EXPECT_EQ(FocusedWindowName().toStdString(), "Control_Panel");
+  Key(QStringLiteral("Return"));  // on "Start"
+  EXPECT_TRUE(ShowsGolden(program, golden));
+  Key(QStringLiteral("Tab"));       // to "Exit"
+  Key(QStringLiteral("KP_Enter"));  // the keypad's Enter presses it as well
+  EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
-// The renderer's picture for the given options, as the screen shows it.
+// Closing the plane while it draws is only recorded: the plane stays on screen and the drawing
+// goes on to its end, then the program ends.
+TEST(RealWindowTest, ClosingThePlaneDuringADrawingKeepsItOnScreenUntilTheDrawingEnds) {
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  TypeEquation(program, kLongDrawing);
+  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
+  ASSERT_TRUE(WaitFor([&] { return Progress(program) > 0; }, 10000));
+  CloseWindow(program.plane);
+  const int progress_at_close = Progress(program);
+  ASSERT_LT(progress_at_close, 400) << "the drawing was too quick to close the plane during it";
+
+  int samples = 0, hidden = 0, progress = progress_at_close;
+  while (!program.process.waitForFinished(200)) {
+    ++samples;
+    if (!IsViewable(program.plane)) ++hidden;
+    progress = std::max(progress, Progress(program));
+    ASSERT_LT(samples, 600) << "the program did not end after the drawing";
+  }
+  EXPECT_EQ(hidden, 0) << "the plane left the screen before the drawing ended";
+  EXPECT_GT(progress, progress_at_close) << "the drawing did not go on after the close";
+  EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+TEST(RealWindowTest, TheErrorBoxIsCentredOnTheScreenWithItsFrame) {
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  TypeEquation(program, QStringLiteral("(x"));
+  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
+  const QString box = FindWindow(QStringLiteral("^Error$"));
+  ASSERT_FALSE(box.isEmpty());
+  WaitFor([&] { return !Frame(box).isNull(); }, 5000);
+  Sleep(300);
+  const QRect outer = ClientRect(box).marginsAdded(Frame(box));
+  const QPoint screen_centre(ScreenSize().width() / 2, ScreenSize().height() / 2);
+  EXPECT_LE((outer.center() - screen_centre).manhattanLength(), 2)
+      << "box at " << outer.x() << "," << outer.y() << " size " << outer.width() << "x"
+      << outer.height();
+  Key(QStringLiteral("Return"));  // OK
+  EXPECT_TRUE(WaitFor([] { return !WindowShown(QStringLiteral("^Error$")); }, 5000));
+  Click(program.OnPanel(85 + 59 / 2, 7 + 26 / 2));  // "Exit"
+  EXPECT_TRUE(program.EndsWithCodeZero());
+}
+
+// On a screen scaled by Qt the whole windows grow, and the plane's pixels are enlarged without
+// smoothing: at 200 % every pixel is a 2 by 2 block of its own colour; at 150 % no colour
+// appears that the picture does not have.
+TEST(RealWindowTest, OnScaledScreensThePlanesPixelsStaySharp) {
+  const QImage golden = Golden("default.png");
+  QSet<QRgb> golden_colours;
+  for (int y = 0; y < golden.height(); ++y)
+    for (int x = 0; x < golden.width(); ++x) golden_colours.insert(golden.pixel(x, y));
+
+  struct TCase {
+    const char* factor;
+    double scale;
+  };
+  for (const TCase& c : {TCase{"2", 2.0}, TCase{"1.5", 1.5}}) {
+    SCOPED_TRACE(c.factor);
+    TProgram program({QStringLiteral("QT_SCALE_FACTOR=") + QLatin1String(c.factor)});
+    ASSERT_TRUE(program.Ready());
+    const int side = int(500 * c.scale);
+    EXPECT_EQ(program.plane_at.size(), QSize(side, side));
+    Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2, c.scale));  // "Start"
+    if (c.scale == 2.0) {
+      EXPECT_TRUE(ShowsGolden(program, golden, 2));
+    } else {
+      // The axes' far end is drawn once the drawing is done.
+      ASSERT_TRUE(WaitFor([&] { return Progress(program) == side; }, 20000, 200));
+      Sleep(500);
+      const QImage plane = Grab(program.plane_at);
+      int foreign = 0;
+      for (int y = 0; y < plane.height(); ++y)
+        for (int x = 0; x < plane.width(); ++x)
+          foreign += !golden_colours.contains(plane.pixel(x, y));
+      EXPECT_EQ(foreign, 0) << "blended colours on the plane";
+    }
+    Click(program.OnPanel(85 + 59 / 2, 7 + 26 / 2, c.scale));  // "Exit"
+    EXPECT_TRUE(program.EndsWithCodeZero());
+  }
+}
+
+// The renderer's picture for the given options.
 QImage RendererPicture(const QStringList& options) {
   const QString path = QDir::temp().filePath(
       QStringLiteral("real-window-zoom-%1.png").arg(QCoreApplication::applicationPid()));
@@ -122,27 +240,14 @@ QImage RendererPicture(const QStringList& options) {
 // A rectangle dragged on the plane with the mouse zooms into it: the plane then shows what the
 // renderer draws for the rectangle's ranges (-1.3 to 0.1 and -0.95 to 0.45 for these pixels).
 TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {
-  const QImage before = RendererPicture({});
   const QImage zoomed = RendererPicture({"--x1=-1.3", "--x2=0.1", "--y1=-0.95", "--y2=0.45"});
-  ASSERT_FALSE(before.isNull());
   ASSERT_FALSE(zoomed.isNull());
+  TProgram program({}, {QStringLiteral("--start")});
+  ASSERT_TRUE(program.Ready());
+  ASSERT_TRUE(ShowsGolden(program, Golden("default.png"))) << "--start drew something else";
 
-  QProcess program;
-  program.start(QStringLiteral(PROGRAM_PATH), {QStringLiteral("--start")});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  const QString panel = FindWindow(QStringLiteral("Control_Panel"));
-  const QString plane = FindWindow(QStringLiteral("Implicit Curve f\\(x,y\\)=0"));
-  ASSERT_FALSE(plane.isEmpty());
-  int differences = -1;
-  QPoint plane_at;
-  for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
-    QThread::msleep(200);
-    plane_at = Position(plane);
-    differences = Differences(Screen(), plane_at, before);
-  }
-  ASSERT_EQ(differences, 0) << "--start did not draw the default picture";
-
-  const QPoint from = plane_at + QPoint(100, 150), to = plane_at + QPoint(300, 350);
+  const QPoint from = program.plane_at.topLeft() + QPoint(100, 150);
+  const QPoint to = program.plane_at.topLeft() + QPoint(300, 350);
   const auto x = [](QPoint p) { return QString::number(p.x()); };
   const auto y = [](QPoint p) { return QString::number(p.y()); };
   Xdotool({"mousemove", x(from), y(from), "mousedown", "1"});
@@ -150,16 +255,9 @@ TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {
   Xdotool({"mousemove", x(to), y(to)});
   Xdotool({"mouseup", "1"});
   // The pointer leaves the plane, and with it the coordinate tip.
-  const QPoint away = Position(panel) + QPoint(200, 180);
+  const QPoint away = program.OnPanel(200, 180);
   Xdotool({"mousemove", x(away), y(away)});
-  differences = -1;
-  for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
-    QThread::msleep(200);
-    differences = Differences(Screen(), plane_at, zoomed);
-  }
-  EXPECT_EQ(differences, 0) << "the zoomed plane differs from the renderer's picture";
-  program.kill();
-  program.waitForFinished(10000);
+  EXPECT_TRUE(ShowsGolden(program, zoomed)) << "the zoomed plane differs from the renderer's";
 }
 
 }  // namespace
