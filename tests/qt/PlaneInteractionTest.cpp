@@ -26,6 +26,7 @@
 #include "Application.h"
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
+#include "PanelDriver.h"
 #include "QtBackend.h"
 #include "WindowSetup.h"
 
@@ -37,20 +38,11 @@ using TTexts = std::array<QString, 4>;
 
 std::unique_ptr<platform::qt::TPlaneInteraction> interaction;
 
-template <class TWidget>
-TWidget* Peer(const platform::TControl& control) {
-  return static_cast<TWidget*>(platform::qt::PeerOf(control));
-}
+using paneldriver::Peer;
+using paneldriver::Type;
 
 QWidget* Plane() {
   return platform::qt::PeerOf(Draw2D->Image1);
-}
-
-void Type(platform::TEdit& edit, const QString& text) {
-  QLineEdit* line = Peer<QLineEdit>(edit);
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Delete);
-  QTest::keyClicks(line, text);
 }
 
 TTexts RangeTexts() {
@@ -68,7 +60,7 @@ void TypeRanges(const TTexts& texts) {
 }
 
 const TTexts kDefaultRanges = {"-2", "1.5", "-2", "1.5"};
-const QString kDefaultEquation = "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2";
+const QString kDefaultEquation = QString::fromUtf8(controlpanel::kDefaultEquation);
 
 void StartOnDefaults() {
   Type(Control_Panel->EditRov, kDefaultEquation);
@@ -382,9 +374,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt_application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
-  platform::Application->Initialize();
-  platform::Application->CreateForm(Control_Panel);
+  paneldriver::CreateWindows();
   interaction = controlpanel::AttachPlaneInteraction();
   const int result = RUN_ALL_TESTS();
   interaction.reset();  // while Qt is still there

@@ -16,6 +16,7 @@
 #include "Application.h"
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
+#include "PanelDriver.h"
 #include "QtBackend.h"
 #include "WindowSystem.h"
 
@@ -24,17 +25,8 @@ namespace {
 using controlpanel::Control_Panel;
 using graph2d::Draw2D;
 
-template <class TWidget>
-TWidget* Peer(const platform::TControl& control) {
-  return static_cast<TWidget*>(platform::qt::PeerOf(control));
-}
-
-void Type(platform::TEdit& edit, const QString& text) {
-  QLineEdit* line = Peer<QLineEdit>(edit);
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Delete);
-  QTest::keyClicks(line, text);
-}
+using paneldriver::Peer;
+using paneldriver::Type;
 
 void ClickStart() {
   QTest::mouseClick(Peer<QPushButton>(Control_Panel->Button1), Qt::LeftButton);
@@ -63,7 +55,7 @@ QImage Golden(const char* name) {
 }
 
 void SetDefaults() {
-  Type(Control_Panel->EditRov, QStringLiteral("((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"));
+  Type(Control_Panel->EditRov, QString::fromUtf8(controlpanel::kDefaultEquation));
   Type(Control_Panel->EditX1, QStringLiteral("-2"));
   Type(Control_Panel->EditX2, QStringLiteral("1.5"));
   Type(Control_Panel->EditY1, QStringLiteral("-2"));
@@ -225,9 +217,9 @@ TEST_F(WindowTest, StartClickedWhileBusyWaitsForTheNextRoundOfEvents) {
     ClickStart();
   });
   platform::Application->Backend().ProcessMessagesWhileBusy();  // as a scan waiting does
-  EXPECT_TRUE(events_ran);                                       // the click arrived,
-  EXPECT_EQ(controlpanel::EquationText, "");                     // but Start has not run yet
-  platform::Application->ProcessMessages();                      // the scan's next round
+  EXPECT_TRUE(events_ran);                                      // the click arrived,
+  EXPECT_EQ(controlpanel::EquationText, "");                    // but Start has not run yet
+  platform::Application->ProcessMessages();                     // the scan's next round
   EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
   EXPECT_TRUE(PlaneEquals(Golden("unit-circle-default-window.png")));
 }
@@ -324,8 +316,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt_application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
-  platform::Application->Initialize();
-  platform::Application->CreateForm(Control_Panel);
+  paneldriver::CreateWindows();
   return RUN_ALL_TESTS();
 }
