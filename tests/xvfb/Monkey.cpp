@@ -214,9 +214,30 @@ class TMonkey {
       const QPoint at = InControl(kEquation);
       Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                QStringLiteral("click"), QStringLiteral("3")});
-    } else if (what <= 37) {
+    } else if (what <= 35) {
       Note(QStringLiteral("click plane"));
       Click(plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499)));
+    } else if (what <= 36) {
+      // A drag zooms, from anywhere on the plane to anywhere, the plane's edges included.
+      const QPoint from = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
+      const QPoint to = plane_at_.topLeft() + QPoint(Pick(-40, 539), Pick(-40, 539));
+      Note(QStringLiteral("drag on the plane"));
+      Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+               QStringLiteral("mousedown"), QStringLiteral("1")});
+      Xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+      Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    } else if (what <= 37) {
+      // One of the plane's menu commands; Escape then leaves a file dialog or a box it opened.
+      const QPoint at = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
+      const int downs = Pick(0, 4);
+      Note(QStringLiteral("plane menu, item %1").arg(downs));
+      Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+               QStringLiteral("click"), QStringLiteral("3")});
+      Sleep(200);
+      for (int i = 0; i < downs; ++i) Key(QStringLiteral("Down"));
+      Key(QStringLiteral("Return"));
+      Sleep(500);
+      Key(QStringLiteral("Escape"));
     } else if (what <= 55) {
       const QString text = RandomText(Chance(10) ? Pick(100, 400) : Pick(1, 30));
       Note(QStringLiteral("type ") + text);
@@ -264,8 +285,16 @@ class TMonkey {
       Note(QStringLiteral("close the panel"));
       Key(QStringLiteral("alt+F4"));
       // The close waits for the program's next round of events, a column away in a drawing.
-      if (!WaitFor([this] { return !IsViewable(panel_); }, 10000))
-        Finding(QStringLiteral("the panel did not close"));
+      // An error box that came up meanwhile blocks the panel, by design, and takes the close
+      // with it: then the box goes and the close is asked again.
+      bool closed = WaitFor([this] { return !IsViewable(panel_); }, 10000);
+      if (!closed && WindowShown(QStringLiteral("^Error$"))) {
+        Note(QStringLiteral("an error box came first; close the panel again"));
+        CloseErrorBoxes();
+        if (Activate(panel_, QStringLiteral("Control_Panel"))) Key(QStringLiteral("alt+F4"));
+        closed = WaitFor([this] { return !IsViewable(panel_); }, 10000);
+      }
+      if (!closed) Finding(QStringLiteral("the panel did not close"));
       if (Running() && !IsViewable(plane_))
         Finding(QStringLiteral("closing the panel hid the plane"));
       // The panel is gone for this run: the plane alone remains, and closing it ends.
