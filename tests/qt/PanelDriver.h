@@ -2,6 +2,9 @@
 // user would, and the program's windows made as the program makes them.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QImage>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -9,6 +12,7 @@
 
 #include "Application.h"
 #include "ControlPanel.h"
+#include "Graph2d_256_2005.h"
 #include "QtBackend.h"
 
 namespace paneldriver {
@@ -24,6 +28,21 @@ inline void Type(platform::TEdit& edit, const QString& text) {
   line->selectAll();
   QTest::keyClick(line, Qt::Key_Delete);
   QTest::keyClicks(line, text);
+}
+
+// Compares the plane's bitmap with a golden picture, index by index.
+inline ::testing::AssertionResult PlaneEquals(const QImage& golden) {
+  const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
+  if (golden.format() != QImage::Format_Indexed8 || golden.width() != bitmap.Width() ||
+      golden.height() != bitmap.Height())
+    return ::testing::AssertionFailure() << "golden picture is not a 500x500 palette image";
+  for (int row = 0; row < bitmap.Height(); ++row)
+    for (int col = 0; col < bitmap.Width(); ++col)
+      if (bitmap.ScanLine(row)[col] != golden.pixelIndex(col, row))
+        return ::testing::AssertionFailure()
+               << "pixel (" << col << ", " << row << ") is " << int(bitmap.ScanLine(row)[col])
+               << ", golden " << golden.pixelIndex(col, row);
+  return ::testing::AssertionSuccess();
 }
 
 // The application over Qt with the panel and its plane; needs the QApplication made.

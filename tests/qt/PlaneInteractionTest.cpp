@@ -102,15 +102,7 @@ QByteArray ReadFile(const QString& path) {
 ::testing::AssertionResult PlaneEquals(const QByteArray& png) {
   QImage picture;
   picture.loadFromData(png, "PNG");
-  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
-  if (picture.format() != QImage::Format_Indexed8 || picture.width() != bitmap.Width() ||
-      picture.height() != bitmap.Height())
-    return ::testing::AssertionFailure() << "not a palette picture of the plane's size";
-  for (int row = 0; row < bitmap.Height(); ++row)
-    for (int col = 0; col < bitmap.Width(); ++col)
-      if (bitmap.ScanLine(row)[col] != picture.pixelIndex(col, row))
-        return ::testing::AssertionFailure() << "pixel (" << col << ", " << row << ") differs";
-  return ::testing::AssertionSuccess();
+  return paneldriver::PlaneEquals(picture);
 }
 
 // Runs inspect on the next modal box, then closes it.

@@ -39,20 +39,7 @@ QImage Golden(const char* name) {
   return image;
 }
 
-// Compares the plane's bitmap with a golden picture, index by index.
-::testing::AssertionResult PlaneEquals(const QImage& golden) {
-  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
-  if (golden.format() != QImage::Format_Indexed8 || golden.width() != bitmap.Width() ||
-      golden.height() != bitmap.Height())
-    return ::testing::AssertionFailure() << "golden picture is not a 500x500 palette image";
-  for (int row = 0; row < bitmap.Height(); ++row)
-    for (int col = 0; col < bitmap.Width(); ++col)
-      if (bitmap.ScanLine(row)[col] != golden.pixelIndex(col, row))
-        return ::testing::AssertionFailure()
-               << "pixel (" << col << ", " << row << ") is " << int(bitmap.ScanLine(row)[col])
-               << ", golden " << golden.pixelIndex(col, row);
-  return ::testing::AssertionSuccess();
-}
+using paneldriver::PlaneEquals;
 
 void SetDefaults() {
   Type(Control_Panel->EditRov, QString::fromUtf8(controlpanel::kDefaultEquation));
