@@ -28,8 +28,8 @@ int QtOptionWords(std::string_view argument) {
   return 0;
 }
 
-void ApplyCommandLine(const render::TCommandLine& line) {
-  render::TypeIntoPanel(line.inputs, *Control_Panel);
+void ApplyCommandLine(const controlpanel::TCommandLine& line) {
+  controlpanel::TypeIntoPanel(line.inputs, *Control_Panel);
   if (!line.start) return;
   // Clicked like the user's first click, so the drawing runs from the event loop as usual.
   auto* start = qobject_cast<QAbstractButton*>(platform::qt::PeerOf(Control_Panel->Button1));

@@ -17,7 +17,7 @@ int QtOptionWords(std::string_view argument);
 
 // Types the command line's inputs into the panel; with --start, Start is pressed as soon as
 // the event loop runs. Needs the panel and the plane made.
-void ApplyCommandLine(const render::TCommandLine& line);
+void ApplyCommandLine(const controlpanel::TCommandLine& line);
 
 // Gives the plane its menu, shortcuts, zoom and pointer tip, working through the panel's range
 // boxes and its Start button.

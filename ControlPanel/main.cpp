@@ -15,15 +15,15 @@ int main(int argc, char** argv) {
   // The command line is read before Qt starts, so that --help, --version and a usage error need
   // no display and open no window. Qt's own options (-platform, -style, ...) are left to
   // QApplication, which takes them out.
-  render::TCommandLine line;
-  if (const auto error = render::ParseCommandLine(render::TProgram::Window, argc, argv, line,
+  controlpanel::TCommandLine line;
+  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Window, argc, argv, line,
                                                   controlpanel::QtOptionWords)) {
     std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
-                 render::Usage(render::TProgram::Window).c_str());
+                 controlpanel::Usage(controlpanel::TProgram::Window).c_str());
     return 2;
   }
   if (line.help) {
-    std::fputs(render::Usage(render::TProgram::Window).c_str(), stdout);
+    std::fputs(controlpanel::Usage(controlpanel::TProgram::Window).c_str(), stdout);
     return 0;
   }
   if (line.version) {

@@ -141,15 +141,15 @@ void BM_Muparser(benchmark::State& state) {
 // The whole headless Start with as many threads as the argument says; 0 is the plain loop
 // alone.
 void BM_HeadlessScan(benchmark::State& state) {
-  render::TPanelInputs inputs;
+  controlpanel::TPanelInputs inputs;
   const auto threads = static_cast<unsigned>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(render::RenderPlane(inputs, threads).bitmap);
+  for (auto _ : state) benchmark::DoNotOptimize(headless::RenderPlane(inputs, threads).bitmap);
 }
 
 // The scan's own loop and running sums with the hand-written equation: three evaluations
 // per grid point, the sign test and the plotting.
 void BM_NativeScan(benchmark::State& state) {
-  render::RenderPlane({});  // the program and its plane
+  headless::RenderPlane({});  // the program and its plane
   graph2d::TDraw2D& plane = *graph2d::Draw2D;
   using platform::StoreDouble;
   for (auto _ : state) {

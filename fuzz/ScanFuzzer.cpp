@@ -48,9 +48,9 @@ platform::THeadlessBackend& Backend() {
   return static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
 }
 
-TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads, bool live) {
+TOutcome Draw(const controlpanel::TPanelInputs& inputs, unsigned threads, bool live) {
   Backend().StaysLive = live;
-  const render::TRenderResult result = render::RenderPlane(inputs, threads);
+  const headless::TRenderResult result = headless::RenderPlane(inputs, threads);
   Backend().StaysLive = false;
   TOutcome o{Backend().Errors(), {}, {}};
   const graph2d::TDraw2D& p = *graph2d::Draw2D;
@@ -66,9 +66,9 @@ TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads, bool live) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Creates application, panel and plane; an empty equation ends the first scan at once.
-  render::TPanelInputs none;
+  controlpanel::TPanelInputs none;
   none.equation.clear();
-  render::RenderPlane(none);
+  headless::RenderPlane(none);
   graph2d::Draw2D->InitPlane(kPlaneSize, kPlaneSize);
   return 0;
 }
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> lines =
       Lines(std::string_view(reinterpret_cast<const char*>(data), size));
-  render::TPanelInputs inputs;
+  controlpanel::TPanelInputs inputs;
   std::string* const fields[] = {&inputs.equation, &inputs.x1, &inputs.x2, &inputs.y1, &inputs.y2};
   for (std::size_t i = 0; i < std::size(fields); ++i)
     *fields[i] = i < lines.size() ? lines[i] : std::string();
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fast.pixels != plain.pixels) fuzz::Fail("the speed-up changed the picture", inputs.equation);
   if (fast.fields != plain.fields) fuzz::Fail("the speed-up changed the plane", inputs.equation);
 
-  const render::TRenderResult result{plain.errors.empty() ? std::string() : plain.errors.front(),
+  const headless::TRenderResult result{plain.errors.empty() ? std::string() : plain.errors.front(),
                                      graph2d::Draw2D->Image1.Picture.Bitmap()};
 
   if (plain.errors.size() > 1) fuzz::Fail("more than one error box", plain.errors[1]);

@@ -14,7 +14,10 @@
 #include "PngFile.h"
 #include "Render.h"
 
-namespace render {
+namespace headless {
+using controlpanel::TPanelInputs;
+using platform::picture::ReadPalettePng;
+using platform::picture::WritePalettePng;
 namespace {
 
 bool UpdatingGolden() {
@@ -99,4 +102,4 @@ TEST(GoldenTest, PlaneSideSetsPictureSizeAndStep) {
 }
 
 }  // namespace
-}  // namespace render
+}  // namespace headless

@@ -17,7 +17,7 @@ namespace {
 using graph2d::Draw2D;
 using graph2d::kIndexRed;
 using graph2d::kIndexWhite;
-using render::TPanelInputs;
+using controlpanel::TPanelInputs;
 
 constexpr int kSide = 500;
 
@@ -102,7 +102,7 @@ platform::THeadlessBackend& Backend() {
 }
 
 TRun Start(const TPanelInputs& inputs) {
-  const render::TRenderResult result = render::RenderPlane(inputs);
+  const headless::TRenderResult result = headless::RenderPlane(inputs);
   TRun run{Backend().Errors(), {}};
   for (int row = 0; row < result.bitmap->Height(); ++row)
     run.pixels.insert(run.pixels.end(), result.bitmap->ScanLine(row),
@@ -118,7 +118,7 @@ TPanelInputs Inputs(std::string equation, std::string x1 = "-2", std::string x2 
 // The whole program, as Start runs it with the boxes filled in.
 class RobustnessStartTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { render::RenderPlane(Inputs("")); }
+  static void SetUpTestSuite() { headless::RenderPlane(Inputs("")); }
 };
 
 // Texts no keyboard would produce still go through the box and stop at the first evaluation

@@ -36,8 +36,8 @@ struct TOutcome {
   controlpanel::TControl_Panel::TScanStatistics statistics;
 };
 
-TOutcome Draw(const render::TPanelInputs& inputs, unsigned threads) {
-  const render::TRenderResult result = render::RenderPlane(inputs, threads);
+TOutcome Draw(const controlpanel::TPanelInputs& inputs, unsigned threads) {
+  const headless::TRenderResult result = headless::RenderPlane(inputs, threads);
   const TDraw2D& plane = *graph2d::Draw2D;
   TOutcome o{
       static_cast<const platform::THeadlessBackend&>(platform::Application->Backend()).Errors(),
@@ -71,7 +71,7 @@ platform::THeadlessBackend& Backend() {
 }
 
 // Also as the windows run it, their own thread left free for events.
-void ExpectSameForAnyThreads(const render::TPanelInputs& inputs) {
+void ExpectSameForAnyThreads(const controlpanel::TPanelInputs& inputs) {
   const TOutcome plain = Draw(inputs, kPlainLoop);
   for (const bool live : {false, true})
     for (const unsigned threads : kThreadCounts) {
@@ -152,7 +152,7 @@ TEST(ScanEquivalenceTest, AnOverflowInTheMiddleOfAColumnIsRaisedThere) {
 // failing points and drift that nobody wrote down.
 TEST(ScanEquivalenceTest, TheSpeedUpChangesNothingOnRandomEquations) {
   constexpr int kSmallPlane = 64;
-  render::RenderPlane({"", "0", "1", "0", "1", false});  // makes the program and its plane
+  headless::RenderPlane({"", "0", "1", "0", "1", false});  // makes the program and its plane
   graph2d::Draw2D->InitPlane(kSmallPlane, kSmallPlane);
   std::mt19937 rng(20261215);
   const char* const ends[] = {"-3", "-1", "-0.5", "0", "0.25", "1", "2.5", "7"};
@@ -165,7 +165,7 @@ TEST(ScanEquivalenceTest, TheSpeedUpChangesNothingOnRandomEquations) {
     high = ends[b];
   };
   for (int i = 0; i < 300; ++i) {
-    render::TPanelInputs inputs{
+    controlpanel::TPanelInputs inputs{
         testing_support::RandomEquation(rng, 4), "", "", "", "", i % 4 == 0};
     range(inputs.x1, inputs.x2);
     range(inputs.y1, inputs.y2);
@@ -190,7 +190,7 @@ TEST(ScanEquivalenceTest, AFailingPointIsMetSoonAfterThePlainLoopMeetsIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.equation);
-    const render::TPanelInputs inputs{c.equation, c.x1, c.x2, c.y1, c.y2, c.axes};
+    const controlpanel::TPanelInputs inputs{c.equation, c.x1, c.x2, c.y1, c.y2, c.axes};
     const TOutcome plain = Draw(inputs, kPlainLoop);
     ASSERT_FALSE(plain.errors.empty());
     for (const unsigned threads : kThreadCounts) {

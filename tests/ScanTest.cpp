@@ -21,7 +21,7 @@ using graph2d::Draw2D;
 using graph2d::kIndexBlue;
 using graph2d::kIndexRed;
 using graph2d::kIndexWhite;
-using render::TPanelInputs;
+using controlpanel::TPanelInputs;
 
 constexpr int kSide = 500;
 
@@ -73,7 +73,7 @@ platform::THeadlessBackend& Backend() {
 }
 
 TRun Render(const TPanelInputs& inputs) {
-  const render::TRenderResult result = render::RenderPlane(inputs);
+  const headless::TRenderResult result = headless::RenderPlane(inputs);
   return {Backend().Errors(), TPicture(*result.bitmap)};
 }
 
@@ -353,7 +353,7 @@ TEST_F(ScanTest, InterruptedScanCarriesOnWhereTheNestedScanStopped) {
             edit->SetText(window.high);
           Control_Panel->Button1.Click();
         };
-        const render::TRenderResult result = render::RenderPlane(circle, threads);
+        const headless::TRenderResult result = headless::RenderPlane(circle, threads);
         Backend().OnProcessMessages = nullptr;
         return TRun{Backend().Errors(), TPicture(*result.bitmap)};
       };
@@ -386,7 +386,7 @@ TEST_F(ScanTest, NestedScansAreBounded) {
 TEST_F(ScanTest, ExitDuringScanEndsTheProgramAtOnce) {
   Backend().OnProcessMessages = [] { Control_Panel->Button2.Click(); };
   try {
-    render::RenderPlane({});
+    headless::RenderPlane({});
     ADD_FAILURE() << "the program did not end";
   } catch (const platform::EHalt& halt) {
     EXPECT_EQ(halt.exit_code, 0);
@@ -407,7 +407,7 @@ TEST_F(ScanTest, ExitWhileWaitingForALongEvaluationEndsTheProgramAtOnce) {
     Control_Panel->Button2.Click();
   };
   try {
-    render::RenderPlane(Inputs("(1+x/1000000000000)^2000000000-y"), 2);
+    headless::RenderPlane(Inputs("(1+x/1000000000000)^2000000000-y"), 2);
     ADD_FAILURE() << "the program did not end";
   } catch (const platform::EHalt& halt) {
     EXPECT_EQ(halt.exit_code, 0);

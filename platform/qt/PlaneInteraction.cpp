@@ -183,8 +183,8 @@ bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const 
   const TBitmap* bitmap = parts_.image.Picture.Bitmap();
   std::vector<std::uint8_t> png;
   std::string reason = "there is no picture";
-  if (bitmap != nullptr && render::EncodePalettePng(*bitmap, png, reason) &&
-      render::WriteFileAtomically(QFile::encodeName(path).toStdString(), png, reason))
+  if (bitmap != nullptr && platform::picture::EncodePalettePng(*bitmap, png, reason) &&
+      platform::picture::WriteFileAtomically(QFile::encodeName(path).toStdString(), png, reason))
     return true;
   error = QString::fromStdString(reason);
   return false;

@@ -124,9 +124,9 @@ class PlaneInteractionTest : public ::testing::Test {
 TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
   const char* argv[] = {"implicit-curve", "--equation", "x^2+y^2-1", "--x1=-1.5", "--x2", "1.5",
                         "--y1=-1.5",      "--y2",       "1.5",       "--start"};
-  render::TCommandLine line;
+  controlpanel::TCommandLine line;
   ASSERT_FALSE(
-      render::ParseCommandLine(render::TProgram::Window, int(std::size(argv)), argv, line));
+      controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)), argv, line));
   controlpanel::ApplyCommandLine(line);
   EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditRov)->text(), "x^2+y^2-1");
   EXPECT_EQ(RangeTexts(), (TTexts{"-1.5", "1.5", "-1.5", "1.5"}));
@@ -138,8 +138,8 @@ TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
 
   // Without --start the panel is only filled in.
   const char* no_axes[] = {"implicit-curve", "--equation", "x*y-1", "--no-axes"};
-  render::TCommandLine quiet;
-  ASSERT_FALSE(render::ParseCommandLine(render::TProgram::Window, 4, no_axes, quiet));
+  controlpanel::TCommandLine quiet;
+  ASSERT_FALSE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, 4, no_axes, quiet));
   controlpanel::ApplyCommandLine(quiet);
   QApplication::processEvents();
   EXPECT_FALSE(Peer<QCheckBox>(Control_Panel->CheckBox1)->isChecked());
@@ -157,8 +157,8 @@ TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
       {"implicit-curve", "-style=fusion", "--bogus"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());
-    render::TCommandLine line;
-    EXPECT_TRUE(render::ParseCommandLine(render::TProgram::Window, int(args.size()), args.data(),
+    controlpanel::TCommandLine line;
+    EXPECT_TRUE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(args.size()), args.data(),
                                          line, controlpanel::QtOptionWords));
   }
 }
@@ -167,8 +167,8 @@ TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
 TEST(WindowCommandLineTest, QtsOptionsArePassedOver) {
   const char* argv[] = {"implicit-curve", "-platform", "offscreen", "--x1",          "-1",
                         "-reverse",       "--style",   "fusion",    "-style=fusion", "--start"};
-  render::TCommandLine line;
-  EXPECT_FALSE(render::ParseCommandLine(render::TProgram::Window, int(std::size(argv)), argv, line,
+  controlpanel::TCommandLine line;
+  EXPECT_FALSE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)), argv, line,
                                         controlpanel::QtOptionWords));
   EXPECT_EQ(line.inputs.x1, "-1");
   EXPECT_TRUE(line.start);

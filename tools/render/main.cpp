@@ -19,7 +19,7 @@ constexpr int kExitWriteError = 3;
 
 int UsageError(const std::string& why) {
   std::fprintf(stderr, "implicit-curve-render: %s\n\n%s", why.c_str(),
-               render::Usage(render::TProgram::Renderer).c_str());
+               controlpanel::Usage(controlpanel::TProgram::Renderer).c_str());
   return kExitUsage;
 }
 
@@ -31,28 +31,28 @@ int WriteError(const std::string& where, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  render::TCommandLine line;
-  if (const auto error = render::ParseCommandLine(render::TProgram::Renderer, argc, argv, line))
+  controlpanel::TCommandLine line;
+  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
     return UsageError(*error);
   if (line.help) {
-    std::fputs(render::Usage(render::TProgram::Renderer).c_str(), stdout);
+    std::fputs(controlpanel::Usage(controlpanel::TProgram::Renderer).c_str(), stdout);
     return kExitDrawn;
   }
   if (line.version) {
     std::puts("implicit-curve-render " IMPLICIT_CURVE_VERSION);
     return kExitDrawn;
   }
-  render::RemoveTemporaryFileOnSignals();
+  platform::picture::RemoveTemporaryFileOnSignals();
 
-  const render::TRenderResult result = render::RenderPlane(line.inputs, line.threads, line.size);
+  const headless::TRenderResult result = headless::RenderPlane(line.inputs, line.threads, line.size);
   std::vector<std::uint8_t> png;
   std::string write_error;
-  if (!render::EncodePalettePng(*result.bitmap, png, write_error))
+  if (!platform::picture::EncodePalettePng(*result.bitmap, png, write_error))
     return WriteError("the picture", write_error);
   if (line.output == "-") {
-    if (!render::WriteAll(STDOUT_FILENO, png, write_error))
+    if (!platform::picture::WriteAll(STDOUT_FILENO, png, write_error))
       return WriteError("to standard output", write_error);
-  } else if (!render::WriteFileAtomically(line.output, png, write_error)) {
+  } else if (!platform::picture::WriteFileAtomically(line.output, png, write_error)) {
     return WriteError("'" + line.output + "'", write_error);
   }
   if (!result.error.empty()) {

@@ -5,7 +5,7 @@
 
 #include "ControlPanel.h"
 
-namespace render {
+namespace controlpanel {
 
 // The five boxes and the check box of the panel, as a user would fill them in.
 struct TPanelInputs {
@@ -20,4 +20,4 @@ struct TPanelInputs {
 // Sets the panel's boxes and check box to the inputs, as typing them would.
 void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel);
 
-}  // namespace render
+}  // namespace controlpanel

@@ -4,7 +4,7 @@
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
 
-namespace render {
+namespace headless {
 namespace {
 
 platform::THeadlessBackend* StartHeadlessProgram() {
@@ -22,7 +22,7 @@ platform::THeadlessBackend* StartHeadlessProgram() {
 
 }  // namespace
 
-TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads,
+TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads,
                           std::optional<int> side) {
   platform::THeadlessBackend* backend = StartHeadlessProgram();
   backend->ClearErrors();
@@ -41,4 +41,4 @@ TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> th
   return result;
 }
 
-}  // namespace render
+}  // namespace headless

@@ -10,7 +10,7 @@
 #include "Graph2d_256_2005.h"
 #include "PanelInputs.h"
 
-namespace render {
+namespace controlpanel {
 
 enum class TProgram {
   Renderer,  // implicit-curve-render: --threads, --size, --output
@@ -47,4 +47,4 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
 // The program's usage text, with the panel's defaults.
 std::string Usage(TProgram program);
 
-}  // namespace render
+}  // namespace controlpanel

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace render {
+namespace platform::picture {
 
 // Writes the bytes into a temporary file in the target's folder, flushes it to disk and renames
 // it over the target. On failure returns false with a reason in error, removes the temporary
@@ -25,4 +25,4 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error);
 // damaged target.
 void RemoveTemporaryFileOnSignals();
 
-}  // namespace render
+}  // namespace platform::picture

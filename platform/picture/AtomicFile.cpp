@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace render {
+namespace platform::picture {
 namespace {
 
 // The temporary file being written, for the signal handler: a fixed buffer, because a handler
@@ -160,4 +160,4 @@ void RemoveTemporaryFileOnSignals() {
   }
 }
 
-}  // namespace render
+}  // namespace platform::picture

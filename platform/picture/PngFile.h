@@ -7,7 +7,7 @@
 
 #include "Graphics.h"
 
-namespace render {
+namespace platform::picture {
 
 // The bytes of the bitmap's PNG file. Always the same settings, so the same pixels and colour
 // table give the same bytes, whoever writes them; on failure returns false with a reason.
@@ -21,4 +21,4 @@ bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, s
 // Reads a palette PNG written as above back into a bitmap of its size.
 bool ReadPalettePng(const std::string& path, platform::TBitmap& bitmap, std::string& error);
 
-}  // namespace render
+}  // namespace platform::picture

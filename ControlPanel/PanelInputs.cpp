@@ -1,6 +1,6 @@
 #include "PanelInputs.h"
 
-namespace render {
+namespace controlpanel {
 
 void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel) {
   panel.EditRov.SetText(inputs.equation);
@@ -11,4 +11,4 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
   panel.CheckBox1.SetChecked(inputs.axes);
 }
 
-}  // namespace render
+}  // namespace controlpanel

@@ -9,7 +9,7 @@
 
 #include "AtomicFile.h"
 
-namespace render {
+namespace platform::picture {
 namespace {
 
 // libpng reports errors by longjmp; these functions keep only trivially destructible state
@@ -134,4 +134,4 @@ bool ReadPalettePng(const std::string& path, platform::TBitmap& bitmap, std::str
   return true;
 }
 
-}  // namespace render
+}  // namespace platform::picture

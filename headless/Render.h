@@ -7,7 +7,7 @@
 #include "Graphics.h"
 #include "PanelInputs.h"
 
-namespace render {
+namespace headless {
 
 struct TRenderResult {
   // Empty for a complete drawing, else the text of the first error box.
@@ -23,7 +23,7 @@ struct TRenderResult {
 // unset, all cores.
 // side: the plane becomes side by side pixels first, so the step is the range divided by side;
 // unset, the plane keeps its size (the program's own to begin with).
-TRenderResult RenderPlane(const TPanelInputs& inputs, std::optional<unsigned> threads = {},
+TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads = {},
                           std::optional<int> side = {});
 
-}  // namespace render
+}  // namespace headless

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace render {
+namespace controlpanel {
 namespace {
 
 // A whole number from min to max, digits only.
@@ -160,4 +160,4 @@ std::string Usage(TProgram program) {
   return text;
 }
 
-}  // namespace render
+}  // namespace controlpanel
