@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   // no display and open no window. Qt's own options (-platform, -style, ...) are left to
   // QApplication, which takes them out.
   controlpanel::TCommandLine line;
-  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Window, argc, argv, line,
-                                                  controlpanel::QtOptionWords)) {
+  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Window, argc, argv,
+                                                        line, controlpanel::QtOptionWords)) {
     std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
                  controlpanel::Usage(controlpanel::TProgram::Window).c_str());
     return 2;

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fast.fields != plain.fields) fuzz::Fail("the speed-up changed the plane", inputs.equation);
 
   const headless::TRenderResult result{plain.errors.empty() ? std::string() : plain.errors.front(),
-                                     graph2d::Draw2D->Image1.Picture.Bitmap()};
+                                       graph2d::Draw2D->Image1.Picture.Bitmap()};
 
   if (plain.errors.size() > 1) fuzz::Fail("more than one error box", plain.errors[1]);
   if (!result.error.empty() && !KnownError(result.error))

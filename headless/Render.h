@@ -23,7 +23,7 @@ struct TRenderResult {
 // unset, all cores.
 // side: the plane becomes side by side pixels first, so the step is the range divided by side;
 // unset, the plane keeps its size (the program's own to begin with).
-TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads = {},
-                          std::optional<int> side = {});
+TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs,
+                          std::optional<unsigned> threads = {}, std::optional<int> side = {});
 
 }  // namespace headless

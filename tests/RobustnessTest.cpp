@@ -14,10 +14,10 @@
 
 namespace {
 
+using controlpanel::TPanelInputs;
 using graph2d::Draw2D;
 using graph2d::kIndexRed;
 using graph2d::kIndexWhite;
-using controlpanel::TPanelInputs;
 
 constexpr int kSide = 500;
 

@@ -17,11 +17,11 @@
 namespace controlpanel {
 namespace {
 
+using controlpanel::TPanelInputs;
 using graph2d::Draw2D;
 using graph2d::kIndexBlue;
 using graph2d::kIndexRed;
 using graph2d::kIndexWhite;
-using controlpanel::TPanelInputs;
 
 constexpr int kSide = 500;
 

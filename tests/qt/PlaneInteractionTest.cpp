@@ -125,8 +125,8 @@ TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
   const char* argv[] = {"implicit-curve", "--equation", "x^2+y^2-1", "--x1=-1.5", "--x2", "1.5",
                         "--y1=-1.5",      "--y2",       "1.5",       "--start"};
   controlpanel::TCommandLine line;
-  ASSERT_FALSE(
-      controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)), argv, line));
+  ASSERT_FALSE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)),
+                                              argv, line));
   controlpanel::ApplyCommandLine(line);
   EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditRov)->text(), "x^2+y^2-1");
   EXPECT_EQ(RangeTexts(), (TTexts{"-1.5", "1.5", "-1.5", "1.5"}));
@@ -158,8 +158,8 @@ TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());
     controlpanel::TCommandLine line;
-    EXPECT_TRUE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(args.size()), args.data(),
-                                         line, controlpanel::QtOptionWords));
+    EXPECT_TRUE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(args.size()),
+                                               args.data(), line, controlpanel::QtOptionWords));
   }
 }
 
@@ -168,8 +168,8 @@ TEST(WindowCommandLineTest, QtsOptionsArePassedOver) {
   const char* argv[] = {"implicit-curve", "-platform", "offscreen", "--x1",          "-1",
                         "-reverse",       "--style",   "fusion",    "-style=fusion", "--start"};
   controlpanel::TCommandLine line;
-  EXPECT_FALSE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)), argv, line,
-                                        controlpanel::QtOptionWords));
+  EXPECT_FALSE(controlpanel::ParseCommandLine(controlpanel::TProgram::Window, int(std::size(argv)),
+                                              argv, line, controlpanel::QtOptionWords));
   EXPECT_EQ(line.inputs.x1, "-1");
   EXPECT_TRUE(line.start);
 }

@@ -32,7 +32,8 @@ int WriteError(const std::string& where, const std::string& why) {
 
 int main(int argc, char** argv) {
   controlpanel::TCommandLine line;
-  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
+  if (const auto error =
+          controlpanel::ParseCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
     return UsageError(*error);
   if (line.help) {
     std::fputs(controlpanel::Usage(controlpanel::TProgram::Renderer).c_str(), stdout);
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   }
   platform::picture::RemoveTemporaryFileOnSignals();
 
-  const headless::TRenderResult result = headless::RenderPlane(line.inputs, line.threads, line.size);
+  const headless::TRenderResult result =
+      headless::RenderPlane(line.inputs, line.threads, line.size);
   std::vector<std::uint8_t> png;
   std::string write_error;
   if (!platform::picture::EncodePalettePng(*result.bitmap, png, write_error))
