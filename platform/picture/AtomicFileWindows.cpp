@@ -4,8 +4,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "AtomicFile.h"
@@ -81,7 +84,7 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
   const std::wstring path = WideFromUtf8(requested);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error = SystemErrorText(ERROR_DIRECTORY_NOT_SUPPORTED);
+    error = std::strerror(EISDIR);  // the same words as on POSIX systems
     return false;
   }
   if (bool ok = false; WriteToDevice(path, bytes, ok, error)) return ok;
