@@ -22,7 +22,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/golden_cases.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+# A home of its own: whatever Wine would put into the user's Linux desktop stays in the test.
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME"
+trap '"$WINESERVER" -k 2>/dev/null; [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"' EXIT
 wine_prefix_copy "$template" "$WINEPREFIX"
 
 drive=$WINEPREFIX/drive_c
@@ -59,7 +62,7 @@ for file in implicit-curve-render.exe LICENSE.txt Uninstall.exe; do
 done
 ls "$folder" >"$work/installed"
 if grep -qx implicit-curve.exe "$work/installed"; then
-  [[ -f $menu/Implicit Curve.lnk ]] || fail "no Start-menu entry for the window program"
+  [[ -f "$menu/Implicit Curve.lnk" ]] || fail "no Start-menu entry for the window program"
 fi
 [[ -f $menu/Uninstall.lnk ]] || fail "no Start-menu entry for the uninstaller"
 
@@ -84,6 +87,9 @@ run_to_end "$folder/Uninstall.exe" /S || fail "the silent uninstall ended with s
 [[ ! -e $menu ]] || fail "the Start-menu folder is left"
 prefix_files >"$work/after"
 diff "$work/before" "$work/after" >"$work/diff" || fail "files left: $(cat "$work/diff")"
+if [[ -n $(find "$HOME" -mindepth 1 -print -quit) ]]; then
+  fail "left in the user's Linux home: $(cd "$HOME" && find . -type f | tr '\n' ' ')"
+fi
 # The registry is on disk once the wine server has ended (run_to_end waits for it).
 if grep -il "Implicit Curve" "$WINEPREFIX"/*.reg >"$work/keys"; then
   fail "registry keys left in $(tr '\n' ' ' <"$work/keys")"

@@ -11,8 +11,10 @@
 WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEDEBUG=-all
-# No Mono or Gecko download prompt in a fresh prefix: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko download prompt in a fresh prefix: the programs need neither. No menu
+# builder: it would copy the Start-menu entries of what is installed into the Linux user's
+# own menus (~/.local/share/applications), outside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 wine_prefix() {
   mkdir -p "$1"
