@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -111,6 +112,11 @@ std::uint64_t Bits(double v) {
 
 // Whole powers up to this exponent cost at most this many multiplications: short.
 constexpr std::int32_t kMaxShortPower = 4096;
+
+// Where a chunk of rows' parts on y alone stand.
+constexpr std::uint8_t kChunkEmpty = 0;
+constexpr std::uint8_t kChunkBusy = 1;
+constexpr std::uint8_t kChunkReady = 2;
 
 }  // namespace
 
@@ -244,7 +250,7 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
   for (std::size_t i = 0; i < operations_.size(); ++i) {
     const TOperation& op = operations_[i];
     if (op.level != level) continue;
-    double* out = level == TLevel::Y      ? pass.y_out[i].data()
+    double* out = level == TLevel::Y      ? pass.y_out[i].data() + pass.from
                   : level == TLevel::Both ? pass.both + i * pass.capacity
                                           : pass.scalar_out + i;
     const TInput a = input(op.a);
@@ -272,38 +278,70 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
   }
 }
 
-void TBatchEvaluator::SetRows(std::vector<double> ys) {
+void TBatchEvaluator::SetRows(std::vector<double> ys, std::size_t chunk) {
   ys_ = std::move(ys);
+  chunk_ = chunk != 0 ? chunk : std::max<std::size_t>(ys_.size(), 1);
   y_failed_.assign(ys_.size(), 0);
   for (std::size_t i = 0; i < operations_.size(); ++i)
     if (operations_[i].level == TLevel::Y) y_values_[i].assign(ys_.size(), 0.0);
-  TPass pass;
-  pass.n = ys_.size();
-  pass.ys = ys_.data();
-  pass.y_out = y_values_.data();
-  pass.failed = y_failed_.data();
-  Run(TLevel::Y, pass);
+  chunk_state_ = std::make_unique<std::atomic<std::uint8_t>[]>((ys_.size() + chunk_ - 1) / chunk_);
 }
 
-void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch,
-                                   double* values, std::uint8_t* failed) const {
+bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
+                                 const std::atomic<bool>* stop) const {
+  const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+  for (std::size_t c = from / chunk_; c * chunk_ < to; ++c) {
+    std::atomic<std::uint8_t>& state = chunk_state_[c];
+    for (;;) {
+      std::uint8_t seen = state.load(std::memory_order_acquire);
+      if (seen == kChunkReady) break;
+      if (stopped()) return false;
+      if (seen == kChunkBusy) {
+        // Another thread works these rows out; they take as long there as here.
+        std::this_thread::yield();
+        continue;
+      }
+      if (!state.compare_exchange_strong(seen, kChunkBusy)) continue;
+      const std::size_t first = c * chunk_;
+      TPass pass;
+      pass.n = std::min(first + chunk_, ys_.size()) - first;
+      pass.ys = ys_.data() + first;
+      pass.from = first;
+      pass.y_out = y_values_.data();
+      pass.failed = y_failed_.data() + first;
+      std::fill_n(pass.failed, pass.n, std::uint8_t{0});  // a stopped try may have left marks
+      try {
+        Run(TLevel::Y, pass);
+      } catch (...) {
+        state.store(kChunkEmpty);
+        throw;
+      }
+      // Rows cut short by a stop are left for another time.
+      state.store(stopped() ? kChunkEmpty : kChunkReady, std::memory_order_release);
+    }
+  }
+  return true;
+}
+
+bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch,
+                                   double* values, std::uint8_t* failed,
+                                   const std::atomic<bool>* stop) const {
   const std::size_t n = to - from;
   scratch.evaluations_ += n;
   if (NeverSucceeds()) {
     std::fill_n(failed, n, std::uint8_t{1});
-    return;
+    return true;
   }
 
   // The parts on x alone, once per line.
   const std::uint64_t key = Bits(x);
   TScratch::TLine* line = nullptr;
   for (TScratch::TLine& candidate : scratch.lines_)
-    if (candidate.valid && candidate.key == key) line = &candidate;
+    if (candidate.owner == this && candidate.key == key) line = &candidate;
   if (line == nullptr) {
     scratch.newest_ = 1 - scratch.newest_;
     line = &scratch.lines_[scratch.newest_];
-    line->key = key;
-    line->valid = true;
+    line->owner = nullptr;
     line->values.assign(operations_.size(), 0.0);
     std::uint8_t x_failed = 0;
     TPass pass;
@@ -311,14 +349,19 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
     pass.scalar_out = line->values.data();
     pass.failed = &x_failed;
     Run(TLevel::X, pass);
+    if (stop != nullptr && stop->load()) return false;
+    line->owner = this;
+    line->key = key;
     line->failed = x_failed != 0;
   }
 
-  // Whatever failed on x alone or on y alone fails every point it is part of.
+  // Whatever failed on x alone or on y alone fails every point it is part of; the parts on y
+  // alone are worked out only for lines that get that far.
   if (line->failed) {
     std::fill_n(failed, n, std::uint8_t{1});
-    return;
+    return true;
   }
+  if (!EnsureRows(from, to, stop)) return false;
   std::copy_n(y_failed_.data() + from, n, failed);
   if (n > scratch.capacity_) {
     scratch.capacity_ = std::max(n, scratch.capacity_ * 2);
@@ -338,13 +381,13 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   switch (result_.source) {
     case TSource::Constant:
       std::fill_n(values, n, result_.value);
-      return;
+      return true;
     case TSource::X:
       std::fill_n(values, n, x);
-      return;
+      return true;
     case TSource::Y:
       std::copy_n(pass.ys, n, values);
-      return;
+      return true;
     case TSource::Result:
       break;
   }
@@ -352,17 +395,18 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   switch (operations_[op].level) {
     case TLevel::Constant:
       std::fill_n(values, n, constant_values_[op]);
-      return;
+      break;
     case TLevel::X:
       std::fill_n(values, n, line->values[op]);
-      return;
+      break;
     case TLevel::Y:
       std::copy_n(y_values_[op].data() + from, n, values);
-      return;
+      break;
     case TLevel::Both:
       std::copy_n(pass.both + op * pass.capacity, n, values);
-      return;
+      break;
   }
+  return stop == nullptr || !stop->load();
 }
 
 }  // namespace graph2d

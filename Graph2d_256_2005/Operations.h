@@ -6,6 +6,7 @@
 // fault to raise. The caller decides what to do with it.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -141,6 +142,34 @@ inline double SmallIntPower(double x, TStatus& s) {
 // x to the power n: |n| multiplications, each rounded to a double, then the reciprocal for
 // a negative n. Stops early once the product can no longer change.
 double IntPower(std::int32_t n, double x, TStatus& s);
+
+// What a thread's whole powers look at every kPowerSlice multiplications, so that a power of
+// up to 2^31 multiplications can be stopped, or the thread can do something else meanwhile
+// (the window program's thread lets events through). Installed per thread by
+// TScopedPowerWatch; with none installed a power only counts.
+struct TPowerWatch {
+  // When set, the power ends at once with a failed status; its value must not be used.
+  const std::atomic<bool>* stop = nullptr;
+  // Called now and then from inside the power; may throw, which leaves the power.
+  void (*every_slice)(void* context) = nullptr;
+  void* context = nullptr;
+};
+inline constexpr std::uint32_t kPowerSlice = 4096;
+
+class TScopedPowerWatch {
+ public:
+  explicit TScopedPowerWatch(const TPowerWatch* watch);
+  ~TScopedPowerWatch();
+  TScopedPowerWatch(const TScopedPowerWatch&) = delete;
+  TScopedPowerWatch& operator=(const TScopedPowerWatch&) = delete;
+
+ private:
+  const TPowerWatch* previous_;
+};
+
+// Multiplications the calling thread's whole powers have done so far (tests compare the work
+// done before a message with the plain loop's).
+std::uint64_t PowerMultiplications();
 
 #ifdef IMPLICIT_CURVE_POWER_BUDGET
 // Fuzz builds only. A base near 1 to a whole exponent near 2^31 costs seconds per power by
