@@ -100,6 +100,9 @@ struct TPlan {
   // Each on a cache line of its own: the scan's thread writes them while workers read.
   alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // no task below it is free
   alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
+  // Workers take only tasks past the one the scan's thread needs now, which it evaluates
+  // itself when nobody has taken it: a worker starts only on work ahead.
+  std::atomic<std::uint32_t> floor{0};
 
   std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
   std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
@@ -114,12 +117,17 @@ struct TPlan {
     std::uint8_t free = kFree;
     return state[task].compare_exchange_strong(free, kTaken);
   }
-  bool Available() const { return next.load() < limit.load(); }
+  bool Available() const { return std::max(next.load(), floor.load()) < limit.load(); }
   // Takes the first free task below the limit, for a worker.
   bool Take(std::uint32_t& task) {
     for (;;) {
       task = next.load();
-      if (task >= limit.load()) return false;
+      const std::uint32_t ahead = std::max(task, floor.load());
+      if (ahead >= limit.load()) return false;
+      if (ahead != task) {
+        next.compare_exchange_weak(task, ahead);
+        continue;
+      }
       if (!next.compare_exchange_weak(task, task + 1)) continue;
       if (Claim(task)) return true;  // else the scan's thread has it
     }
@@ -426,6 +434,7 @@ void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;
   TPlan& plan = *plan_;
+  plan.floor.store(needed_);
   std::uint32_t limit = std::min(task + 1 + ahead_, plan.Tasks());
   const std::uint32_t oldest_line = left_.line;
   if (oldest_line + kLineSlots < plan.first_task.size())
