@@ -252,7 +252,12 @@ void TFastPath::Abandon() {
   evaluations_ += plan_->evaluated.load();
   plan_.reset();
   claimed_ = ~0u;
-  // Cancelled workers stop within a slice of a power.
+  EndJobs();
+  jobs_.clear();
+}
+
+// Waits for the workers, once cancelled: they stop within a slice of a power.
+void TFastPath::EndJobs() {
   for (const auto& job : jobs_) {
     try {
       options_.pool->Wait(job);
@@ -260,7 +265,6 @@ void TFastPath::Abandon() {
       // A worker's failure (out of memory) only cost the scan its help.
     }
   }
-  jobs_.clear();
 }
 
 void TFastPath::Plan(const TScanWindow& window) {
@@ -341,7 +345,7 @@ const double* TFastPath::Known(TLineView& line, std::uint32_t at, bool may_claim
         claimed_value_ = plan.Slot(task);
         return nullptr;
       }
-      Wait(task);
+      if (!Wait(task)) return nullptr;
     }
   }
   const double* value = line.values + at;
@@ -362,12 +366,7 @@ bool TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
     const std::uint32_t block = line.ready / kBlockPoints;
     const std::uint32_t task = plan.task_of[std::size_t(line.line) * plan.blocks + block];
     if (task >= needed_) Advance(task);
-    if (!plan.Done(task)) {
-      if (plan.Claim(task))
-        EvaluateHere(task);
-      else
-        Wait(task);
-    }
+    if (!plan.Done(task) && (plan.Claim(task) || !Wait(task))) EvaluateHere(task);
     line.ready = static_cast<std::uint32_t>(
         std::min<std::size_t>(std::size_t(block + 1) * kBlockPoints, plan.rows.ys.size()));
   }
@@ -448,11 +447,13 @@ void TFastPath::Advance(std::uint32_t task) {
 }
 
 // Waits for a task a worker is on, letting events through meanwhile when the scan stays live.
-void TFastPath::Wait(std::uint32_t task) {
+// False when the workers were cancelled meanwhile (a Start let through while waiting): they
+// have ended, and the task is left to the scan's thread.
+bool TFastPath::Wait(std::uint32_t task) {
   TPlan& plan = *plan_;
   const auto done = [&] { return plan.Done(task); };
   for (int spin = 0; spin < kSpins; ++spin) {
-    if (done()) return;
+    if (done()) return true;
     Spin(spin);
   }
   while (!done()) {
@@ -463,7 +464,13 @@ void TFastPath::Wait(std::uint32_t task) {
       plan.waiting.store(false);
     }
     if (options_.events != nullptr) options_.events->Poll();
+    if (!done() &&
+        std::any_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return job.Cancelled(); })) {
+      EndJobs();
+      return plan.Done(task);
+    }
   }
+  return true;
 }
 
 std::uint64_t TFastPath::Evaluations() const {

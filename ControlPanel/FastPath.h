@@ -103,12 +103,13 @@ class TFastPath {
   };
   void Plan(const TScanWindow& window);
   void Abandon();
+  void EndJobs();
   void SeeColumn();
   const double* Known(TLineView& line, std::uint32_t at, bool may_claim);
   bool MakeReady(TLineView& line, std::uint32_t at);
   void EvaluateHere(std::uint32_t task);
   void Advance(std::uint32_t task);
-  void Wait(std::uint32_t task);
+  bool Wait(std::uint32_t task);
 
   const graph2d::TPostfixProgram& program_;
   const graph2d::TVariableView variables_;
