@@ -15,6 +15,7 @@
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
 #include "Operations.h"
+#include "ScanPlan.h"
 #include "ThreadPool.h"
 
 namespace controlpanel {
@@ -38,11 +39,16 @@ void Report(std::string_view message) {
   platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
 }
 
+// The plan's sums (ScanPlan.h), an overflow raised as the fault.
 double Add(double a, double b) {
-  return platform::StoreDouble(static_cast<long double>(a) + b);
+  double sum;
+  if (!ScanAdd(a, b, sum)) platform::RaiseFault(platform::TFaultKind::Overflow);
+  return sum;
 }
 double Sub(double a, double b) {
-  return platform::StoreDouble(static_cast<long double>(a) - b);
+  double difference;
+  if (!ScanSub(a, b, difference)) platform::RaiseFault(platform::TFaultKind::Overflow);
+  return difference;
 }
 
 // Zeros never form a sign change.

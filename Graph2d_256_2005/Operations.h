@@ -81,10 +81,10 @@ inline constexpr double kPiDouble = 3.141592653589793;
 // The x87 sine and cosine give up at 2^63 and this program reads that as 0.
 inline constexpr long double kTrigLimit = 9223372036854775808.0L;
 
-// Rounds to the double it is stored as; operands are finite, so infinity means overflow.
+// Rounds to the double it is stored as (the platform's one rule), an overflow as a status.
 inline double Store(long double v, TStatus& s) {
-  const double d = static_cast<double>(v);
-  if (__builtin_isinf(d)) [[unlikely]] {
+  double d;
+  if (!platform::StoresAsDouble(v, d)) [[unlikely]] {
     s = TStatus::Overflow;
     return 0.0;
   }
