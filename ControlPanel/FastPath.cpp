@@ -42,6 +42,10 @@ constexpr auto kIdleSlice = std::chrono::milliseconds(2);
 // Handing a block to another core costs about a microsecond, mostly in moving its values
 // between the cores' caches; blocks that take less than this to evaluate are not worth it.
 constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
+// With costly points, the workers leave the scan's thread this many points from the one it
+// needs: it evaluates those itself while they work further ahead, so that neither waits for
+// the other in step.
+constexpr std::uint32_t kOwnPoints = 4;
 // The scan's thread times this many blocks of its own before it decides.
 constexpr std::uint32_t kTimedTasks = 4;
 
@@ -366,7 +370,17 @@ bool TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
     const std::uint32_t block = line.ready / kBlockPoints;
     const std::uint32_t task = plan.task_of[std::size_t(line.line) * plan.blocks + block];
     if (task >= needed_) Advance(task);
-    if (!plan.Done(task) && (plan.Claim(task) || !Wait(task))) EvaluateHere(task);
+    if (!plan.Done(task)) {
+      if (plan.Claim(task)) {
+        EvaluateHere(task);
+      } else {
+        // Rather than wait, evaluates here blocks no worker has taken yet, which the scan
+        // needs soon after this one: a block is cheap.
+        std::uint32_t ahead;
+        while (sharing_ && !plan.Done(task) && plan.Take(ahead)) EvaluateHere(ahead);
+        if (!Wait(task)) EvaluateHere(task);
+      }
+    }
     line.ready = static_cast<std::uint32_t>(
         std::min<std::size_t>(std::size_t(block + 1) * kBlockPoints, plan.rows.ys.size()));
   }
@@ -433,7 +447,7 @@ void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;
   TPlan& plan = *plan_;
-  plan.floor.store(needed_);
+  plan.floor.store(needed_ + (bounded_ ? 0 : kOwnPoints - 1));
   std::uint32_t limit = std::min(task + 1 + ahead_, plan.Tasks());
   const std::uint32_t oldest_line = left_.line;
   if (oldest_line + kLineSlots < plan.first_task.size())
