@@ -12,33 +12,16 @@
 #include <thread>
 #include <utility>
 
-#include "BatchEvaluator.h"
-#include "ScanPlan.h"
+#include "ScanTasks.h"
 
 namespace controlpanel {
 namespace {
 
 using std::chrono::steady_clock;
 
-constexpr std::size_t kCacheLine = 64;
-// Lines kept at once: the scan's two and those the workers have gone on to.
-constexpr std::uint32_t kLineSlots = 16;
-// A wait first spins this many times, giving up the core after the first few in case the
-// thread it waits for needs it: most waits are for a block that is nearly done.
-constexpr int kSpins = 300;
-constexpr int kPauses = 50;
-
-void Spin(int spin) {
-  if (spin < kPauses)
-    __builtin_ia32_pause();
-  else
-    std::this_thread::yield();
-}
 // How long the scan's thread sleeps at a time while it waits for a worker: a wake-up normally
 // ends it sooner.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
-// Workers are woken when there is work, and see a cancel within this.
-constexpr auto kIdleSlice = std::chrono::milliseconds(2);
 // Handing a block to another core costs about a microsecond, mostly in moving its values
 // between the cores' caches; blocks that take less than this to evaluate are not worth it.
 constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
@@ -49,173 +32,11 @@ constexpr std::uint32_t kOwnPoints = 4;
 // The scan's thread times this many blocks of its own before it decides.
 constexpr std::uint32_t kTimedTasks = 4;
 
-// Where a task stands.
-constexpr std::uint8_t kFree = 0;
-constexpr std::uint8_t kTaken = 1;  // a thread evaluates it
-constexpr std::uint8_t kDone = 2;   // its values are in
-
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
 }
 
 }  // namespace
-
-struct alignas(kCacheLine) TCacheLine {
-  double values[kCacheLine / sizeof(double)];
-};
-static_assert(kBlockPoints * sizeof(double) % kCacheLine == 0);
-
-// The values of one line.
-class TLineValues {
- public:
-  explicit TLineValues(std::size_t size)
-      : lines_((size * sizeof(double) + kCacheLine - 1) / kCacheLine) {}
-  double* Data() { return lines_.empty() ? nullptr : lines_.front().values; }
-
- private:
-  std::vector<TCacheLine> lines_;
-};
-
-// One plan: the window's rows and the scan's lines from one column on, split into tasks, the
-// values found, and where each task stands. Shared by the scan's thread and the workers; a
-// worker holds it for as long as it runs.
-struct TPlan {
-  TPlan(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables)
-      : evaluator(program, variables) {}
-
-  graph2d::TBatchEvaluator evaluator;
-  TRowPlan rows;
-  TScanLines lines;
-  std::uint32_t task_points = kBlockPoints;
-  std::uint32_t blocks = 0;  // tasks per line
-  std::vector<std::uint32_t> task_line, task_block;
-  std::vector<std::uint32_t> task_of;     // by line, then block
-  std::vector<std::uint32_t> first_task;  // by line
-  // By line slot, one value per Y; a point whose evaluation fails holds a NaN, which no
-  // evaluation that succeeds gives. With blocks, each block starts a cache line of its own,
-  // so that the scan's thread reading one block and a worker writing the next never share one.
-  std::vector<TLineValues> values;
-  std::unique_ptr<std::atomic<std::uint8_t>[]> state;  // by task
-  std::atomic<std::uint64_t> evaluated{0};             // points of the tasks done here
-  std::mutex mutex;
-  std::condition_variable work, finished;
-  std::atomic<int> idle{0};
-  std::atomic<bool> waiting{false};
-  // Each on a cache line of its own: the scan's thread writes them while workers read.
-  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // no task below it is free
-  alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
-  // Workers take only tasks past the one the scan's thread needs now, which it evaluates
-  // itself when nobody has taken it: a worker starts only on work ahead.
-  std::atomic<std::uint32_t> floor{0};
-
-  std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
-  std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
-  std::size_t Size(std::uint32_t task) const {
-    return std::min(From(task) + task_points, rows.ys.size()) - From(task);
-  }
-  double* Slot(std::uint32_t task) {
-    return values[task_line[task] % kLineSlots].Data() + From(task);
-  }
-  bool Done(std::uint32_t task) const { return state[task].load() == kDone; }
-  bool Claim(std::uint32_t task) {
-    std::uint8_t free = kFree;
-    return state[task].compare_exchange_strong(free, kTaken);
-  }
-  bool Available() const { return std::max(next.load(), floor.load()) < limit.load(); }
-  // Takes the first free task below the limit, for a worker.
-  bool Take(std::uint32_t& task) {
-    for (;;) {
-      task = next.load();
-      const std::uint32_t ahead = std::max(task, floor.load());
-      if (ahead >= limit.load()) return false;
-      if (ahead != task) {
-        next.compare_exchange_weak(task, ahead);
-        continue;
-      }
-      if (!next.compare_exchange_weak(task, task + 1)) continue;
-      if (Claim(task)) return true;  // else the scan's thread has it
-    }
-  }
-  void Schedule();
-  bool Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
-                const std::atomic<bool>* stop);
-  void Publish(std::uint32_t task);
-  static void Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken& stop);
-};
-
-void TPlan::Schedule() {
-  const std::size_t count = lines.line_x.size();
-  blocks = static_cast<std::uint32_t>((rows.ys.size() + task_points - 1) / task_points);
-  task_of.assign(count * blocks, 0);
-  first_task.assign(count, 0);
-  std::vector<std::uint32_t> scheduled(count, 0);
-  // In the order the scan needs them: task by task down each column, left line first.
-  for (const TColumnLines& column : lines.columns)
-    for (std::uint32_t b = 0; b < blocks; ++b)
-      for (const std::uint32_t line : {column.left, column.right})
-        while (scheduled[line] <= b) {
-          if (scheduled[line] == 0) first_task[line] = Tasks();
-          task_of[std::size_t(line) * blocks + scheduled[line]] = Tasks();
-          task_line.push_back(line);
-          task_block.push_back(scheduled[line]++);
-        }
-  values.assign(kLineSlots, TLineValues(rows.ys.size()));
-  state = std::make_unique<std::atomic<std::uint8_t>[]>(Tasks());
-  evaluator.SetRows(rows.ys, task_points);
-}
-
-// Evaluates a task taken; false when stopped first (the task then stays taken, unused).
-bool TPlan::Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
-                     const std::atomic<bool>* stop) {
-  const std::size_t from = From(task);
-  const std::size_t size = Size(task);
-  double* out = Slot(task);
-  std::array<std::uint8_t, kBlockPoints> failed;
-  if (!evaluator.EvaluateLine(lines.line_x[task_line[task]], from, from + size, scratch, out,
-                              failed.data(), stop))
-    return false;
-  for (std::size_t k = 0; k < size; ++k)
-    if (failed[k] != 0) out[k] = std::numeric_limits<double>::quiet_NaN();
-  evaluated.fetch_add(size, std::memory_order_relaxed);
-  Publish(task);
-  return true;
-}
-
-// Marks the task done and wakes the scan's thread if it sleeps waiting. The store and the
-// load below are sequentially consistent, as are the scan's in Wait: one of the two threads
-// always sees the other's.
-void TPlan::Publish(std::uint32_t task) {
-  state[task].store(kDone);
-  if (waiting.load()) {
-    const std::lock_guard lock(mutex);
-    finished.notify_all();
-  }
-}
-
-void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken& stop) {
-  const graph2d::ops::TPowerWatch watch{.stop = stop.Flag()};
-  const graph2d::ops::TScopedPowerWatch watching(&watch);
-  graph2d::TBatchEvaluator::TScratch scratch;
-  const auto has_work = [&] { return stop.StopRequested() || plan->Available(); };
-  while (!stop.StopRequested()) {
-    std::uint32_t task;
-    if (plan->Take(task)) {
-      if (!plan->Evaluate(task, scratch, stop.Flag())) return;
-      continue;
-    }
-    // Nothing to take: the scan is about to allow more, usually within microseconds.
-    bool found = false;
-    for (int spin = 0; spin < kSpins && !found; ++spin) {
-      found = has_work();
-      Spin(spin);
-    }
-    if (found) continue;
-    std::unique_lock lock(plan->mutex);
-    ++plan->idle;
-    plan->work.wait_for(lock, kIdleSlice, has_work);
-    --plan->idle;
-  }
-}
 
 TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
                      const graph2d::TVariableView& variables, TOptions options)

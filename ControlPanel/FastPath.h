@@ -33,13 +33,11 @@
 #include "BatchEvaluator.h"
 #include "EventPump.h"
 #include "Graph2d_256_2005.h"
+#include "ScanTasks.h"
 #include "ThreadPool.h"
 
 namespace controlpanel {
 
-struct TPlan;
-
-inline constexpr std::size_t kBlockPoints = 32;
 inline constexpr std::size_t kPointsAhead = 64;
 
 // Where the scan stands: the plane's window, its steps and the running X.
