@@ -43,7 +43,8 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
     : program_(program),
       variables_(variables),
       options_(options),
-      scratch_(std::make_unique<graph2d::TBatchEvaluator::TScratch>()) {
+      scratch_(std::make_unique<graph2d::TBatchEvaluator::TScratch>()),
+      point_cache_(std::make_unique<graph2d::TBatchEvaluator::TPointCache>()) {
   bounded_ = graph2d::TBatchEvaluator(program, variables).CostIsBounded();
   unsigned workers = std::max(options_.threads, 1u) - 1;
   if (options_.pool == nullptr) workers = 0;
@@ -76,7 +77,6 @@ void TFastPath::Abandon() {
   }
   evaluations_ += plan_->evaluated.load();
   plan_.reset();
-  claimed_ = ~0u;
   EndJobs();
   jobs_.clear();
 }
@@ -153,9 +153,9 @@ const double* TFastPath::Find(std::size_t row, TCorner corner, double x, double 
   return Known(line, at, true);
 }
 
-// The value at `at` of the line once it is in, or null: a point whose evaluation fails, or,
-// for single points, one that nobody had taken and the plain loop now evaluates (claimed for
-// it when may_claim, else left).
+// The value at `at` of the line once it is in, or null for a point whose evaluation fails.
+// For single points, only with may_claim does the scan's thread evaluate or wait; without,
+// a point not yet in is null.
 const double* TFastPath::Known(TLineView& line, std::uint32_t at, bool may_claim) {
   TPlan& plan = *plan_;
   if (bounded_) {
@@ -166,21 +166,21 @@ const double* TFastPath::Known(TLineView& line, std::uint32_t at, bool may_claim
     if (!plan.Done(task)) {
       if (!may_claim) return nullptr;
       if (plan.Claim(task)) {
-        claimed_ = task;
-        claimed_value_ = plan.Slot(task);
+        // In the program's order, so that a failing point costs no more than the plain
+        // loop's own evaluation of it; the parts on x alone and y alone are kept.
+        double value;
+        *plan.Slot(task) =
+            plan.evaluator.EvaluatePoint(plan.lines.line_x[line.line], at, *point_cache_, value)
+                ? value
+                : std::numeric_limits<double>::quiet_NaN();
+        plan.Publish(task);
+      } else if (!Wait(task)) {
         return nullptr;
       }
-      if (!Wait(task)) return nullptr;
     }
   }
   const double* value = line.values + at;
   return std::isnan(*value) ? nullptr : value;
-}
-
-void TFastPath::Record(double value) {
-  if (claimed_ == ~0u || plan_ == nullptr) return;
-  *claimed_value_ = value;
-  plan_->Publish(std::exchange(claimed_, ~0u));
 }
 
 // Blocks only: makes the line's blocks up to the one that holds `at` ready, in order,

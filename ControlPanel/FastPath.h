@@ -15,10 +15,12 @@
 // - When every evaluation of the program is cheap (CostIsBounded), a task is a block of
 //   kBlockPoints points, which takes microseconds; the scan's thread evaluates a block it
 //   needs that nobody has taken, and otherwise waits for the worker on it.
-// - Otherwise a task is a single point. A point that no worker has taken the plain loop
-//   evaluates itself at once and hands the value back (Record); a point a worker is on is the
-//   very point the loop needs, and the loop waits for it, letting events through. The parts
-//   on y alone are worked out per task as tasks need them, never for all rows first.
+// - Otherwise a task is a single point. A point that no worker has taken the scan's thread
+//   evaluates at once, operation by operation in the program's order as the plain loop does
+//   (keeping the parts on x alone and y alone), so a failing point costs no more than in the
+//   plain loop; a point a worker is on is the very point the loop needs, and the loop waits
+//   for it, letting events through. The workers start only a few points ahead of the scan,
+//   and work out the parts on y alone per task as tasks need them, never all rows first.
 // Work ahead that a scan no longer needs is cancelled: when the scan plans anew, when it ends
 // (also by unwinding: the workers own what they use), and when another Start begins.
 #pragma once
@@ -72,10 +74,8 @@ class TFastPath {
   // Which evaluation of a row: f1 at the row's point, f2 one step up, f3 up and right.
   enum class TCorner : std::uint8_t { Low, High, Right };
   // The value at (x, y), evaluated as that corner of row `row` of the current column, when it
-  // is known and its evaluation succeeds; null otherwise. After a null the scan evaluates the
-  // point itself and, when that succeeds, passes the value to Record.
+  // is known and its evaluation succeeds; null otherwise.
   const double* Find(std::size_t row, TCorner corner, double x, double y);
-  void Record(double value);
 
   // Rows of the current column from `row` on whose three evaluations all succeed, when the
   // scan stands at the start of `row` at (x, y): their records (none: the scan evaluates
@@ -123,13 +123,13 @@ class TFastPath {
   // and the window it was made for.
   std::shared_ptr<TPlan> plan_;
   std::vector<platform::TThreadPool::TJob> jobs_;
-  std::unique_ptr<graph2d::TBatchEvaluator::TScratch> scratch_;  // the scan's thread's
+  // The scan's thread's: for blocks, and for single points.
+  std::unique_ptr<graph2d::TBatchEvaluator::TScratch> scratch_;
+  std::unique_ptr<graph2d::TBatchEvaluator::TPointCache> point_cache_;
   std::size_t column_ = 0;
   TScanWindow window_;
-  std::uint32_t needed_ = 0;         // one past the furthest task the scan has asked for
-  std::uint64_t evaluations_ = 0;    // by earlier plans
-  std::uint32_t claimed_ = ~0u;      // a point the plain loop evaluates for the plan
-  double* claimed_value_ = nullptr;  // where its value goes
+  std::uint32_t needed_ = 0;       // one past the furthest task the scan has asked for
+  std::uint64_t evaluations_ = 0;  // by earlier plans
 
   // The current column at a glance.
   std::size_t steady_from_ = 0, steady_rows_ = 0;

@@ -116,9 +116,7 @@ void TControl_Panel::Construction(platform::TObject*) {
     if (fast)
       if (const double* value = fast->Find(row, corner, plane.X, plane.Y)) return *value;
     ++statistics.plain;
-    const double value = plane.EvaluatePostfix(program, message);
-    if (fast && message.empty()) fast->Record(value);
-    return value;
+    return plane.EvaluatePostfix(program, message);
   };
 
   platform::TCanvas& canvas = plane.Image1.Canvas();

@@ -135,6 +135,8 @@ struct TBatchEvaluator::TPass {
 };
 
 TBatchEvaluator::TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables) {
+  static std::atomic<std::uint64_t> serials{0};
+  serial_ = ++serials;
   Plan(program, variables);
   constant_values_.assign(operations_.size(), 0.0);
   std::uint8_t failed = 0;
@@ -285,6 +287,10 @@ void TBatchEvaluator::SetRows(std::vector<double> ys, std::size_t chunk) {
   for (std::size_t i = 0; i < operations_.size(); ++i)
     if (operations_[i].level == TLevel::Y) y_values_[i].assign(ys_.size(), 0.0);
   chunk_state_ = std::make_unique<std::atomic<std::uint8_t>[]>((ys_.size() + chunk_ - 1) / chunk_);
+  y_slot_.assign(operations_.size(), 0);
+  y_parts_ = 0;
+  for (std::size_t i = 0; i < operations_.size(); ++i)
+    if (operations_[i].level == TLevel::Y) y_slot_[i] = y_parts_++;
 }
 
 bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
@@ -323,6 +329,96 @@ bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
   return true;
 }
 
+bool TBatchEvaluator::EvaluatePoint(double x, std::size_t row, TPointCache& cache,
+                                    double& value) const {
+  if (NeverSucceeds()) return false;
+  const std::size_t count = operations_.size();
+  if (cache.owner_ != serial_) {
+    cache.owner_ = serial_;
+    for (TPointCache::TLine& line : cache.lines_) {
+      line.key = Bits(x);
+      line.values.assign(count, 0.0);
+      line.known.assign(count, 0);
+    }
+    cache.y_values_.assign(std::size_t(y_parts_) * ys_.size(), 0.0);
+    cache.y_known_.assign(cache.y_values_.size(), 0);
+    cache.point_.assign(count, 0.0);
+  }
+  TPointCache::TLine* line = nullptr;
+  for (TPointCache::TLine& candidate : cache.lines_)
+    if (candidate.key == Bits(x)) line = &candidate;
+  if (line == nullptr) {
+    cache.newest_ = 1 - cache.newest_;
+    line = &cache.lines_[cache.newest_];
+    line->key = Bits(x);
+    std::fill(line->known.begin(), line->known.end(), std::uint8_t{0});
+  }
+  const double y = ys_[row];
+  // Rows worked out for EvaluateLine, where every part on y alone succeeded.
+  const bool rows_known =
+      chunk_state_ != nullptr &&
+      chunk_state_[row / chunk_].load(std::memory_order_acquire) == kChunkReady &&
+      y_failed_[row] == 0;
+  double* point = cache.point_.data();
+  const auto operand = [&](const TOperand& o) {
+    switch (o.source) {
+      case TSource::Constant:
+        return o.value;
+      case TSource::X:
+        return x;
+      case TSource::Y:
+        return y;
+      case TSource::Result:
+        break;
+    }
+    return point[o.op];
+  };
+  const auto run = [&](const TOperation& op, double& out) {
+    TStatus s = TStatus::Ok;
+    const double a = operand(op.a);
+    if (op.binary) {
+      const double b = operand(op.b);
+      out = ops::WithBinaryTag(op.tag, [&](auto t) { return ops::Binary<t.value>(a, b, s); });
+    } else {
+      out = ops::WithUnaryTag(op.tag, [&](auto t) { return ops::Unary<t.value>(a, s); });
+    }
+    return s == TStatus::Ok;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const TOperation& op = operations_[i];
+    switch (op.level) {
+      case TLevel::Constant:
+        point[i] = constant_values_[i];
+        break;
+      case TLevel::X:
+        if (line->known[i] == 0) {
+          if (!run(op, line->values[i])) return false;
+          line->known[i] = 1;
+        }
+        point[i] = line->values[i];
+        break;
+      case TLevel::Y: {
+        if (rows_known) {
+          point[i] = y_values_[i][row];
+          break;
+        }
+        const std::size_t at = std::size_t(y_slot_[i]) * ys_.size() + row;
+        if (cache.y_known_[at] == 0) {
+          if (!run(op, cache.y_values_[at])) return false;
+          cache.y_known_[at] = 1;
+        }
+        point[i] = cache.y_values_[at];
+        break;
+      }
+      case TLevel::Both:
+        if (!run(op, point[i])) return false;
+        break;
+    }
+  }
+  value = operand(result_);
+  return true;
+}
+
 bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch,
                                    double* values, std::uint8_t* failed,
                                    const std::atomic<bool>* stop) const {
@@ -337,11 +433,11 @@ bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   const std::uint64_t key = Bits(x);
   TScratch::TLine* line = nullptr;
   for (TScratch::TLine& candidate : scratch.lines_)
-    if (candidate.owner == this && candidate.key == key) line = &candidate;
+    if (candidate.owner == serial_ && candidate.key == key) line = &candidate;
   if (line == nullptr) {
     scratch.newest_ = 1 - scratch.newest_;
     line = &scratch.lines_[scratch.newest_];
-    line->owner = nullptr;
+    line->owner = 0;
     line->values.assign(operations_.size(), 0.0);
     std::uint8_t x_failed = 0;
     TPass pass;
@@ -350,7 +446,7 @@ bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
     pass.failed = &x_failed;
     Run(TLevel::X, pass);
     if (stop != nullptr && stop->load()) return false;
-    line->owner = this;
+    line->owner = serial_;
     line->key = key;
     line->failed = x_failed != 0;
   }

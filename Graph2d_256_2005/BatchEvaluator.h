@@ -38,7 +38,7 @@ class TBatchEvaluator {
    private:
     friend class TBatchEvaluator;
     struct TLine {
-      const TBatchEvaluator* owner = nullptr;  // null: nothing here
+      std::uint64_t owner = 0;  // the serial number of the evaluator; 0: nothing here
       std::uint64_t key = 0;
       bool failed = false;
       std::vector<double> values;
@@ -63,6 +63,30 @@ class TBatchEvaluator {
   // is set meanwhile, returns false, and nothing it wrote may be used.
   bool EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch, double* values,
                     std::uint8_t* failed, const std::atomic<bool>* stop = nullptr) const;
+
+  // What one thread keeps for EvaluatePoint: the parts on x alone of its latest line and the
+  // parts on y alone of the rows, each worked out when first needed, for this evaluator.
+  class TPointCache {
+   private:
+    friend class TBatchEvaluator;
+    std::uint64_t owner_ = 0;  // the evaluator's serial number; 0 for none
+    struct TLine {
+      std::uint64_t key = 0;
+      std::vector<double> values;  // by operation
+      std::vector<std::uint8_t> known;
+    };
+    std::array<TLine, 2> lines_;  // the latest two, since the scan alternates between two
+    std::size_t newest_ = 0;
+    std::vector<double> y_values_;  // by part on y alone, then by row
+    std::vector<std::uint8_t> y_known_;
+    std::vector<double> point_;  // this point's results, by operation
+  };
+
+  // F at (x, RowY(row)) operation by operation in the program's order, as the one-point
+  // evaluator runs it, stopping at the first failure (false): a point that fails costs here
+  // no more than there. The parts on x alone and on y alone come from the cache, or from
+  // rows already worked out for EvaluateLine, when they are known.
+  bool EvaluatePoint(double x, std::size_t row, TPointCache& cache, double& value) const;
 
   // True when no point can succeed: the operands and operators do not match, or a part that
   // depends on nothing fails.
@@ -93,6 +117,7 @@ class TBatchEvaluator {
   void Plan(const TPostfixProgram& program, const TVariableView& variables);
   void Run(TLevel level, const TPass& pass) const;
 
+  std::uint64_t serial_ = 0;  // tells this evaluator's cached parts from another's
   std::vector<TOperation> operations_;
   TOperand result_;
   bool structural_error_ = false;
@@ -103,6 +128,8 @@ class TBatchEvaluator {
 
   std::vector<double> ys_;
   std::size_t chunk_ = 1;
+  std::vector<std::uint32_t> y_slot_;  // by operation: its place among the parts on y alone
+  std::uint32_t y_parts_ = 0;
   // Worked out on first need, by whichever thread needs them first; a chunk's state says
   // whether its rows are in (kChunkReady) and is what publishes them to the other threads.
   mutable std::vector<std::vector<double>> y_values_;  // by operation, then by row

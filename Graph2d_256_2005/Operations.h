@@ -117,8 +117,20 @@ inline double PowerStep(double r, double x, TStatus& s) {
   return Store(static_cast<long double>(r) * x, s);
 }
 
+// The end of every whole power: the product as it stands, or for a negative exponent its
+// reciprocal, a zero product being the zero-divide fault.
+inline double FinishWholePower(double product, bool negative, TStatus& s) {
+  if (s != TStatus::Ok) return 0.0;
+  if (!negative) return product;
+  if (product == 0.0) {
+    s = TStatus::ZeroDivideFault;
+    return 0.0;
+  }
+  return Store(1.0L / product, s);
+}
+
 // x to the power n for a small n known when compiling: the same rounded products as
-// IntPower (its first, 1 * x, is x itself), then the reciprocal for a negative n.
+// IntPower (its first, 1 * x, is x itself), ended the same way.
 template <std::int32_t N>
 inline double SmallIntPower(double x, TStatus& s) {
   constexpr std::int32_t kCount = N < 0 ? -N : N;
@@ -127,15 +139,7 @@ inline double SmallIntPower(double x, TStatus& s) {
   } else {
     double r = x;
     for (std::int32_t i = 1; i < kCount; ++i) r = PowerStep(r, x, s);
-    if constexpr (N < 0) {
-      if (s != TStatus::Ok) return 0.0;
-      if (r == 0.0) {
-        s = TStatus::ZeroDivideFault;
-        return 0.0;
-      }
-      r = Store(1.0L / r, s);
-    }
-    return r;
+    return FinishWholePower(r, N < 0, s);
   }
 }
 

@@ -147,15 +147,7 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
     r = next;
   }
   power_multiplications += done;
-  if (s != TStatus::Ok) return 0.0;
-  if (n < 0) {
-    if (r == 0.0) {
-      s = TStatus::ZeroDivideFault;
-      return 0.0;
-    }
-    r = Store(1.0L / r, s);
-  }
-  return r;
+  return FinishWholePower(r, n < 0, s);
 }
 
 double Factorial(std::int32_t n, TStatus& s) {
