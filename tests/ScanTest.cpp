@@ -429,6 +429,29 @@ TEST_F(ScanTest, ExitDuringALongEvaluationEndsTheProgramAtOnce) {
   }
 }
 
+// Headless, nothing holds back a Start while the scan's thread is busy: one pressed inside a
+// long evaluation cancels the workers of the scan it interrupts, which must then carry on
+// without them, and the picture is the plain loop's.
+TEST_F(ScanTest, StartWhileBusyCancelsTheInterruptedScansWorkers) {
+  constexpr int kSmallPlane = 16;
+  const TPanelInputs costly =
+      Inputs("(1+x*y/1000000000000)^100000-1-x*y/10000000", "-1", "1", "-1", "1", false);
+  const TRun plain = TRun{{}, TPicture(*headless::RenderPlane(costly, 0, kSmallPlane).bitmap)};
+  Backend().StaysLive = true;
+  int starts = 0;
+  Backend().OnProcessMessagesWhileBusy = [&starts] {
+    if (starts++ == 0) Control_Panel->Button1.Click();
+  };
+  const TRun fast =
+      TRun{Backend().Errors(), TPicture(*headless::RenderPlane(costly, 3, kSmallPlane).bitmap)};
+  Backend().StaysLive = false;
+  Backend().OnProcessMessagesWhileBusy = nullptr;
+  EXPECT_GE(starts, 1);
+  EXPECT_EQ(fast.errors, kNoErrors);
+  EXPECT_TRUE(fast.picture.pixels == plain.picture.pixels);
+  Draw2D->InitPlane(kSide, kSide);
+}
+
 std::size_t ProcessThreads() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                        std::filesystem::directory_iterator());
