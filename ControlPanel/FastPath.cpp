@@ -64,9 +64,9 @@ TFastPath::~TFastPath() {
   Abandon();
 }
 
-// Stops the current plan's workers. Their plan lives on with them until they have stopped;
-// the scan's thread waits for that only when the scan ends, so that no worker spends time on
-// a scan that is over.
+// Stops the current plan's workers and waits until they have (within a slice of a power), so
+// that no worker spends time, or a fuzzer's power budget, on a plan that is over. The plan
+// is theirs as much as the scan's: it lives until the last of them lets go.
 void TFastPath::Abandon() {
   if (plan_ == nullptr) return;
   for (const auto& job : jobs_) options_.pool->Cancel(job);
