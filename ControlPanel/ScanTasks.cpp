@@ -1,5 +1,6 @@
 #include "ScanTasks.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
@@ -69,7 +70,15 @@ void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken&
   while (!stop.StopRequested()) {
     std::uint32_t task;
     if (plan->Take(task)) {
-      if (!plan->Evaluate(task, scratch, stop.Flag())) return;
+      try {
+        if (!plan->Evaluate(task, scratch, stop.Flag())) return;
+      } catch (...) {
+        // Out of memory: the task's points count as failed, so the scan's thread evaluates
+        // them itself, and this worker stops helping.
+        std::fill_n(plan->Slot(task), plan->Size(task), std::numeric_limits<double>::quiet_NaN());
+        plan->Publish(task);
+        throw;
+      }
       continue;
     }
     // Nothing to take: the scan is about to allow more, usually within microseconds.
