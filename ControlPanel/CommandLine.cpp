@@ -79,8 +79,8 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
     if (name == "--output") {
       have_output = true;
     } else if (name == "--threads") {
-      if (!ReadWholeNumber(number, 1, kMaxThreads, n))
-        return "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads);
+      if (!ReadWholeNumber(number, 0, kMaxThreads, n))
+        return "--threads takes a whole number from 0 to " + std::to_string(kMaxThreads);
       line.threads = unsigned(n);
     } else if (name == "--size") {
       if (!ReadWholeNumber(number, kMinSize, kMaxSize, n))
@@ -140,7 +140,8 @@ std::string Usage(TProgram program) {
             "  --threads N      threads that evaluate the equation, 1 to " +
             std::to_string(kMaxThreads) +
             " (default: all\n"
-            "                   cores); the picture is the same for any number\n"
+            "                   cores); the picture is the same for any number; 0 runs\n"
+            "                   the scan without its speed-up, one point at a time\n"
             "  --output FILE    the PNG file to write, or - for standard output; a file is\n"
             "                   replaced only once the new picture is complete\n";
   } else {

@@ -14,6 +14,9 @@
 #include "FastPath.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
+#include "Operations.h"
+#include "ScanPlan.h"
+#include "ThreadPool.h"
 
 namespace controlpanel {
 namespace {
@@ -36,11 +39,16 @@ void Report(std::string_view message) {
   platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
 }
 
+// The plan's sums (ScanPlan.h), an overflow raised as the fault.
 double Add(double a, double b) {
-  return platform::StoreDouble(static_cast<long double>(a) + b);
+  double sum;
+  if (!ScanAdd(a, b, sum)) platform::RaiseFault(platform::TFaultKind::Overflow);
+  return sum;
 }
 double Sub(double a, double b) {
-  return platform::StoreDouble(static_cast<long double>(a) - b);
+  double difference;
+  if (!ScanSub(a, b, difference)) platform::RaiseFault(platform::TFaultKind::Overflow);
+  return difference;
 }
 
 // Zeros never form a sign change.
@@ -74,13 +82,24 @@ void TControl_Panel::Construction(platform::TObject*) {
   std::string message;
   plane.CompilePostfix(EquationText, message, program);
 
+  // A new Start makes whatever other scans were computing ahead worthless.
+  platform::ProgramPool().CancelAll();
+  // The windows stay live also while one evaluation takes long: every few thousand
+  // multiplications of a power, events are let through.
+  TEventPump events;
+  if (platform::Application->Backend().StaysLiveWhileBusy())
+    events = TEventPump([] { platform::Application->Backend().ProcessMessagesWhileBusy(); });
+  const graph2d::ops::TPowerWatch watch{
+      .every_slice = [](void* pump) { static_cast<TEventPump*>(pump)->Poll(); },
+      .context = &events};
+  const graph2d::ops::TScopedPowerWatch watching(events.Active() ? &watch : nullptr);
+
   // A program that did not compile is never run: its first evaluation reports the message.
   std::optional<TFastPath> fast;
   if (ScanThreads > 0 && message.empty())
-    fast.emplace(
-        program, plane,
-        TFastPath::TOptions{.threads = ScanThreads,
-                            .stays_live = platform::Application->Backend().StaysLiveWhileBusy()});
+    fast.emplace(program, plane.Variables(),
+                 TFastPath::TOptions{
+                     .threads = ScanThreads, .pool = &platform::ProgramPool(), .events = &events});
   TScanStatistics statistics;
   struct TKeep {
     TScanStatistics& statistics;
@@ -97,20 +116,20 @@ void TControl_Panel::Construction(platform::TObject*) {
     if (fast)
       if (const double* value = fast->Find(row, corner, plane.X, plane.Y)) return *value;
     ++statistics.plain;
-    double value = 0.0;
-    const auto evaluation = [&] { value = plane.EvaluatePostfix(program, message); };
-    if (fast)
-      fast->RunPlain(evaluation);
-    else
-      evaluation();
-    return value;
+    return plane.EvaluatePostfix(program, message);
   };
 
   platform::TCanvas& canvas = plane.Image1.Canvas();
   do {
     canvas.SetPixel(column, 0, platform::clRed);
     canvas.SetPixel(column, 1, platform::clRed);
-    if (fast) fast->BeginColumn(plane);
+    if (fast)
+      fast->BeginColumn({.x = plane.X,
+                         .x2 = plane.X2,
+                         .y1 = plane.Y1,
+                         .y2 = plane.Y2,
+                         .dx = plane.DX,
+                         .dy = plane.DY});
     const double column_start = plane.X;
     plane.Y = plane.Y1;
     row = 0;
@@ -119,18 +138,15 @@ void TControl_Panel::Construction(platform::TObject*) {
       // marks, with the values it found and the states the plan's sums reach.
       if (fast) {
         const TFastPath::TCleanRows clean = fast->CleanRows(row, plane.X, plane.Y);
-        if (clean.count > 0) {
-          for (std::size_t j = row; j < row + clean.count; ++j) {
-            const double f2 = clean.high[clean.at_high[j]];
-            if (OppositeSigns(clean.low[clean.at_low[j]], f2) ||
-                OppositeSigns(f2, clean.right[clean.at_high[j]])) {
+        if (!clean.rows.empty()) {
+          for (const TCleanRow& r : clean.rows)
+            if (OppositeSigns(r.low, r.high) || OppositeSigns(r.high, r.right)) {
               plane.PointA.x = clean.x;
-              plane.PointA.y = clean.down[j];
+              plane.PointA.y = r.down;
               plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
             }
-          }
-          row += clean.count;
-          plane.Y = clean.next[row - 1];
+          row += clean.rows.size();
+          plane.Y = clean.next;
           continue;
         }
       }

@@ -2,27 +2,11 @@
 
 #include <bit>
 
-#include "Operations.h"
-
 namespace controlpanel {
 namespace {
 
-using graph2d::TStatus;
-
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
-}
-
-// The scan's own sums; false where the scan would raise the overflow fault.
-bool Add(double a, double b, double& sum) {
-  TStatus s = TStatus::Ok;
-  sum = graph2d::ops::Binary<'+'>(a, b, s);
-  return s == TStatus::Ok;
-}
-bool Sub(double a, double b, double& difference) {
-  TStatus s = TStatus::Ok;
-  difference = graph2d::ops::Binary<'-'>(a, b, s);
-  return s == TStatus::Ok;
 }
 
 std::uint32_t Place(std::vector<double>& ys, double y) {
@@ -37,7 +21,7 @@ TRowPlan PlanRows(double y1, double dy, double y2) {
   double y = y1;
   while (plan.Rows() < kMaxPlannedRows) {
     double up, down, next;
-    if (!Add(y, dy, up) || !Sub(up, dy, down) || !Add(down, dy, next)) break;
+    if (!ScanAdd(y, dy, up) || !ScanSub(up, dy, down) || !ScanAdd(down, dy, next)) break;
     plan.low.push_back(Place(plan.ys, y));
     plan.high.push_back(Place(plan.ys, up));
     plan.down.push_back(down);
@@ -52,7 +36,7 @@ TColumnPlan PlanColumn(double x, double dx, std::size_t rows) {
   TColumnPlan plan;
   for (std::size_t j = 0; j < rows; ++j) {
     double right, left;
-    if (!Add(x, dx, right) || !Sub(right, dx, left)) return plan;
+    if (!ScanAdd(x, dx, right) || !ScanSub(right, dx, left)) return plan;
     if (Bits(left) == Bits(x)) {
       plan.settles = true;
       plan.steady_from = j;
@@ -82,7 +66,7 @@ TScanLines PlanLines(double x, double dx, double x2, std::size_t rows) {
     scan.columns.push_back(lines);
     // After its rows the column's X is the settled one, and the next column starts a step on.
     double next;
-    if (!Add(column.left, dx, next) || next > x2 || !(next > x)) break;
+    if (!ScanAdd(column.left, dx, next) || next > x2 || !(next > x)) break;
     x = next;
   }
   return scan;

@@ -9,7 +9,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "Operations.h"
+
 namespace controlpanel {
+
+// The scan's one rule for moving X and Y: the step added or subtracted in extended precision
+// and stored as a double. False where the sum overflows, which the scan raises as the fault.
+inline bool ScanAdd(double a, double b, double& sum) {
+  graph2d::TStatus s = graph2d::TStatus::Ok;
+  sum = graph2d::ops::Binary<'+'>(a, b, s);
+  return s == graph2d::TStatus::Ok;
+}
+inline bool ScanSub(double a, double b, double& difference) {
+  graph2d::TStatus s = graph2d::TStatus::Ok;
+  difference = graph2d::ops::Binary<'-'>(a, b, s);
+  return s == graph2d::TStatus::Ok;
+}
 
 // Rows and columns are planned this far at most; beyond, the scan goes on unaided.
 inline constexpr std::size_t kMaxPlannedRows = 4096;

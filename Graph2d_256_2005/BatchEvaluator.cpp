@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -112,6 +113,11 @@ std::uint64_t Bits(double v) {
 // Whole powers up to this exponent cost at most this many multiplications: short.
 constexpr std::int32_t kMaxShortPower = 4096;
 
+// Where a chunk of rows' parts on y alone stand.
+constexpr std::uint8_t kChunkEmpty = 0;
+constexpr std::uint8_t kChunkBusy = 1;
+constexpr std::uint8_t kChunkReady = 2;
+
 }  // namespace
 
 // Where one pass over some points reads its inputs and writes its results.
@@ -129,6 +135,8 @@ struct TBatchEvaluator::TPass {
 };
 
 TBatchEvaluator::TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables) {
+  static std::atomic<std::uint64_t> serials{0};
+  serial_ = ++serials;
   Plan(program, variables);
   constant_values_.assign(operations_.size(), 0.0);
   std::uint8_t failed = 0;
@@ -244,7 +252,7 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
   for (std::size_t i = 0; i < operations_.size(); ++i) {
     const TOperation& op = operations_[i];
     if (op.level != level) continue;
-    double* out = level == TLevel::Y      ? pass.y_out[i].data()
+    double* out = level == TLevel::Y      ? pass.y_out[i].data() + pass.from
                   : level == TLevel::Both ? pass.both + i * pass.capacity
                                           : pass.scalar_out + i;
     const TInput a = input(op.a);
@@ -272,38 +280,164 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
   }
 }
 
-void TBatchEvaluator::SetRows(std::vector<double> ys) {
+void TBatchEvaluator::SetRows(std::vector<double> ys, std::size_t chunk) {
   ys_ = std::move(ys);
+  chunk_ = chunk != 0 ? chunk : std::max<std::size_t>(ys_.size(), 1);
   y_failed_.assign(ys_.size(), 0);
   for (std::size_t i = 0; i < operations_.size(); ++i)
     if (operations_[i].level == TLevel::Y) y_values_[i].assign(ys_.size(), 0.0);
-  TPass pass;
-  pass.n = ys_.size();
-  pass.ys = ys_.data();
-  pass.y_out = y_values_.data();
-  pass.failed = y_failed_.data();
-  Run(TLevel::Y, pass);
+  chunk_state_ = std::make_unique<std::atomic<std::uint8_t>[]>((ys_.size() + chunk_ - 1) / chunk_);
+  y_slot_.assign(operations_.size(), 0);
+  y_parts_ = 0;
+  for (std::size_t i = 0; i < operations_.size(); ++i)
+    if (operations_[i].level == TLevel::Y) y_slot_[i] = y_parts_++;
 }
 
-void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch,
-                                   double* values, std::uint8_t* failed) const {
+bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
+                                 const std::atomic<bool>* stop) const {
+  const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+  for (std::size_t c = from / chunk_; c * chunk_ < to; ++c) {
+    std::atomic<std::uint8_t>& state = chunk_state_[c];
+    for (;;) {
+      std::uint8_t seen = state.load(std::memory_order_acquire);
+      if (seen == kChunkReady) break;
+      if (stopped()) return false;
+      if (seen == kChunkBusy) {
+        // Another thread works these rows out; they take as long there as here.
+        std::this_thread::yield();
+        continue;
+      }
+      if (!state.compare_exchange_strong(seen, kChunkBusy)) continue;
+      const std::size_t first = c * chunk_;
+      TPass pass;
+      pass.n = std::min(first + chunk_, ys_.size()) - first;
+      pass.ys = ys_.data() + first;
+      pass.from = first;
+      pass.y_out = y_values_.data();
+      pass.failed = y_failed_.data() + first;
+      std::fill_n(pass.failed, pass.n, std::uint8_t{0});  // a stopped try may have left marks
+      try {
+        Run(TLevel::Y, pass);
+      } catch (...) {
+        state.store(kChunkEmpty);
+        throw;
+      }
+      // Rows cut short by a stop are left for another time.
+      state.store(stopped() ? kChunkEmpty : kChunkReady, std::memory_order_release);
+    }
+  }
+  return true;
+}
+
+bool TBatchEvaluator::EvaluatePoint(double x, std::size_t row, TPointCache& cache,
+                                    double& value) const {
+  if (NeverSucceeds()) return false;
+  const std::size_t count = operations_.size();
+  if (cache.owner_ != serial_) {
+    cache.owner_ = serial_;
+    for (TPointCache::TLine& line : cache.lines_) {
+      line.key = Bits(x);
+      line.values.assign(count, 0.0);
+      line.known.assign(count, 0);
+    }
+    cache.y_values_.assign(std::size_t(y_parts_) * ys_.size(), 0.0);
+    cache.y_known_.assign(cache.y_values_.size(), 0);
+    cache.point_.assign(count, 0.0);
+  }
+  TPointCache::TLine* line = nullptr;
+  for (TPointCache::TLine& candidate : cache.lines_)
+    if (candidate.key == Bits(x)) line = &candidate;
+  if (line == nullptr) {
+    cache.newest_ = 1 - cache.newest_;
+    line = &cache.lines_[cache.newest_];
+    line->key = Bits(x);
+    std::fill(line->known.begin(), line->known.end(), std::uint8_t{0});
+  }
+  const double y = ys_[row];
+  // Rows worked out for EvaluateLine, where every part on y alone succeeded.
+  const bool rows_known =
+      chunk_state_ != nullptr &&
+      chunk_state_[row / chunk_].load(std::memory_order_acquire) == kChunkReady &&
+      y_failed_[row] == 0;
+  double* point = cache.point_.data();
+  const auto operand = [&](const TOperand& o) {
+    switch (o.source) {
+      case TSource::Constant:
+        return o.value;
+      case TSource::X:
+        return x;
+      case TSource::Y:
+        return y;
+      case TSource::Result:
+        break;
+    }
+    return point[o.op];
+  };
+  const auto run = [&](const TOperation& op, double& out) {
+    TStatus s = TStatus::Ok;
+    const double a = operand(op.a);
+    if (op.binary) {
+      const double b = operand(op.b);
+      out = ops::WithBinaryTag(op.tag, [&](auto t) { return ops::Binary<t.value>(a, b, s); });
+    } else {
+      out = ops::WithUnaryTag(op.tag, [&](auto t) { return ops::Unary<t.value>(a, s); });
+    }
+    return s == TStatus::Ok;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const TOperation& op = operations_[i];
+    switch (op.level) {
+      case TLevel::Constant:
+        point[i] = constant_values_[i];
+        break;
+      case TLevel::X:
+        if (line->known[i] == 0) {
+          if (!run(op, line->values[i])) return false;
+          line->known[i] = 1;
+        }
+        point[i] = line->values[i];
+        break;
+      case TLevel::Y: {
+        if (rows_known) {
+          point[i] = y_values_[i][row];
+          break;
+        }
+        const std::size_t at = std::size_t(y_slot_[i]) * ys_.size() + row;
+        if (cache.y_known_[at] == 0) {
+          if (!run(op, cache.y_values_[at])) return false;
+          cache.y_known_[at] = 1;
+        }
+        point[i] = cache.y_values_[at];
+        break;
+      }
+      case TLevel::Both:
+        if (!run(op, point[i])) return false;
+        break;
+    }
+  }
+  value = operand(result_);
+  return true;
+}
+
+bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch,
+                                   double* values, std::uint8_t* failed,
+                                   const std::atomic<bool>* stop) const {
   const std::size_t n = to - from;
   scratch.evaluations_ += n;
   if (NeverSucceeds()) {
     std::fill_n(failed, n, std::uint8_t{1});
-    return;
+    return true;
   }
 
   // The parts on x alone, once per line.
   const std::uint64_t key = Bits(x);
   TScratch::TLine* line = nullptr;
   for (TScratch::TLine& candidate : scratch.lines_)
-    if (candidate.valid && candidate.key == key) line = &candidate;
+    if (candidate.owner == serial_ && candidate.key == key) line = &candidate;
   if (line == nullptr) {
     scratch.newest_ = 1 - scratch.newest_;
     line = &scratch.lines_[scratch.newest_];
-    line->key = key;
-    line->valid = true;
+    line->owner = 0;
     line->values.assign(operations_.size(), 0.0);
     std::uint8_t x_failed = 0;
     TPass pass;
@@ -311,14 +445,19 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
     pass.scalar_out = line->values.data();
     pass.failed = &x_failed;
     Run(TLevel::X, pass);
+    if (stop != nullptr && stop->load()) return false;
+    line->owner = serial_;
+    line->key = key;
     line->failed = x_failed != 0;
   }
 
-  // Whatever failed on x alone or on y alone fails every point it is part of.
+  // Whatever failed on x alone or on y alone fails every point it is part of; the parts on y
+  // alone are worked out only for lines that get that far.
   if (line->failed) {
     std::fill_n(failed, n, std::uint8_t{1});
-    return;
+    return true;
   }
+  if (!EnsureRows(from, to, stop)) return false;
   std::copy_n(y_failed_.data() + from, n, failed);
   if (n > scratch.capacity_) {
     scratch.capacity_ = std::max(n, scratch.capacity_ * 2);
@@ -338,13 +477,13 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   switch (result_.source) {
     case TSource::Constant:
       std::fill_n(values, n, result_.value);
-      return;
+      return true;
     case TSource::X:
       std::fill_n(values, n, x);
-      return;
+      return true;
     case TSource::Y:
       std::copy_n(pass.ys, n, values);
-      return;
+      return true;
     case TSource::Result:
       break;
   }
@@ -352,17 +491,18 @@ void TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   switch (operations_[op].level) {
     case TLevel::Constant:
       std::fill_n(values, n, constant_values_[op]);
-      return;
+      break;
     case TLevel::X:
       std::fill_n(values, n, line->values[op]);
-      return;
+      break;
     case TLevel::Y:
       std::copy_n(y_values_[op].data() + from, n, values);
-      return;
+      break;
     case TLevel::Both:
       std::copy_n(pass.both + op * pass.capacity, n, values);
-      return;
+      break;
   }
+  return stop == nullptr || !stop->load();
 }
 
 }  // namespace graph2d

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Expression.h"
@@ -26,7 +28,8 @@ class TBatchEvaluator {
   // while a program is being evaluated.
   TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables);
 
-  // Working storage of one thread: its blocks and the parts worked out for its latest lines.
+  // Working storage of one thread: its blocks and the parts on x alone of its latest lines,
+  // which belong to the evaluator that worked them out.
   class TScratch {
    public:
     // Points evaluated with this scratch, for the scan's statistics.
@@ -35,8 +38,8 @@ class TBatchEvaluator {
    private:
     friend class TBatchEvaluator;
     struct TLine {
+      std::uint64_t owner = 0;  // the serial number of the evaluator; 0: nothing here
       std::uint64_t key = 0;
-      bool valid = false;
       bool failed = false;
       std::vector<double> values;
     };
@@ -47,17 +50,43 @@ class TBatchEvaluator {
     std::uint64_t evaluations_ = 0;
   };
 
-  // The y values of the points to come; the parts of F that depend on y alone are worked out
-  // here, once for each.
-  void SetRows(std::vector<double> ys);
+  // The y values of the points to come. The parts of F that depend on y alone are worked out
+  // once for each, chunk by chunk of `chunk` rows (0: all rows as one chunk), when a line
+  // first needs that chunk.
+  void SetRows(std::vector<double> ys, std::size_t chunk = 0);
   std::size_t Rows() const { return ys_.size(); }
   double RowY(std::size_t k) const { return ys_[k]; }
 
   // F at (x, RowY(k)) for from <= k < to into values[k - from], with failed[k - from] set to
   // 1 where that evaluation ends in a message or a fault and 0 where it succeeds. Many
-  // threads may call this at once, each with a scratch of its own.
-  void EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch, double* values,
-                    std::uint8_t* failed) const;
+  // threads may call this at once, each with a scratch of its own. When `stop` (may be null)
+  // is set meanwhile, returns false, and nothing it wrote may be used.
+  bool EvaluateLine(double x, std::size_t from, std::size_t to, TScratch& scratch, double* values,
+                    std::uint8_t* failed, const std::atomic<bool>* stop = nullptr) const;
+
+  // What one thread keeps for EvaluatePoint: the parts on x alone of its latest line and the
+  // parts on y alone of the rows, each worked out when first needed, for this evaluator.
+  class TPointCache {
+   private:
+    friend class TBatchEvaluator;
+    std::uint64_t owner_ = 0;  // the evaluator's serial number; 0 for none
+    struct TLine {
+      std::uint64_t key = 0;
+      std::vector<double> values;  // by operation
+      std::vector<std::uint8_t> known;
+    };
+    std::array<TLine, 2> lines_;  // the latest two, since the scan alternates between two
+    std::size_t newest_ = 0;
+    std::vector<double> y_values_;  // by part on y alone, then by row
+    std::vector<std::uint8_t> y_known_;
+    std::vector<double> point_;  // this point's results, by operation
+  };
+
+  // F at (x, RowY(row)) operation by operation in the program's order, as the one-point
+  // evaluator runs it, stopping at the first failure (false): a point that fails costs here
+  // no more than there. The parts on x alone and on y alone come from the cache, or from
+  // rows already worked out for EvaluateLine, when they are known.
+  bool EvaluatePoint(double x, std::size_t row, TPointCache& cache, double& value) const;
 
   // True when no point can succeed: the operands and operators do not match, or a part that
   // depends on nothing fails.
@@ -88,15 +117,24 @@ class TBatchEvaluator {
   void Plan(const TPostfixProgram& program, const TVariableView& variables);
   void Run(TLevel level, const TPass& pass) const;
 
+  std::uint64_t serial_ = 0;  // tells this evaluator's cached parts from another's
   std::vector<TOperation> operations_;
   TOperand result_;
   bool structural_error_ = false;
   bool constant_failed_ = false;
   bool bounded_ = true;
   std::vector<double> constant_values_;  // by operation
+  bool EnsureRows(std::size_t from, std::size_t to, const std::atomic<bool>* stop) const;
+
   std::vector<double> ys_;
-  std::vector<std::vector<double>> y_values_;  // by operation, then by row
-  std::vector<std::uint8_t> y_failed_;         // by row
+  std::size_t chunk_ = 1;
+  std::vector<std::uint32_t> y_slot_;  // by operation: its place among the parts on y alone
+  std::uint32_t y_parts_ = 0;
+  // Worked out on first need, by whichever thread needs them first; a chunk's state says
+  // whether its rows are in (kChunkReady) and is what publishes them to the other threads.
+  mutable std::vector<std::vector<double>> y_values_;  // by operation, then by row
+  mutable std::vector<std::uint8_t> y_failed_;         // by row
+  mutable std::unique_ptr<std::atomic<std::uint8_t>[]> chunk_state_;
 };
 
 }  // namespace graph2d

@@ -6,6 +6,7 @@
 // fault to raise. The caller decides what to do with it.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -80,10 +81,10 @@ inline constexpr double kPiDouble = 3.141592653589793;
 // The x87 sine and cosine give up at 2^63 and this program reads that as 0.
 inline constexpr long double kTrigLimit = 9223372036854775808.0L;
 
-// Rounds to the double it is stored as; operands are finite, so infinity means overflow.
+// Rounds to the double it is stored as (the platform's one rule), an overflow as a status.
 inline double Store(long double v, TStatus& s) {
-  const double d = static_cast<double>(v);
-  if (__builtin_isinf(d)) [[unlikely]] {
+  double d;
+  if (!platform::StoresAsDouble(v, d)) [[unlikely]] {
     s = TStatus::Overflow;
     return 0.0;
   }
@@ -116,8 +117,20 @@ inline double PowerStep(double r, double x, TStatus& s) {
   return Store(static_cast<long double>(r) * x, s);
 }
 
+// The end of every whole power: the product as it stands, or for a negative exponent its
+// reciprocal, a zero product being the zero-divide fault.
+inline double FinishWholePower(double product, bool negative, TStatus& s) {
+  if (s != TStatus::Ok) return 0.0;
+  if (!negative) return product;
+  if (product == 0.0) {
+    s = TStatus::ZeroDivideFault;
+    return 0.0;
+  }
+  return Store(1.0L / product, s);
+}
+
 // x to the power n for a small n known when compiling: the same rounded products as
-// IntPower (its first, 1 * x, is x itself), then the reciprocal for a negative n.
+// IntPower (its first, 1 * x, is x itself), ended the same way.
 template <std::int32_t N>
 inline double SmallIntPower(double x, TStatus& s) {
   constexpr std::int32_t kCount = N < 0 ? -N : N;
@@ -126,21 +139,41 @@ inline double SmallIntPower(double x, TStatus& s) {
   } else {
     double r = x;
     for (std::int32_t i = 1; i < kCount; ++i) r = PowerStep(r, x, s);
-    if constexpr (N < 0) {
-      if (s != TStatus::Ok) return 0.0;
-      if (r == 0.0) {
-        s = TStatus::ZeroDivideFault;
-        return 0.0;
-      }
-      r = Store(1.0L / r, s);
-    }
-    return r;
+    return FinishWholePower(r, N < 0, s);
   }
 }
 
 // x to the power n: |n| multiplications, each rounded to a double, then the reciprocal for
 // a negative n. Stops early once the product can no longer change.
 double IntPower(std::int32_t n, double x, TStatus& s);
+
+// What a thread's whole powers look at every kPowerSlice multiplications, so that a power of
+// up to 2^31 multiplications can be stopped, or the thread can do something else meanwhile
+// (the window program's thread lets events through). Installed per thread by
+// TScopedPowerWatch; with none installed a power only counts.
+struct TPowerWatch {
+  // When set, the power ends at once with a failed status; its value must not be used.
+  const std::atomic<bool>* stop = nullptr;
+  // Called now and then from inside the power; may throw, which leaves the power.
+  void (*every_slice)(void* context) = nullptr;
+  void* context = nullptr;
+};
+inline constexpr std::uint32_t kPowerSlice = 4096;
+
+class TScopedPowerWatch {
+ public:
+  explicit TScopedPowerWatch(const TPowerWatch* watch);
+  ~TScopedPowerWatch();
+  TScopedPowerWatch(const TScopedPowerWatch&) = delete;
+  TScopedPowerWatch& operator=(const TScopedPowerWatch&) = delete;
+
+ private:
+  const TPowerWatch* previous_;
+};
+
+// Multiplications the calling thread's whole powers have done so far (tests compare the work
+// done before a message with the plain loop's).
+std::uint64_t PowerMultiplications();
 
 #ifdef IMPLICIT_CURVE_POWER_BUDGET
 // Fuzz builds only. A base near 1 to a whole exponent near 2^31 costs seconds per power by

@@ -1,9 +1,7 @@
 // Whole powers and factorials for the evaluator.
+#include <atomic>
 #include <bit>
 #include <cstdint>
-#ifdef IMPLICIT_CURVE_POWER_BUDGET
-#include <atomic>
-#endif
 
 #include "Graph2d_256_2005.h"
 #include "Operations.h"
@@ -86,7 +84,6 @@ namespace ops {
 namespace {
 // Shared by every thread: a scan's workers spend it too.
 std::atomic<std::int64_t> power_budget{IMPLICIT_CURVE_POWER_BUDGET};
-constexpr std::uint32_t kBudgetSlice = 1024;  // multiplications taken from it at a time
 }  // namespace
 
 void RefillPowerBudget() {
@@ -97,17 +94,47 @@ bool PowerBudgetSpent() {
 }
 #endif
 
+namespace {
+thread_local const TPowerWatch* power_watch = nullptr;
+thread_local std::uint64_t power_multiplications = 0;
+
+// Every kPowerSlice multiplications: true when the power must end now.
+bool PowerInterrupted() {
+#ifdef IMPLICIT_CURVE_POWER_BUDGET
+  if (power_budget.fetch_sub(kPowerSlice) < 0) return true;
+#endif
+  const TPowerWatch* watch = power_watch;
+  if (watch == nullptr) return false;
+  if (watch->stop != nullptr && watch->stop->load(std::memory_order_relaxed)) return true;
+  if (watch->every_slice != nullptr) watch->every_slice(watch->context);
+  return false;
+}
+}  // namespace
+
+TScopedPowerWatch::TScopedPowerWatch(const TPowerWatch* watch) : previous_(power_watch) {
+  power_watch = watch;
+}
+TScopedPowerWatch::~TScopedPowerWatch() {
+  power_watch = previous_;
+}
+
+std::uint64_t PowerMultiplications() {
+  return power_multiplications;
+}
+
 double IntPower(std::int32_t n, double x, TStatus& s) {
   // The magnitude of n, as an unsigned count so that -2^31 has one too.
   const std::uint32_t count = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
   double r = 1.0;
-  for (std::uint32_t done = 0; done < count; ++done) {
-#ifdef IMPLICIT_CURVE_POWER_BUDGET
-    if (done % kBudgetSlice == kBudgetSlice - 1 && power_budget.fetch_sub(kBudgetSlice) < 0)
+  std::uint32_t done = 0;
+  for (; done < count; ++done) {
+    if (done % kPowerSlice == kPowerSlice - 1 && PowerInterrupted()) {
+      power_multiplications += done;
+      s = TStatus::InvalidOperation;
       return 0.0;
-#endif
+    }
     const double next = PowerStep(r, x, s);
-    if (s != TStatus::Ok) return 0.0;
+    if (s != TStatus::Ok) break;
     // Once the product maps onto itself it never changes again, and once it maps onto its
     // negation it alternates (rounding is symmetric); either way the rest of the
     // multiplications are known without doing them, which keeps huge exponents cheap.
@@ -119,14 +146,8 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
     }
     r = next;
   }
-  if (n < 0) {
-    if (r == 0.0) {
-      s = TStatus::ZeroDivideFault;
-      return 0.0;
-    }
-    r = Store(1.0L / r, s);
-  }
-  return r;
+  power_multiplications += done;
+  return FinishWholePower(r, n < 0, s);
 }
 
 double Factorial(std::int32_t n, TStatus& s) {

@@ -8,16 +8,18 @@
 
 int main(int argc, char** argv) {
   double w[4];
-  if (!bench::PeerArguments(argc, argv, w)) return 2;
+  int side = 0;
+  if (!bench::PeerArguments(argc, argv, w, side)) return 2;
   double vx = 0.0, vy = 0.0;
   mu::Parser parser;
   parser.DefineVar("x", &vx);
   parser.DefineVar("y", &vy);
   parser.SetExpr(argv[1]);
-  const long marked = bench::PeerScan<double>(w[0], w[1], w[2], w[3], [&](double x, double y) {
-    vx = x;
-    vy = y;
-    return parser.Eval();
-  });
+  const long marked =
+      bench::PeerScan<double>(w[0], w[1], w[2], w[3], side, [&](double x, double y) {
+        vx = x;
+        vy = y;
+        return parser.Eval();
+      });
   std::printf("%ld\n", marked);
 }

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
   double w[4];
-  if (!bench::PeerArguments(argc, argv, w)) return 2;
+  int side = 0;
+  if (!bench::PeerArguments(argc, argv, w, side)) return 2;
   double (*f)(double, double) = std::strcmp(argv[1], "default") == 0 ? bench::NativeDefault
                                 : std::strcmp(argv[1], "trig") == 0  ? bench::NativeTrig
                                 : std::strcmp(argv[1], "waves") == 0 ? bench::NativeWaves
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long marked =
-      bench::PeerScan<long double>(w[0], w[1], w[2], w[3], [f](long double x, long double y) {
+      bench::PeerScan<long double>(w[0], w[1], w[2], w[3], side, [f](long double x, long double y) {
         return static_cast<long double>(f(static_cast<double>(x), static_cast<double>(y)));
       });
   std::printf("%ld\n", marked);

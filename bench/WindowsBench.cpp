@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Application.h"
 #include "ControlPanel.h"
@@ -41,13 +44,39 @@ TProgram Make(std::unique_ptr<platform::TBackend> backend) {
 
 TProgram headless, windows;
 
-void BM_HeadlessStart(benchmark::State& state) {
+// What the panel's boxes hold for one benchmark.
+struct TInputs {
+  const char* name;
+  const char* equation;
+  const char* low;  // of both ranges
+  const char* high;
+};
+
+// The default drawing, then equations whose evaluations are costly (powers of thousands of
+// multiplications, or a costly part on y alone): there the windows must use every core too.
+const TInputs kInputs[] = {
+    {"default", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "-2", "1.5"},
+    {"power8000", "(x*y)^8000-1", "0.999", "1.001"},
+    {"power4097", "(x*y)^4097-1", "0.999", "1.001"},
+    {"yonly", "(1+y/1000000000000)^300000-x-1", "-2", "1.5"},
+};
+
+void Type(const TProgram& program, const TInputs& inputs) {
+  controlpanel::TControl_Panel& panel = *program.panel;
+  panel.EditRov.SetText(inputs.equation);
+  for (platform::TEdit* edit : {&panel.EditX1, &panel.EditY1}) edit->SetText(inputs.low);
+  for (platform::TEdit* edit : {&panel.EditX2, &panel.EditY2}) edit->SetText(inputs.high);
+}
+
+void BM_HeadlessStart(benchmark::State& state, const TInputs& inputs) {
   headless.MakeCurrent();
+  Type(headless, inputs);
   for (auto _ : state) headless.panel->Button1.Click();
 }
 
-void BM_WindowsStart(benchmark::State& state) {
+void BM_WindowsStart(benchmark::State& state, const TInputs& inputs) {
   windows.MakeCurrent();
+  Type(windows, inputs);
   auto* start = static_cast<QPushButton*>(platform::qt::PeerOf(windows.panel->Button1));
   for (auto _ : state) {
     QTest::mouseClick(start, Qt::LeftButton);
@@ -64,10 +93,22 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   headless = Make(std::make_unique<platform::THeadlessBackend>());
   windows = Make(std::make_unique<platform::qt::TQtBackend>());
-  benchmark::RegisterBenchmark("HeadlessStart", BM_HeadlessStart)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("WindowsStart", BM_WindowsStart)->Unit(benchmark::kMillisecond);
-  bench::TRatioReporter reporter(
-      std::vector<std::pair<std::string, std::string>>{{"WindowsStart", "HeadlessStart"}});
+  std::vector<std::pair<std::string, std::string>> ratios;
+  for (const TInputs& inputs : kInputs) {
+    const std::string name = inputs.name;
+    const bool costly = name != "default";
+    for (const auto& [kind, run] : {std::pair{std::string("HeadlessStart/"), &BM_HeadlessStart},
+                                    std::pair{std::string("WindowsStart/"), &BM_WindowsStart}}) {
+      auto* b = benchmark::RegisterBenchmark(
+          (kind + name).c_str(), [run, &inputs](benchmark::State& state) { run(state, inputs); });
+      b->Unit(benchmark::kMillisecond);
+      // A costly drawing takes seconds: once is enough, and keeps the machine free.
+      if (costly) b->Iterations(1)->Repetitions(1);
+    }
+    const std::string suffix = costly ? "/iterations:1/repeats:1" : "";
+    ratios.emplace_back("WindowsStart/" + name + suffix, "HeadlessStart/" + name + suffix);
+  }
+  bench::TRatioReporter reporter(ratios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

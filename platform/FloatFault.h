@@ -31,11 +31,18 @@ class EFault : public std::exception {
 
 [[noreturn]] void RaiseFault(TFaultKind kind);
 
-// Rounds an extended value to the double it is stored as. Every operand in this program is
-// finite, so an infinite result is always the overflow fault.
+// The one rule for storing an extended value: it is rounded to the nearest double, and since
+// every operand in this program is finite, an infinite result is always an overflow. False
+// for an overflow.
+inline bool StoresAsDouble(long double value, double& stored) {
+  stored = static_cast<double>(value);
+  return !__builtin_isinf(stored);
+}
+
+// Stores as above, the overflow raised as the fault.
 inline double StoreDouble(long double value) {
-  const double stored = static_cast<double>(value);
-  if (__builtin_isinf(stored)) [[unlikely]]
+  double stored;
+  if (!StoresAsDouble(value, stored)) [[unlikely]]
     RaiseFault(TFaultKind::Overflow);
   return stored;
 }

@@ -53,6 +53,10 @@ void ExpectSameAsScalar(const std::string& text, const std::vector<double>& xs,
   TBatchEvaluator batch(program, plane.Variables());
   batch.SetRows(ys);
   TBatchEvaluator::TScratch scratch;
+  // Point by point on an evaluator of its own, whose rows no line has worked out.
+  TBatchEvaluator points(program, plane.Variables());
+  points.SetRows(ys);
+  TBatchEvaluator::TPointCache cache;
   std::vector<double> values(ys.size());
   std::vector<std::uint8_t> failed(ys.size());
   for (const double x : xs) {
@@ -64,10 +68,18 @@ void ExpectSameAsScalar(const std::string& text, const std::vector<double>& xs,
       const TStatus expected_status = ScalarStatus(plane, program, x, ys[k], expected);
       ASSERT_EQ(failed[k] != 0, expected_status != TStatus::Ok)
           << text << " at (" << x << ", " << ys[k] << ")";
+      // One point in the program's order, its parts kept in a cache that alternates lines.
+      double point = 0.0;
+      ASSERT_EQ(points.EvaluatePoint(x, k, cache, point), expected_status == TStatus::Ok)
+          << text << " at (" << x << ", " << ys[k] << "), point by point";
       if (expected_status == TStatus::Ok) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(values[k]), std::bit_cast<std::uint64_t>(expected))
             << text << " at (" << x << ", " << ys[k] << "): " << values[k] << " vs " << expected;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(point), std::bit_cast<std::uint64_t>(expected))
+            << text << " at (" << x << ", " << ys[k] << "), point by point";
       }
+      double other = 0.0;  // another line in between, as the scan's right-hand corner
+      points.EvaluatePoint(-x, k, cache, other);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "ControlPanel.h"
 #include "FastPath.h"
 #include "Graph2d_256_2005.h"
+#include "Operations.h"
 #include "RandomEquation.h"
 #include "Render.h"
 
@@ -201,6 +202,54 @@ TEST(ScanEquivalenceTest, AFailingPointIsMetSoonAfterThePlainLoopMeetsIt) {
                 plain.statistics.plain + controlpanel::kPointsAhead * threads);
     }
   }
+}
+
+// The first message comes without waiting for costly work ahead: counted in multiplications
+// of whole powers done on the scan's own thread before the message, the speed-up does no more
+// than the plain loop alone, with any number of threads, staying live or not, wherever the
+// cost lies (on x alone, on y alone, on both) and wherever the first failing point is.
+TEST(ScanEquivalenceTest, TheFirstMessageWaitsForNoCostlyWorkAhead) {
+  constexpr int kSmallPlane = 64;
+  struct TCostCase {
+    const char* name;
+    TCase inputs;
+  };
+  const TCostCase cases[] = {
+      {"first point, cost on both",
+       {"1/(x+2)+(1+x*y/1000000000000)^30000000", "-2", "1.5", "-2", "1.5", false}},
+      {"first point, cost on y",
+       {"1/(x+2)+(1+y/1000000000000)^3000000", "-2", "1.5", "-2", "1.5", false}},
+      {"first point, cost on x",
+       {"1/(y+2)+(1+x/1000000000000)^3000000", "-2", "1.5", "-2", "1.5", false}},
+      {"first column, cost on both",
+       {"sqrt(0.5-y)+(1+x*y/1000000000000)^300000", "-1", "1", "0.45", "0.55", false}},
+      {"right-hand corner, cost on x",
+       {"sqrt(-0.98-x)+(1+x/1000000000000)^300000", "-1", "1", "-1", "1", false}},
+  };
+  headless::RenderPlane({"", "0", "1", "0", "1", false});  // makes the program and its plane
+  graph2d::Draw2D->InitPlane(kSmallPlane, kSmallPlane);
+  const auto multiplications = [](const controlpanel::TPanelInputs& inputs, unsigned threads) {
+    const std::uint64_t before = graph2d::ops::PowerMultiplications();
+    const TOutcome outcome = Draw(inputs, threads);
+    return std::pair{outcome, graph2d::ops::PowerMultiplications() - before};
+  };
+  for (const TCostCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCase& i = c.inputs;
+    const controlpanel::TPanelInputs inputs{i.equation, i.x1, i.x2, i.y1, i.y2, i.axes};
+    const auto [plain, plain_cost] = multiplications(inputs, kPlainLoop);
+    ASSERT_FALSE(plain.errors.empty());
+    for (const bool live : {false, true})
+      for (const unsigned threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + (live ? " threads, staying live" : " threads"));
+        Backend().StaysLive = live;
+        const auto [fast, fast_cost] = multiplications(inputs, threads);
+        Backend().StaysLive = false;
+        ExpectSame(fast, plain);
+        EXPECT_LE(fast_cost, plain_cost);
+      }
+  }
+  graph2d::Draw2D->InitPlane(500, 500);
 }
 
 }  // namespace

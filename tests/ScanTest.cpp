@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -397,25 +400,94 @@ TEST_F(ScanTest, ExitDuringScanEndsTheProgramAtOnce) {
   Draw2D->SetVisible(true);
 }
 
-// Run as the windows run it, the program's own thread only waits while a power of two
-// billion multiplications is worked out, and lets Exit through meanwhile.
-TEST_F(ScanTest, ExitWhileWaitingForALongEvaluationEndsTheProgramAtOnce) {
-  Backend().StaysLive = true;
-  int polls = 0;
-  Backend().OnProcessMessagesWhileBusy = [&polls] {
-    ++polls;
-    Control_Panel->Button2.Click();
+// Run as the windows run it, Exit is let through while one evaluation takes long: a power
+// of two billion multiplications on the scan's thread, or a worker's block of a costly part
+// on y alone. Ending unwinds the scan while workers still compute: they own what they use.
+TEST_F(ScanTest, ExitDuringALongEvaluationEndsTheProgramAtOnce) {
+  const char* const equations[] = {
+      "(1+x/1000000000000)^2000000000-y",
+      "(1+y/1000000000000)^3000000-x",
   };
-  try {
-    headless::RenderPlane(Inputs("(1+x/1000000000000)^2000000000-y"), 2);
-    ADD_FAILURE() << "the program did not end";
-  } catch (const platform::EHalt& halt) {
-    EXPECT_EQ(halt.exit_code, 0);
+  for (const char* equation : equations) {
+    SCOPED_TRACE(equation);
+    Backend().StaysLive = true;
+    int polls = 0;
+    Backend().OnProcessMessagesWhileBusy = [&polls] {
+      ++polls;
+      Control_Panel->Button2.Click();
+    };
+    try {
+      headless::RenderPlane(Inputs(equation), 2);
+      ADD_FAILURE() << "the program did not end";
+    } catch (const platform::EHalt& halt) {
+      EXPECT_EQ(halt.exit_code, 0);
+    }
+    Backend().StaysLive = false;
+    Backend().OnProcessMessagesWhileBusy = nullptr;
+    EXPECT_EQ(polls, 1);
+    Draw2D->SetVisible(true);
   }
+}
+
+// Headless, nothing holds back a Start while the scan's thread is busy: one pressed inside a
+// long evaluation cancels the workers of the scan it interrupts, which must then carry on
+// without them, and the picture is the plain loop's.
+TEST_F(ScanTest, StartWhileBusyCancelsTheInterruptedScansWorkers) {
+  constexpr int kSmallPlane = 16;
+  const TPanelInputs costly =
+      Inputs("(1+x*y/1000000000000)^100000-1-x*y/10000000", "-1", "1", "-1", "1", false);
+  const TRun plain = TRun{{}, TPicture(*headless::RenderPlane(costly, 0, kSmallPlane).bitmap)};
+  Backend().StaysLive = true;
+  int starts = 0;
+  Backend().OnProcessMessagesWhileBusy = [&starts] {
+    if (starts++ == 0) Control_Panel->Button1.Click();
+  };
+  const TRun fast =
+      TRun{Backend().Errors(), TPicture(*headless::RenderPlane(costly, 3, kSmallPlane).bitmap)};
   Backend().StaysLive = false;
   Backend().OnProcessMessagesWhileBusy = nullptr;
-  EXPECT_EQ(polls, 1);
-  Draw2D->SetVisible(true);
+  EXPECT_GE(starts, 1);
+  EXPECT_EQ(fast.errors, kNoErrors);
+  EXPECT_TRUE(fast.picture.pixels == plain.picture.pixels);
+  Draw2D->InitPlane(kSide, kSide);
+}
+
+std::size_t ProcessThreads() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator());
+}
+
+// Start pressed again and again during a costly drawing, each new scan ending on an error at
+// its first point while the workers had begun costly points ahead: the threads are the pool's,
+// made once, and no work of an abandoned scan is left running.
+TEST_F(ScanTest, ManyStartsKeepTheSameThreads) {
+  constexpr int kStarts = 50;
+  constexpr unsigned kThreads = 3;
+  constexpr int kSmallPlane = 64;
+  const TPanelInputs costly = Inputs("(x*y)^5000-1/2", "-1", "1", "-1", "1");
+  headless::RenderPlane(costly, kThreads, kSmallPlane);  // the pool has its threads now
+  const std::size_t before = ProcessThreads();
+  int starts = 0;
+  bool inside = false;
+  Backend().OnProcessMessages = [&] {
+    if (inside || starts == kStarts) return;
+    inside = true;
+    ++starts;
+    Control_Panel->EditRov.SetText("1/(x+1)+(1+x*y/1000000000000)^300000000");
+    Control_Panel->Button1.Click();
+    Control_Panel->EditRov.SetText(costly.equation);
+    inside = false;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  headless::RenderPlane(costly, kThreads, kSmallPlane);
+  Backend().OnProcessMessages = nullptr;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(starts, kStarts);
+  EXPECT_EQ(Backend().Errors().size(), std::size_t(kStarts));
+  EXPECT_EQ(ProcessThreads(), before);
+  RecordProperty("threads", std::to_string(ProcessThreads()));
+  RecordProperty("seconds", std::to_string(took.count()));
+  Draw2D->InitPlane(kSide, kSide);
 }
 
 }  // namespace

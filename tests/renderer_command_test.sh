@@ -107,7 +107,7 @@ expect_same_file "$work/bad.png" "$golden/compile-error.png"
 end
 
 # The number of threads changes how fast, never what: the same file for any number.
-for threads in 1 2 7; do
+for threads in 0 1 2 7; do
   begin "--threads $threads"
   run --threads "$threads" --equation 'sin(x*y)-cos(x+y)^2+ln(abs(x)+1)' --x1 -5 --x2 5 \
     --y1 -5 --y2 5 --no-axes --output "$work/threads.png"
@@ -122,7 +122,6 @@ done
 
 # Usage errors: status 2, a message and the usage on stderr, nothing on stdout, no file.
 usage_cases=(
-  "--threads 0 --output $work/usage.png"
   "--threads 257 --output $work/usage.png"
   "--threads -1 --output $work/usage.png"
   "--threads 2x --output $work/usage.png"

@@ -1,0 +1,98 @@
+#include "ScanTasks.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <limits>
+
+namespace controlpanel {
+namespace {
+
+// Workers are woken when there is work, and see a cancel within this.
+constexpr auto kIdleSlice = std::chrono::milliseconds(2);
+
+}  // namespace
+
+void TPlan::Schedule() {
+  const std::size_t count = lines.line_x.size();
+  blocks = static_cast<std::uint32_t>((rows.ys.size() + task_points - 1) / task_points);
+  task_of.assign(count * blocks, 0);
+  first_task.assign(count, 0);
+  std::vector<std::uint32_t> scheduled(count, 0);
+  // In the order the scan needs them: task by task down each column, left line first.
+  for (const TColumnLines& column : lines.columns)
+    for (std::uint32_t b = 0; b < blocks; ++b)
+      for (const std::uint32_t line : {column.left, column.right})
+        while (scheduled[line] <= b) {
+          if (scheduled[line] == 0) first_task[line] = Tasks();
+          task_of[std::size_t(line) * blocks + scheduled[line]] = Tasks();
+          task_line.push_back(line);
+          task_block.push_back(scheduled[line]++);
+        }
+  values.assign(kLineSlots, TLineValues(rows.ys.size()));
+  state = std::make_unique<std::atomic<std::uint8_t>[]>(Tasks());
+  evaluator.SetRows(rows.ys, task_points);
+}
+
+// Evaluates a task taken; false when stopped first (the task then stays taken, unused).
+bool TPlan::Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
+                     const std::atomic<bool>* stop) {
+  const std::size_t from = From(task);
+  const std::size_t size = Size(task);
+  double* out = Slot(task);
+  std::array<std::uint8_t, kBlockPoints> failed;
+  if (!evaluator.EvaluateLine(lines.line_x[task_line[task]], from, from + size, scratch, out,
+                              failed.data(), stop))
+    return false;
+  for (std::size_t k = 0; k < size; ++k)
+    if (failed[k] != 0) out[k] = std::numeric_limits<double>::quiet_NaN();
+  evaluated.fetch_add(size, std::memory_order_relaxed);
+  Publish(task);
+  return true;
+}
+
+// Marks the task done and wakes the scan's thread if it sleeps waiting. The store and the
+// load below are sequentially consistent, as are the scan's in Wait: one of the two threads
+// always sees the other's.
+void TPlan::Publish(std::uint32_t task) {
+  state[task].store(kDone);
+  if (waiting.load()) {
+    const std::lock_guard lock(mutex);
+    finished.notify_all();
+  }
+}
+
+void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken& stop) {
+  const graph2d::ops::TPowerWatch watch{.stop = stop.Flag()};
+  const graph2d::ops::TScopedPowerWatch watching(&watch);
+  graph2d::TBatchEvaluator::TScratch scratch;
+  const auto has_work = [&] { return stop.StopRequested() || plan->Available(); };
+  while (!stop.StopRequested()) {
+    std::uint32_t task;
+    if (plan->Take(task)) {
+      try {
+        if (!plan->Evaluate(task, scratch, stop.Flag())) return;
+      } catch (...) {
+        // Out of memory: the task's points count as failed, so the scan's thread evaluates
+        // them itself, and this worker stops helping.
+        std::fill_n(plan->Slot(task), plan->Size(task), std::numeric_limits<double>::quiet_NaN());
+        plan->Publish(task);
+        throw;
+      }
+      continue;
+    }
+    // Nothing to take: the scan is about to allow more, usually within microseconds.
+    bool found = false;
+    for (int spin = 0; spin < kSpins && !found; ++spin) {
+      found = has_work();
+      Spin(spin);
+    }
+    if (found) continue;
+    std::unique_lock lock(plan->mutex);
+    ++plan->idle;
+    plan->work.wait_for(lock, kIdleSlice, has_work);
+    --plan->idle;
+  }
+}
+
+}  // namespace controlpanel

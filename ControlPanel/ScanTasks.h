@@ -1,0 +1,131 @@
+// The tasks of one plan of the scan: the lines of points it will evaluate, split into tasks
+// (blocks of points, or single points), kept in a ring of line slots, taken by the workers and
+// the scan's thread, and the loop a worker runs over them.
+//
+// A task is free, taken (one thread evaluates it) or done (its values are in, published with
+// a sequentially consistent store; a failed point holds a NaN). Workers take tasks in order,
+// from past `floor` (what the scan's thread keeps for itself) up to `limit` (how far ahead
+// the scan lets them go). The plan is shared: workers hold it for as long as they run.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BatchEvaluator.h"
+#include "ScanPlan.h"
+#include "ThreadPool.h"
+
+namespace controlpanel {
+
+inline constexpr std::size_t kBlockPoints = 32;
+inline constexpr std::size_t kCacheLine = 64;
+// Lines kept at once: the scan's two and those the workers have gone on to.
+inline constexpr std::uint32_t kLineSlots = 16;
+
+// Where a task stands.
+inline constexpr std::uint8_t kFree = 0;
+inline constexpr std::uint8_t kTaken = 1;  // a thread evaluates it
+inline constexpr std::uint8_t kDone = 2;   // its values are in
+
+// A wait first spins this many times, giving up the core after the first few in case the
+// thread it waits for needs it: most waits are for a block that is nearly done.
+inline constexpr int kSpins = 300;
+inline constexpr int kPauses = 50;
+inline void Spin(int spin) {
+  if (spin < kPauses)
+    __builtin_ia32_pause();
+  else
+    std::this_thread::yield();
+}
+
+struct alignas(kCacheLine) TCacheLine {
+  double values[kCacheLine / sizeof(double)];
+};
+static_assert(kBlockPoints * sizeof(double) % kCacheLine == 0);
+
+// The values of one line.
+class TLineValues {
+ public:
+  explicit TLineValues(std::size_t size)
+      : lines_((size * sizeof(double) + kCacheLine - 1) / kCacheLine) {}
+  double* Data() { return lines_.empty() ? nullptr : lines_.front().values; }
+
+ private:
+  std::vector<TCacheLine> lines_;
+};
+
+// One plan: the window's rows and the scan's lines from one column on, split into tasks, the
+// values found, and where each task stands. Shared by the scan's thread and the workers; a
+// worker holds it for as long as it runs.
+struct TPlan {
+  TPlan(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables)
+      : evaluator(program, variables) {}
+
+  graph2d::TBatchEvaluator evaluator;
+  TRowPlan rows;
+  TScanLines lines;
+  std::uint32_t task_points = kBlockPoints;
+  std::uint32_t blocks = 0;  // tasks per line
+  std::vector<std::uint32_t> task_line, task_block;
+  std::vector<std::uint32_t> task_of;     // by line, then block
+  std::vector<std::uint32_t> first_task;  // by line
+  // By line slot, one value per Y; a point whose evaluation fails holds a NaN, which no
+  // evaluation that succeeds gives. With blocks, each block starts a cache line of its own,
+  // so that the scan's thread reading one block and a worker writing the next never share one.
+  std::vector<TLineValues> values;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> state;  // by task
+  std::atomic<std::uint64_t> evaluated{0};             // points of the tasks done here
+  std::mutex mutex;
+  std::condition_variable work, finished;
+  std::atomic<int> idle{0};
+  std::atomic<bool> waiting{false};
+  // Each on a cache line of its own: the scan's thread writes them while workers read.
+  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // no task below it is free
+  alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
+  // Workers take only tasks past the one the scan's thread needs now, which it evaluates
+  // itself when nobody has taken it: a worker starts only on work ahead.
+  std::atomic<std::uint32_t> floor{0};
+
+  std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
+  std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
+  std::size_t Size(std::uint32_t task) const {
+    return std::min(From(task) + task_points, rows.ys.size()) - From(task);
+  }
+  double* Slot(std::uint32_t task) {
+    return values[task_line[task] % kLineSlots].Data() + From(task);
+  }
+  bool Done(std::uint32_t task) const { return state[task].load() == kDone; }
+  bool Claim(std::uint32_t task) {
+    std::uint8_t free = kFree;
+    return state[task].compare_exchange_strong(free, kTaken);
+  }
+  bool Available() const { return std::max(next.load(), floor.load()) < limit.load(); }
+  // Takes the first free task below the limit, for a worker.
+  bool Take(std::uint32_t& task) {
+    for (;;) {
+      task = next.load();
+      const std::uint32_t ahead = std::max(task, floor.load());
+      if (ahead >= limit.load()) return false;
+      if (ahead != task) {
+        next.compare_exchange_weak(task, ahead);
+        continue;
+      }
+      if (!next.compare_exchange_weak(task, task + 1)) continue;
+      if (Claim(task)) return true;  // else the scan's thread has it
+    }
+  }
+  void Schedule();
+  bool Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
+                const std::atomic<bool>* stop);
+  void Publish(std::uint32_t task);
+  static void Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken& stop);
+};
+
+}  // namespace controlpanel
