@@ -85,18 +85,20 @@ class TImageWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  // Schedules a repaint of what was drawn since the last look, if the canvas drew anything.
+  // Schedules a repaint of every pixel written since the last look, through the canvas or
+  // straight into the rows: the screen must never keep a picture the bitmap no longer holds
+  // (a Start that fills the plane white and then fails draws nothing through the canvas).
   // Paced, it waits until a screen refresh has passed since the last repaint: a scan hands
   // out columns far faster than any screen shows them, and every repaint costs the same
   // whatever it shows. What is not repainted yet stays due for the next call.
   void ScheduleChanges(bool paced) {
     const TBitmap* bitmap = image_.Picture.Bitmap();
-    if (bitmap == nullptr || bitmap->ChangeCount() == seen_changes_) return;
-    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
-    seen_changes_ = bitmap->ChangeCount();
-    last_repaint_.start();
+    if (bitmap == nullptr) return;
     const QRect area = ToRect(bitmap->Touched());
-    if (!area.isEmpty()) update(area);
+    if (area.isEmpty()) return;
+    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
+    last_repaint_.start();
+    update(area);
   }
 
  protected:
@@ -144,7 +146,6 @@ class TImageWidget : public QWidget {
   static constexpr qint64 kRefreshMs = 10;  // faster than the screens that show it
 
   TImage& image_;
-  std::uint64_t seen_changes_ = 0;
   QElapsedTimer last_repaint_;
   QImage shown_;
   std::array<TRGBQuad, 256> table_{};

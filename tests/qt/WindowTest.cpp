@@ -179,6 +179,53 @@ TEST_F(WindowTest, StartDuringScanRestartsAndTheInterruptedScanEndsAfterIt) {
   EXPECT_TRUE(PlaneEquals(Golden("default.png")));
 }
 
+// However a Start ends, the plane on the screen shows the bitmap as that Start left it: each
+// case first puts a circle on the screen, so a screen that kept its old copy shows it.
+TEST_F(WindowTest, TheScreenShowsTheBitmapHoweverAStartEnds) {
+  const struct {
+    const char* how;
+    const char* equation;
+    const char* x1;
+    const char* x2;
+    bool nested;  // the case's Start is pressed during the circle's drawing
+  } cases[] = {
+      {"the drawing ends", "x*y-1", "-2", "1.5", false},
+      {"an error box", "(x", "-2", "1.5", false},
+      {"a fault before anything is drawn", "x^2+y^2-1", "1", "1", false},
+      {"a nested Start that ends in a fault", "x^2+y^2-1", "1", "1", true},
+      {"a nested Start that draws", "x*y-1", "-2", "1.5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetDefaults();
+    Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
+    const auto type_case = [&c] {
+      Type(Control_Panel->EditRov, QString::fromUtf8(c.equation));
+      Type(Control_Panel->EditX1, QString::fromUtf8(c.x1));
+      Type(Control_Panel->EditX2, QString::fromUtf8(c.x2));
+    };
+    // Every error box of the case is closed as soon as it is up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    closer.start(0);
+    if (c.nested) {
+      QTimer::singleShot(0, [&type_case] {
+        type_case();
+        ClickStart();
+      });
+      ClickStart();
+    } else {
+      ClickStart();
+      ASSERT_TRUE(paneldriver::ScreenShowsBitmap()) << "the circle";
+      type_case();
+      ClickStart();
+    }
+    EXPECT_TRUE(paneldriver::ScreenShowsBitmap());
+  }
+}
+
 TEST_F(WindowTest, ClosingThePanelOnlyHidesIt) {
   QWidget* panel = platform::qt::PeerOf(*Control_Panel);
   panel->close();
