@@ -12,6 +12,7 @@
 
 #include "Decimal.h"
 #include "FloatFault.h"
+#include "PastedText.h"
 
 namespace platform {
 namespace {
@@ -212,6 +213,31 @@ TEST(RuntimeDivideTest, ZeroDivisorFaultsByTheKindOfDividend) {
   ExpectFault([] { Divide(1.0L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
   ExpectFault([] { Divide(-1e-300L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
   ExpectFault([] { Divide(0.0L, 0.0L); }, TFaultKind::InvalidOperation, kInvalidText);
+}
+
+// A pasted text keeps what comes before its first line break, of whatever kind.
+TEST(RuntimePastedTextTest, KeepsTheFirstLine) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"1.5", "1.5"},
+      {"1.5\n", "1.5"},
+      {"2\r\n3", "2"},
+      {"4\r5", "4"},
+      {"\n6", ""},
+      {"7\xc2\x85"
+       "8",
+       "7"},
+      {"9\xe2\x80\xa8"
+       "0",
+       "9"},
+      {"a\xe2\x80\xa9"
+       "b",
+       "a"},
+      {"\xc4\x9b\tx", "\xc4\x9b\tx"},
+  };
+  for (const auto& [pasted, kept] : cases) {
+    SCOPED_TRACE(pasted);
+    EXPECT_EQ(FirstLine(pasted), kept);
+  }
 }
 
 }  // namespace

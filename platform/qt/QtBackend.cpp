@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "ErrorBox.h"
+#include "LineEdit.h"
 
 namespace platform::qt {
 namespace {
@@ -251,7 +252,7 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
       break;
     }
     case TControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TLineEdit(parent);
       edit->setMaxLength(std::numeric_limits<int>::max());  // the boxes have no length limit
       QObject::connect(edit, &QLineEdit::textEdited, edit, [&control](const QString& text) {
         control.TextEditedByUser(text.toUtf8().toStdString());

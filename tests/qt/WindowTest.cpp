@@ -2,12 +2,16 @@
 // same panel and scan the renderer runs, and the plane's bitmap must come out identical.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +19,9 @@
 
 #include "Application.h"
 #include "ControlPanel.h"
+#include "Decimal.h"
 #include "Graph2d_256_2005.h"
+#include "LineEdit.h"
 #include "PanelDriver.h"
 #include "QtBackend.h"
 #include "WindowSystem.h"
@@ -113,6 +119,87 @@ TEST_F(WindowTest, EditBoxesTakeTextsOfAnyLength) {
   EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditX2)->text().size(), qsizetype(long_range.size()));
 }
 
+// Closes every error box as soon as it is up, while it lives.
+class TErrorBoxCloser {
+ public:
+  TErrorBoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    timer_.start(0);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// A pasted or dropped text keeps its first line only: the box shows what Start reads.
+TEST_F(WindowTest, PastedTextKeepsItsFirstLine) {
+  const TErrorBoxCloser closer;  // for what a text with its line break would draw
+  QLineEdit* x2 = Peer<QLineEdit>(Control_Panel->EditX2);
+  QLineEdit* equation = Peer<QLineEdit>(Control_Panel->EditRov);
+  // The ways a text arrives whole; each replaces what the box holds.
+  const std::pair<const char*, std::function<void(QLineEdit*, const QString&)>> ways[] = {
+      {"Ctrl+V",
+       [](QLineEdit* box, const QString& text) {
+         QApplication::clipboard()->setText(text);
+         box->selectAll();
+         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"the context menu's Paste",
+       [](QLineEdit* box, const QString& text) {
+         QApplication::clipboard()->setText(text);
+         box->selectAll();
+         QTimer::singleShot(0, [] {
+           QWidget* menu = QApplication::activePopupWidget();
+           ASSERT_NE(menu, nullptr);
+           QAction* paste = platform::qt::TLineEdit::PasteAction(*menu);
+           ASSERT_NE(paste, nullptr);
+           paste->trigger();
+           menu->close();
+         });
+         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 box->mapToGlobal(QPoint(5, 5)));
+         QApplication::sendEvent(box, &event);
+         QApplication::processEvents();
+       }},
+      {"a drop",
+       [](QLineEdit* box, const QString& text) {
+         box->clear();
+         QMimeData dropped;
+         dropped.setText(text);
+         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+         // Straight to the box: outside a drag that Qt runs, the application would not route it.
+         static_cast<QObject*>(box)->event(&event);
+       }},
+  };
+  const struct {
+    QLineEdit* box;
+    const char* pasted;
+    const char* kept;
+  } cases[] = {
+      {x2, "1.5\n", "1.5"},
+      {x2, "2.5\r\n7", "2.5"},
+      {x2,
+       "3\u2028"
+       "4",
+       "3"},
+      {x2, "\n9", ""},
+      {equation, "x*y-1\n", "x*y-1"},
+  };
+  for (const auto& [way, paste] : ways)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(way) + ": " + c.pasted);
+      paste(c.box, QString::fromUtf8(c.pasted));
+      EXPECT_EQ(c.box->text(), QString::fromUtf8(c.kept));
+      ClickStart();
+      if (c.box == x2)
+        EXPECT_EQ(Draw2D->X2, platform::Val(c.kept));
+      else
+        EXPECT_EQ(controlpanel::EquationText, c.kept);
+    }
+}
+
 TEST_F(WindowTest, TypedInputsReachTheScan) {
   Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
   Type(Control_Panel->EditX1, QStringLiteral("-1,5"));  // the range box reads this as 1
@@ -204,12 +291,7 @@ TEST_F(WindowTest, TheScreenShowsTheBitmapHoweverAStartEnds) {
       Type(Control_Panel->EditX1, QString::fromUtf8(c.x1));
       Type(Control_Panel->EditX2, QString::fromUtf8(c.x2));
     };
-    // Every error box of the case is closed as soon as it is up.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    closer.start(0);
+    const TErrorBoxCloser closer;
     if (c.nested) {
       QTimer::singleShot(0, [&type_case] {
         type_case();
