@@ -3,6 +3,7 @@
 // the event loop.
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 
 #include "Application.h"
 #include "CommandLine.h"
@@ -10,6 +11,13 @@
 #include "QtBackend.h"
 #include "WindowSetup.h"
 #include "WindowSystem.h"
+
+namespace {
+
+// The exit status, as the manual page lists it, when there is no display to open the windows on.
+constexpr int kExitNoDisplay = 1;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The command line is read before Qt starts, so that --help, --version and a usage error need
@@ -32,7 +40,13 @@ int main(int argc, char** argv) {
   }
 
   platform::qt::ChooseWindowSystem();
+  std::optional<platform::qt::TWindowSystemGuard> no_display(
+      std::in_place,
+      "implicit-curve: no display found to open the windows on; implicit-curve-render draws "
+      "the picture without one",
+      kExitNoDisplay);
   QApplication qt_application(argc, argv);
+  no_display.reset();
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));
 

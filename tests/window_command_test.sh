@@ -35,5 +35,22 @@ check "missing value" 2 stderr '^implicit-curve: missing value for --x1' -- --st
 check "usage follows the error" 2 stderr '^Usage: implicit-curve ' -- --equation x stray
 [[ -e x.png ]] && { echo "FAIL: a file was written" >&2; failed=$((failed + 1)); }
 
+# Without a display (none set, or one that cannot be reached) the program says so in one line
+# and ends with the status its manual page lists, not Qt's abort.
+for display in "" ":9999"; do
+  name="no display ('$display')"
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$program" \
+    >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  expected_line='implicit-curve: no display found to open the windows on; implicit-curve-render draws the picture without one'
+  if [[ $status -ne 1 ]]; then
+    echo "FAIL [$name]: status $status, expected 1: $(head -c 300 "$work/stderr")" >&2
+    failed=$((failed + 1))
+  elif [[ $(cat "$work/stderr") != "$expected_line" ]]; then
+    echo "FAIL [$name]: stderr is not the one line: $(head -c 300 "$work/stderr")" >&2
+    failed=$((failed + 1))
+  fi
+done
+
 echo "$failed failed"
 ((failed == 0))
