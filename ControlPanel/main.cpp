@@ -12,39 +12,21 @@
 #include "WindowSetup.h"
 #include "WindowSystem.h"
 
-namespace {
-
-// The exit status, as the manual page lists it, when there is no display to open the windows on.
-constexpr int kExitNoDisplay = 1;
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // The command line is read before Qt starts, so that --help, --version and a usage error need
   // no display and open no window. Qt's own options (-platform, -style, ...) are left to
   // QApplication, which takes them out.
   controlpanel::TCommandLine line;
-  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Window, argc, argv,
-                                                        line, controlpanel::QtOptionWords)) {
-    std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
-                 controlpanel::Usage(controlpanel::TProgram::Window).c_str());
-    return 2;
-  }
-  if (line.help) {
-    std::fputs(controlpanel::Usage(controlpanel::TProgram::Window).c_str(), stdout);
-    return 0;
-  }
-  if (line.version) {
-    std::puts("implicit-curve " IMPLICIT_CURVE_VERSION);
-    return 0;
-  }
+  if (const auto status = controlpanel::ReadCommandLine(controlpanel::TProgram::Window, argc, argv,
+                                                        line, controlpanel::QtOptionWords))
+    return *status;
 
   platform::qt::ChooseWindowSystem();
   std::optional<platform::qt::TWindowSystemGuard> no_display(
       std::in_place,
       "implicit-curve: no display found to open the windows on; implicit-curve-render draws "
       "the picture without one",
-      kExitNoDisplay);
+      controlpanel::kExitNoDisplay);
   QApplication qt_application(argc, argv);
   no_display.reset();
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));

@@ -26,6 +26,9 @@ check() {  # name expected-status stream pattern -- args...
 }
 
 check "--help" 0 stdout '^ +--start +press Start' -- --help
+check "-h" 0 stdout '^ +-h, --help +show this help' -- -h
+check "a flag with a value" 2 stderr "^implicit-curve: --start takes no value" -- --start=1
+check "an option as a value" 2 stderr "write --equation=--no-axes" -- --equation --no-axes
 check "--version" 0 stdout '^implicit-curve [0-9]+\.[0-9]+' -- --version
 check "unknown option" 2 stderr "^implicit-curve: unknown option '--bogus'" -- --bogus
 check "renderer's option" 2 stderr "unknown option '--output'" -- --output x.png

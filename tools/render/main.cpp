@@ -12,16 +12,9 @@
 
 namespace {
 
-constexpr int kExitDrawn = 0;
-constexpr int kExitDrawingError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitWriteError = 3;
-
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "implicit-curve-render: %s\n\n%s", why.c_str(),
-               controlpanel::Usage(controlpanel::TProgram::Renderer).c_str());
-  return kExitUsage;
-}
+using controlpanel::kExitDrawingError;
+using controlpanel::kExitWriteError;
+constexpr int kExitDrawn = controlpanel::kExitSuccess;
 
 int WriteError(const std::string& where, const std::string& why) {
   std::fprintf(stderr, "implicit-curve-render: cannot write %s: %s\n", where.c_str(), why.c_str());
@@ -32,17 +25,9 @@ int WriteError(const std::string& where, const std::string& why) {
 
 int main(int argc, char** argv) {
   controlpanel::TCommandLine line;
-  if (const auto error =
-          controlpanel::ParseCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
-    return UsageError(*error);
-  if (line.help) {
-    std::fputs(controlpanel::Usage(controlpanel::TProgram::Renderer).c_str(), stdout);
-    return kExitDrawn;
-  }
-  if (line.version) {
-    std::puts("implicit-curve-render " IMPLICIT_CURVE_VERSION);
-    return kExitDrawn;
-  }
+  if (const auto status =
+          controlpanel::ReadCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
+    return *status;
   platform::picture::RemoveTemporaryFileOnSignals();
 
   const headless::TRenderResult result =
