@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "BusyFeedback.h"
 #include "ErrorBox.h"
 #include "LineEdit.h"
 
@@ -175,6 +176,7 @@ TQtBackend::~TQtBackend() {
 void TQtBackend::Clicked(TButton& button) {
   if (busy_ && !button.ClickableWhileBusy) {
     waiting_clicks_.push_back(&button);
+    ShowWaitingTitle();
     return;
   }
   RunHandler(button);
@@ -188,6 +190,7 @@ void TQtBackend::RunWaitingClick() {
   if (waiting_clicks_.empty()) return;
   TButton* button = waiting_clicks_.front();
   waiting_clicks_.erase(waiting_clicks_.begin());
+  ShowWaitingTitle();
   RunHandler(*button);
 }
 
@@ -195,9 +198,9 @@ void TQtBackend::RunWaitingClick() {
 // is kept until the outermost handler has returned: the window stays on screen, showing the
 // drawing to its end, and then closes and ends the program.
 void TQtBackend::RunHandler(TButton& button) {
-  ++handlers_running_;
+  if (handlers_running_++ == 0) handler_started_.start();
   if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-  --handlers_running_;
+  if (--handlers_running_ == 0) ShowBusyCursor(false);
   ScheduleChangedImages();
   if (handlers_running_ == 0 && close_pending_ && Application != nullptr &&
       Application->MainForm() != nullptr) {
@@ -209,7 +212,32 @@ void TQtBackend::RunHandler(TButton& button) {
 bool TQtBackend::MayClose(const TForm& form) {
   if (!IsMainForm(form) || handlers_running_ == 0) return true;
   close_pending_ = true;
+  ShowWaitingTitle();
   return false;
+}
+
+void TQtBackend::ShowBusyState() {
+  if (handlers_running_ > 0 && handler_started_.isValid() &&
+      handler_started_.elapsed() >= kBusyCursorDelayMs)
+    ShowBusyCursor(true);
+}
+
+// One cursor for the whole application: both windows, whatever control is under the pointer.
+void TQtBackend::ShowBusyCursor(bool shown) {
+  if (shown == busy_cursor_) return;
+  busy_cursor_ = shown;
+  if (shown)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TQtBackend::ShowWaitingTitle() {
+  if (Application == nullptr || Application->MainForm() == nullptr) return;
+  const TForm& plane = *Application->MainForm();
+  if (QWidget* window = AsWidget(plane))
+    window->setWindowTitle(
+        ToQString(WaitingTitle(plane.Caption(), !waiting_clicks_.empty(), close_pending_)));
 }
 
 // While the program waits for a long computation its own event rounds are far apart: events
@@ -218,6 +246,7 @@ bool TQtBackend::MayClose(const TForm& form) {
 void TQtBackend::ProcessMessagesWhileBusy() {
   if (busy_) return;
   busy_ = true;
+  ShowBusyState();
   ScheduleChangedImages(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   busy_ = false;
@@ -317,6 +346,7 @@ void TQtBackend::ControlChanged(TControl& control) {
   switch (control.Kind()) {
     case TControlKind::Form: {
       widget->setWindowTitle(caption);
+      if (IsMainForm(static_cast<TForm&>(control))) ShowWaitingTitle();
       widget->setFont(ToQFont(control.Font));
       widget->move(control.Left, control.Top);
       widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
@@ -373,6 +403,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 }
 
 void TQtBackend::ProcessMessages() {
+  ShowBusyState();
   ScheduleChangedImages(true);
   RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -388,7 +419,11 @@ void TQtBackend::MainFormClosed() {
 
 void TQtBackend::ShowError(std::string_view text) {
   ScheduleChangedImages();
+  // The box waits for the user, not the program: the busy cursor leaves while it is up, and
+  // comes back a moment after it should a drawing go on.
+  ShowBusyCursor(false);
   ShowErrorBox(ToQString(text));
+  handler_started_.start();
 }
 
 void TQtBackend::Halt(int exit_code) {

@@ -14,10 +14,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
 #include "Application.h"
+#include "BusyFeedback.h"
 #include "ControlPanel.h"
 #include "Decimal.h"
 #include "Graph2d_256_2005.h"
@@ -340,6 +342,34 @@ TEST_F(WindowTest, StartClickedWhileBusyWaitsForTheNextRoundOfEvents) {
   EXPECT_TRUE(PlaneEquals(Golden("unit-circle-default-window.png")));
 }
 
+// A drawing that takes its time shows the busy cursor over the windows; a Start clicked while
+// the program waits for a computation shows in the plane's title that it waits, and runs at
+// the next round of events. Both signs go when the drawing ends. The drawing is made slow, and
+// the wait for a computation made, by the test itself, from the drawing's first round.
+TEST_F(WindowTest, ALongDrawingShowsTheBusyCursorAndWhatWaitsForIt) {
+  QWidget* plane = platform::qt::PeerOf(*Draw2D);
+  bool checked = false;
+  QTimer::singleShot(0, [&checked, plane] {
+    checked = true;
+    QThread::msleep(platform::kBusyCursorDelayMs + 50);
+    QTimer::singleShot(0, [] {
+      Type(Control_Panel->EditRov, QStringLiteral("x*y-1"));
+      ClickStart();
+    });
+    platform::Application->Backend().ProcessMessagesWhileBusy();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(plane->windowTitle(),
+              QStringLiteral("Implicit Curve f(x,y)=0 (waiting for the column to finish)"));
+    EXPECT_NE(controlpanel::EquationText, "x*y-1") << "the Start did not wait";
+  });
+  ClickStart();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(controlpanel::EquationText, "x*y-1");
+  EXPECT_EQ(plane->windowTitle(), QStringLiteral("Implicit Curve f(x,y)=0"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -383,6 +413,8 @@ TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
       closed_during_scan = true;
       QWidget* plane = platform::qt::PeerOf(*Draw2D);
       plane->close();
+      EXPECT_EQ(plane->windowTitle(),
+                QStringLiteral("Implicit Curve f(x,y)=0 (closing when the drawing ends)"));
       // The plane stays on screen while the scan draws on.
       QTimer::singleShot(0,
                          [plane, &shown_after_close] { shown_after_close += plane->isVisible(); });
