@@ -126,10 +126,12 @@ QString TPlaneInteraction::PointerText(QPoint at) const {
 
 void TPlaneInteraction::ZoomTo(QPoint from, QPoint to) {
   TView zoomed;
-  const TZoomResult result = ZoomIn(parts_.shown(), parts_.image.Width, parts_.image.Height,
-                                    {from.x(), from.y(), to.x(), to.y()}, zoomed);
+  const TView shown = parts_.shown();
+  const int width = parts_.image.Width, height = parts_.image.Height;
+  const TZoomResult result =
+      ZoomIn(shown, width, height, {from.x(), from.y(), to.x(), to.y()}, zoomed);
   if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
+    Apply(TextsWithinHalfAPixel(zoomed, shown, width, height));
   else
     Report(result);
 }
@@ -138,7 +140,7 @@ void TPlaneInteraction::ZoomOut() {
   TView zoomed;
   const TZoomResult result = platform::qt::ZoomOut(parts_.shown(), zoomed);
   if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
+    Apply(TextsWithinHalfAPixel(zoomed, zoomed, parts_.image.Width, parts_.image.Height));
   else
     Report(result);
 }
@@ -151,13 +153,12 @@ void TPlaneInteraction::PreviousView() {
   Show(texts);
 }
 
-void TPlaneInteraction::Apply(const TView& view) {
+void TPlaneInteraction::Apply(const TTexts& texts) {
   TTexts before;
   for (std::size_t i = 0; i < before.size(); ++i) before[i] = parts_.ranges[i]->Text();
   history_.push_back(before);
   previous_->setEnabled(true);
-  Show({ShortestDecimal(view.x1), ShortestDecimal(view.x2), ShortestDecimal(view.y1),
-        ShortestDecimal(view.y2)});
+  Show(texts);
 }
 
 // Types the texts into the range boxes and presses Start, as the user would.

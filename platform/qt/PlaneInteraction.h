@@ -64,9 +64,9 @@ class TPlaneInteraction : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  using TTexts = std::array<std::string, 4>;
+  using TTexts = TViewTexts;
 
-  void Apply(const TView& view);
+  void Apply(const TTexts& texts);
   void Show(const TTexts& texts);
   void Report(TZoomResult result);
   QWidget* Plane() const;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Decimal.h"
+
 namespace platform::qt {
 namespace {
 
@@ -56,6 +58,15 @@ TZoomResult ZoomOut(const TView& shown, TView& zoomed) {
     return TZoomResult::TooLarge;
   zoomed = view;
   return TZoomResult::Zoomed;
+}
+
+TViewTexts TextsWithinHalfAPixel(const TView& view, const TView& grid, int width, int height) {
+  const long double half_column =
+      std::fabs(static_cast<long double>(grid.x2) - grid.x1) / (2 * width);
+  const long double half_row =
+      std::fabs(static_cast<long double>(grid.y2) - grid.y1) / (2 * height);
+  return {ShortestDecimalWithin(view.x1, half_column), ShortestDecimalWithin(view.x2, half_column),
+          ShortestDecimalWithin(view.y1, half_row), ShortestDecimalWithin(view.y2, half_row)};
 }
 
 }  // namespace platform::qt

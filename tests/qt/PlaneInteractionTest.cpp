@@ -180,8 +180,10 @@ TEST_F(PlaneInteractionTest, DragWritesTheRectanglesRangesAndDrawsTheRenderersPi
     TTexts texts;
   } cases[] = {
       {{100, 150}, {300, 350}, {"-1.3", "0.1", "-0.95", "0.45"}},
-      // Any corner first; the left edge stays x1 and the bottom edge y1.
-      {{461, 3}, {37, 499}, {"-1.741", "1.227", "-1.993", "1.479"}},
+      // Any corner first; the left edge stays x1 and the bottom edge y1. Each end is the
+      // shortest number within half a pixel (0.0035 here) of its exact place, -1.741 to 1.227
+      // and -1.993 to 1.479.
+      {{461, 3}, {37, 499}, {"-1.74", "1.23", "-1.99", "1.48"}},
       // Beyond the plane the rectangle stops at its edges: the whole view again.
       {{-40, -70}, {900, 640}, kDefaultRanges},
   };
