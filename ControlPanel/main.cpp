@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
   platform::Application->Initialize();
   platform::Application->CreateForm(controlpanel::Control_Panel);
+  controlpanel::AttachPanelKeys();
   const auto interaction = controlpanel::AttachPlaneInteraction();
   controlpanel::ApplyCommandLine(line);
   platform::Application->Run();

@@ -43,6 +43,17 @@ TZoomResult ZoomIn(const TView& shown, int width, int height, TPixelRect rect, T
 // Each range twice as wide about its centre.
 TZoomResult ZoomOut(const TView& shown, TView& zoomed);
 
+// One notch of the mouse wheel zooms by this factor, in or out.
+inline constexpr double kWheelZoomFactor = 2.0;
+// The angle of one notch, in Qt's and the window systems' eighths of a degree.
+inline constexpr int kWheelNotch = 120;
+
+// The view zoomed about the pixel position (col, row) of a width by height plane showing shown:
+// each range scaled by factor (under 1 zooms in), the world point at that position staying
+// where it is.
+TZoomResult ZoomAbout(const TView& shown, int width, int height, int col, int row, double factor,
+                      TView& zoomed);
+
 // The four texts of a view, x1, x2, y1 and y2, as the range boxes take them.
 using TViewTexts = std::array<std::string, 4>;
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <array>
 #include <functional>
 #include <memory>
@@ -349,6 +350,78 @@ TEST_F(PlaneInteractionTest, CopyPutsThePictureOnTheClipboard) {
             expected.convertToFormat(QImage::Format_RGB32));
 }
 
+// Ctrl+C, Ctrl+S, Ctrl+minus and Alt+Left act from either window: after Start the panel is the
+// active one, with Start focused.
+TEST_F(PlaneInteractionTest, ShortcutsActFromEitherWindow) {
+  const TTexts zoomed_out = {"-3.75", "3.25", "-3.75", "3.25"};
+  for (const platform::TForm* form :
+       {static_cast<platform::TForm*>(Control_Panel), static_cast<platform::TForm*>(Draw2D)}) {
+    SCOPED_TRACE(form->Caption());
+    QWidget* window = platform::qt::PeerOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    if (form == Control_Panel) Peer<QWidget>(Control_Panel->Button1)->setFocus();
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(500, 500));
+
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(RangeTexts(), zoomed_out);
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(RangeTexts(), kDefaultRanges);
+
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      asked = dialog != nullptr;
+      if (dialog != nullptr) dialog->reject();
+    });
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(asked) << "Ctrl+S opened no file dialog";
+  }
+}
+
+// A notch of the wheel zooms in (away from the user) or out by 2 about the pointer, through the
+// range boxes and Start; the numbers are the shortest within half a pixel of the new view.
+TEST_F(PlaneInteractionTest, TheWheelZoomsAboutThePointer) {
+  EXPECT_EQ(Plane()->cursor().shape(), Qt::CrossCursor);
+  const auto turn = [](QPoint at, int angle) {
+    QWheelEvent wheel(QPointF(at), QPointF(Plane()->mapToGlobal(at)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Plane(), &wheel);
+  };
+  const struct {
+    QPoint at;
+    std::vector<int> angles;
+    TTexts texts;
+  } cases[] = {
+      {{250, 250}, {120}, {"-1.125", "0.625", "-1.125", "0.625"}},
+      {{250, 250}, {-120}, kDefaultRanges},                  // and back out about the same point
+      {{0, 500}, {60, 60}, {"-2", "-0.25", "-2", "-0.25"}},  // half notches add up
+      {{500, 0}, {-240}, {"-7.25", "-0.25", "-7.25", "-0.25"}},  // two notches at once
+      {{100, 100}, {30}, {"-7.25", "-0.25", "-7.25", "-0.25"}},  // under a notch: nothing yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts[0].toStdString());
+    for (const int angle : c.angles) turn(c.at, angle);
+    EXPECT_EQ(RangeTexts(), c.texts);
+    EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, c.texts)));
+  }
+}
+
+// Return in any box of the panel presses Start.
+TEST_F(PlaneInteractionTest, ReturnInABoxPressesStart) {
+  for (platform::TEdit* box :
+       {&Control_Panel->EditX1, &Control_Panel->EditX2, &Control_Panel->EditY1,
+        &Control_Panel->EditY2, &Control_Panel->EditRov}) {
+    SCOPED_TRACE(box->Name());
+    controlpanel::EquationText.clear();
+    QTest::keyClick(Peer<QLineEdit>(*box), Qt::Key_Return);
+    EXPECT_EQ(controlpanel::EquationText, kDefaultEquation.toStdString());
+  }
+}
+
 TEST_F(PlaneInteractionTest, TipShowsTheWorldCoordinatesUnderThePointer) {
   const struct {
     QPoint at;
@@ -369,6 +442,7 @@ int main(int argc, char** argv) {
   QApplication qt_application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   paneldriver::CreateWindows();
+  controlpanel::AttachPanelKeys();
   interaction = controlpanel::AttachPlaneInteraction();
   const int result = RUN_ALL_TESTS();
   interaction.reset();  // while Qt is still there
