@@ -66,6 +66,10 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   menu_->addActions({save_, copy_});
   menu_->addSeparator();
   menu_->addActions({zoom_out_, previous_});
+  show_panel_ = new QAction(QStringLiteral("Show Control Panel"), this);
+  connect(show_panel_, &QAction::triggered, this, [this] { ShowControlPanel(); });
+  menu_->addSeparator();
+  menu_->addAction(show_panel_);
   previous_->setEnabled(false);
 }
 
@@ -178,6 +182,14 @@ void TPlaneInteraction::PreviousView() {
   history_.pop_back();
   previous_->setEnabled(!history_.empty());
   Show(texts);
+}
+
+void TPlaneInteraction::ShowControlPanel() {
+  parts_.panel.SetVisible(true);
+  if (QWidget* window = PeerOf(parts_.panel)) {
+    window->raise();
+    window->activateWindow();
+  }
 }
 
 void TPlaneInteraction::Apply(const TTexts& texts) {

@@ -47,6 +47,8 @@ class TPlaneInteraction : public QObject {
   void CopyPicture();
   void ZoomOut();
   void PreviousView();
+  // Shows the panel (closing it only hides it) and makes it the active window.
+  void ShowControlPanel();
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
   // Zooms about a pixel position of the plane by the wheel's factor, notches times: in for
@@ -64,6 +66,7 @@ class TPlaneInteraction : public QObject {
   QAction* CopyAction() const { return copy_; }
   QAction* ZoomOutAction() const { return zoom_out_; }
   QAction* PreviousViewAction() const { return previous_; }
+  QAction* ShowPanelAction() const { return show_panel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +85,7 @@ class TPlaneInteraction : public QObject {
   QAction* copy_ = nullptr;
   QAction* zoom_out_ = nullptr;
   QAction* previous_ = nullptr;
+  QAction* show_panel_ = nullptr;
   QRubberBand* band_ = nullptr;
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;

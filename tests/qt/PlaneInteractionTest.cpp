@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -420,6 +421,19 @@ TEST_F(PlaneInteractionTest, ReturnInABoxPressesStart) {
     QTest::keyClick(Peer<QLineEdit>(*box), Qt::Key_Return);
     EXPECT_EQ(controlpanel::EquationText, kDefaultEquation.toStdString());
   }
+}
+
+// Closing the panel only hides it; the plane's menu brings it back, active.
+TEST_F(PlaneInteractionTest, ShowControlPanelBringsBackTheClosedPanel) {
+  QWidget* panel = platform::qt::PeerOf(*Control_Panel);
+  panel->close();
+  QApplication::processEvents();
+  ASSERT_FALSE(panel->isVisible());
+  ASSERT_TRUE(interaction->Menu()->actions().contains(interaction->ShowPanelAction()));
+  interaction->ShowPanelAction()->trigger();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(Control_Panel->Visible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
 }
 
 TEST_F(PlaneInteractionTest, TipShowsTheWorldCoordinatesUnderThePointer) {
