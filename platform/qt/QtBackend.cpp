@@ -261,6 +261,10 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
   switch (control.Kind()) {
     case TControlKind::Form:
       widget = new TFormWidget(static_cast<TForm&>(control));
+      // The forms have a fixed size, so their frames offer no maximise button.
+      widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint);
       break;
     case TControlKind::Panel:
       widget = new QWidget(parent);
