@@ -66,7 +66,7 @@ void TLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // Its Paste is rewired to keep the first line.
   if (QAction* paste = PasteAction(*menu)) {
-    paste->disconnect();
+    paste->disconnect(this);  // from the box only; the menu keeps its own connections
     connect(paste, &QAction::triggered, this, [this] { PasteFirstLine(); });
   }
   menu->popup(event->globalPos());
