@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 namespace controlpanel {
@@ -20,144 +22,342 @@ std::string Shown(std::string_view text) {
   return std::string(text.substr(0, kLongest)) + (text.size() > kLongest ? "..." : "");
 }
 
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+using TApply = decltype(TOption::apply);
+
+// An option that sets one of the panel's texts.
+TApply PanelText(std::string TPanelInputs::*field) {
+  return [field](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+    line.inputs.*field = std::string(value);
+    return std::nullopt;
+  };
+}
+
+// An option that switches something on (or, for --no-axes, off).
+TApply Flag(bool TCommandLine::*field) {
+  return [field](std::string_view, TCommandLine& line) -> std::optional<std::string> {
+    line.*field = true;
+    return std::nullopt;
+  };
+}
+
+std::vector<TOption> MakeOptions() {
+  const std::string low(kDefaultLow), high(kDefaultHigh), side(std::to_string(graph2d::kPlaneSide));
+  std::vector<TOption> options = {
+      {.name = "--equation",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "the left-hand side F, as typed into the equation box (default " +
+               Quoted(kDefaultEquation) + ")",
+       .apply = PanelText(&TPanelInputs::equation)},
+      {.name = "--x1",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "left end of the x range, as typed into its box (default " + low + ")",
+       .apply = PanelText(&TPanelInputs::x1)},
+      {.name = "--x2",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "right end of the x range (default " + high + ")",
+       .apply = PanelText(&TPanelInputs::x2)},
+      {.name = "--y1",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "lower end of the y range (default " + low + ")",
+       .apply = PanelText(&TPanelInputs::y1)},
+      {.name = "--y2",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "upper end of the y range (default " + high + ")",
+       .apply = PanelText(&TPanelInputs::y2)},
+      {.name = "--no-axes",
+       .renderer = true,
+       .window = true,
+       .help = "leave out the axes (\"Show Axes\" unticked)",
+       .apply = [](std::string_view, TCommandLine& line) -> std::optional<std::string> {
+         line.inputs.axes = false;
+         return std::nullopt;
+       }},
+      {.name = "--start",
+       .window = true,
+       .help = "press Start as soon as the windows are open",
+       .apply = Flag(&TCommandLine::start)},
+      {.name = "--size",
+       .value = "N",
+       .renderer = true,
+       .help = "the plane's side in pixels, " + std::to_string(kMinSize) + " to " +
+               std::to_string(kMaxSize) + " (default " + side +
+               "); one point per pixel, so the step is the range divided by N",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         unsigned long n = 0;
+         if (!ReadWholeNumber(value, kMinSize, kMaxSize, n))
+           return "--size takes a whole number from " + std::to_string(kMinSize) + " to " +
+                  std::to_string(kMaxSize);
+         line.size = int(n);
+         return std::nullopt;
+       }},
+      {.name = "--threads",
+       .value = "N",
+       .renderer = true,
+       .help = "threads that evaluate the equation, " + std::to_string(kMinThreads) + " to " +
+               std::to_string(kMaxThreads) +
+               " (default: all cores); the picture is the same for any number; 0 runs the scan "
+                "without its speed-up, one point at a time",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         unsigned long n = 0;
+         if (!ReadWholeNumber(value, kMinThreads, kMaxThreads, n))
+           return "--threads takes a whole number from " + std::to_string(kMinThreads) + " to " +
+                  std::to_string(kMaxThreads);
+         line.threads = unsigned(n);
+         return std::nullopt;
+       }},
+      {.name = "--output",
+       .value = "FILE",
+       .renderer = true,
+       .required = true,
+       .help = "the PNG file to write, or - for standard output; a file is replaced only once "
+               "the new picture is complete",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         if (value.empty()) return "--output takes a file name, or - for standard output";
+         line.output = std::string(value);
+         return std::nullopt;
+       }},
+      {.name = "--help",
+       .alias = "-h",
+       .renderer = true,
+       .window = true,
+       .help = "show this help and exit",
+       .apply = Flag(&TCommandLine::help)},
+      {.name = "--version",
+       .renderer = true,
+       .window = true,
+       .help = "show the version and exit",
+       .apply = Flag(&TCommandLine::version)},
+  };
+  return options;
+}
+
+// --help and --version are used alone: the synopsis gives them a line of their own.
+bool Alone(const TOption& option) {
+  return option.name == "--help" || option.name == "--version";
+}
+
+// The option of the program named by the argument (before any "="), or null.
+const TOption* Find(TProgram program, std::string_view name) {
+  for (const TOption& option : Options())
+    if (option.ReadBy(program) &&
+        (name == option.name || (!option.alias.empty() && name == option.alias)))
+      return &option;
+  return nullptr;
+}
+
+// Whether the argument is one of the options of either program, alone or with "=VALUE".
+bool IsAnOption(std::string_view argument) {
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const TOption& option : Options())
+    if (name == option.name || (!option.alias.empty() && argument == option.alias)) return true;
+  return false;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// The words laid out in lines of at most kHelpWidth columns, one space apart: the first line
+// begins with first, the others with indent spaces. A word longer than a line stands alone.
+std::string Wrap(const std::vector<std::string>& words, std::string first, std::size_t indent) {
+  std::string out = std::move(first);
+  std::size_t line_start = 0;
+  bool line_empty = true;
+  for (const std::string& word : words) {
+    if (!line_empty && out.size() - line_start + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      line_start = out.size();
+      out += std::string(indent, ' ');
+      line_empty = true;
+    }
+    if (!line_empty) out += ' ';
+    out += word;
+    line_empty = false;
+  }
+  return out + '\n';
+}
+
+std::string Wrap(std::string_view text, std::string first, std::size_t indent) {
+  return Wrap(Words(text), std::move(first), indent);
+}
+
+std::string_view ProgramName(TProgram program) {
+  return program == TProgram::Renderer ? "implicit-curve-render" : "implicit-curve";
+}
+
+constexpr std::string_view kUsagePrefix = "Usage: ";
+
 }  // namespace
+
+const std::vector<TOption>& Options() {
+  static const std::vector<TOption> options = MakeOptions();
+  return options;
+}
+
+std::string OptionLabel(const TOption& option) {
+  std::string label = option.alias.empty() ? "" : std::string(option.alias) + ", ";
+  label += option.name;
+  if (!option.value.empty()) label += " " + std::string(option.value);
+  return label;
+}
+
+const std::vector<TExitStatus>& ExitStatuses(TProgram program) {
+  static const std::vector<TExitStatus> renderer = {
+      {kExitSuccess, "the drawing is complete and written"},
+      {kExitDrawingError,
+       "the drawing stopped on an error: the picture is written as it stands and the error is "
+       "printed"},
+      {kExitUsage, "a usage error; nothing is written"},
+      {kExitWriteError, "the picture could not be written"},
+  };
+  static const std::vector<TExitStatus> window = {
+      {kExitSuccess,
+       "the program ended through Exit or by closing the plane, or printed its help or version"},
+      {kExitNoDisplay, "no display was found to open the windows on"},
+      {kExitUsage, "a usage error; no window opens"},
+  };
+  return program == TProgram::Renderer ? renderer : window;
+}
 
 std::optional<std::string> ParseCommandLine(TProgram program, int argc, const char* const* argv,
                                             TCommandLine& line, const TForeignOptions& foreign) {
-  const bool renderer = program == TProgram::Renderer;
-  bool have_output = false;
+  std::vector<const TOption*> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      line.help = true;
-      return std::nullopt;
+    const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg.substr(0, eq);
+    const TOption* option = Find(program, name);
+    if (option == nullptr) {
+      if (const int words = foreign ? foreign(arg) : 0; words > 0) {
+        if (i + words > argc) return "missing value for " + Shown(arg);
+        i += words - 1;
+        continue;
+      }
+      if (!arg.starts_with('-') || arg == "-") return "unexpected argument '" + Shown(arg) + "'";
+      return "unknown option '" + Shown(name) + "'";
     }
-    if (arg == "--version") {
-      line.version = true;
-      return std::nullopt;
-    }
-    if (arg == "--no-axes") {
-      line.inputs.axes = false;
-      continue;
-    }
-    if (arg == "--start" && !renderer) {
-      line.start = true;
-      continue;
-    }
-    if (const int words = foreign ? foreign(arg) : 0; words > 0) {
-      if (i + words > argc) return "missing value for " + Shown(arg);
-      i += words - 1;
-      continue;
-    }
-    std::string_view name = arg;
-    std::string value;
-    bool has_value = false;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = std::string(arg.substr(eq + 1));
-      has_value = true;
-    }
-    std::string number;
-    std::string* target = name == "--equation" ? &line.inputs.equation
-                          : name == "--x1"     ? &line.inputs.x1
-                          : name == "--x2"     ? &line.inputs.x2
-                          : name == "--y1"     ? &line.inputs.y1
-                          : name == "--y2"     ? &line.inputs.y2
-                                               : nullptr;
-    if (renderer && target == nullptr) {
-      target = name == "--output"                        ? &line.output
-               : name == "--threads" || name == "--size" ? &number
-                                                         : nullptr;
-    }
-    if (target == nullptr) return "unknown option '" + Shown(name) + "'";
-    if (!has_value) {
-      if (i + 1 >= argc) return "missing value for " + std::string(name);
+    std::string_view value;
+    if (option->value.empty()) {
+      if (eq != std::string_view::npos) return std::string(option->name) + " takes no value";
+    } else if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+    } else {
+      if (i + 1 >= argc) return "missing value for " + std::string(option->name);
       value = argv[++i];
+      if (IsAnOption(value))
+        return "missing value for " + std::string(option->name) + ": '" + Shown(value) +
+               "' is an option (to give it as the value, write " + std::string(option->name) + "=" +
+               Shown(value) + ")";
     }
-    *target = std::move(value);
-    unsigned long n = 0;
-    if (name == "--output") {
-      have_output = true;
-    } else if (name == "--threads") {
-      if (!ReadWholeNumber(number, 0, kMaxThreads, n))
-        return "--threads takes a whole number from 0 to " + std::to_string(kMaxThreads);
-      line.threads = unsigned(n);
-    } else if (name == "--size") {
-      if (!ReadWholeNumber(number, kMinSize, kMaxSize, n))
-        return "--size takes a whole number from " + std::to_string(kMinSize) + " to " +
-               std::to_string(kMaxSize);
-      line.size = int(n);
-    }
+    if (auto error = option->apply(value, line)) return error;
+    if (line.help || line.version) return std::nullopt;
+    given.push_back(option);
   }
-  if (renderer && (!have_output || line.output.empty())) return "missing --output FILE.png";
+  for (const TOption& option : Options())
+    if (option.ReadBy(program) && option.required &&
+        std::ranges::find(given, &option) == given.end())
+      return "missing " + OptionLabel(option);
   return std::nullopt;
 }
 
-std::string Usage(TProgram program) {
-  const std::string equation(controlpanel::kDefaultEquation);
-  const std::string low(controlpanel::kDefaultLow), high(controlpanel::kDefaultHigh);
-  const bool renderer = program == TProgram::Renderer;
-  const std::string side = std::to_string(graph2d::kPlaneSide);
-  std::string text =
-      renderer
-          ? "Usage: implicit-curve-render [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-            "                             [--y2 TEXT] [--no-axes] [--size N] [--threads N]\n"
-            "                             --output FILE.png\n"
-            "\n"
-            "Draws the curve F(x,y) = 0 over the given window into an N by N (default " +
-                side + " by " + side +
-                ")\n"
-                "8-bit palette PNG, exactly as the program's Start button draws it.\n"
-          : "Usage: implicit-curve [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-            "                      [--y2 TEXT] [--no-axes] [--start]\n"
-            "\n"
-            "Opens the control panel and the drawing plane, the panel filled in from the\n"
-            "options; omitted ones keep the panel's defaults.\n";
-  text +=
-      "\n"
-      "  --equation TEXT  the left-hand side F, as typed into the equation box\n"
-      "                   (default \"" +
-      equation +
-      "\")\n"
-      "  --x1 TEXT        left end of the x range, as typed into its box (default " +
-      low +
-      ")\n"
-      "  --x2 TEXT        right end of the x range (default " +
-      high +
-      ")\n"
-      "  --y1 TEXT        lower end of the y range (default " +
-      low +
-      ")\n"
-      "  --y2 TEXT        upper end of the y range (default " +
-      high +
-      ")\n"
-      "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n";
-  if (renderer) {
-    text += "  --size N         the plane's side in pixels, " + std::to_string(kMinSize) + " to " +
-            std::to_string(kMaxSize) + " (default " + side +
-            "); one point per\n"
-            "                   pixel, so the step is the range divided by N\n"
-            "  --threads N      threads that evaluate the equation, 1 to " +
-            std::to_string(kMaxThreads) +
-            " (default: all\n"
-            "                   cores); the picture is the same for any number; 0 runs\n"
-            "                   the scan without its speed-up, one point at a time\n"
-            "  --output FILE    the PNG file to write, or - for standard output; a file is\n"
-            "                   replaced only once the new picture is complete\n";
-  } else {
-    text += "  --start          press Start as soon as the windows are open\n";
+std::optional<int> ReadCommandLine(TProgram program, int argc, const char* const* argv,
+                                   TCommandLine& line, const TForeignOptions& foreign) {
+  const std::string name(ProgramName(program));
+  if (const auto error = ParseCommandLine(program, argc, argv, line, foreign)) {
+    std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error->c_str(), Usage(program).c_str());
+    return kExitUsage;
   }
-  text +=
-      "  --help           show this help and exit\n"
-      "  --version        show the version and exit\n"
-      "\n"
-      "Values may also be given as --x1=TEXT.";
-  text += renderer ? " Exit status: 0 drawn, 1 the drawing stopped on\n"
-                     "an error (the picture is written as it stands and the error is printed), 2 "
-                     "usage\n"
-                     "error, 3 the file could not be written.\n"
-                   : " Exit status: 0, or 2 for a usage error (no window\n"
-                     "opens).\n";
+  if (line.help) {
+    std::fputs(Usage(program).c_str(), stdout);
+    return kExitSuccess;
+  }
+  if (line.version) {
+    std::printf("%s %s\n", name.c_str(), IMPLICIT_CURVE_VERSION);
+    return kExitSuccess;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> Synopsis(TProgram program) {
+  const std::string name(ProgramName(program));
+  std::vector<std::string> items;
+  std::string alone;
+  for (const TOption& option : Options()) {
+    if (!option.ReadBy(program)) continue;
+    std::string item(option.name);
+    if (!option.value.empty()) item += " " + std::string(option.value);
+    if (Alone(option)) {
+      alone += (alone.empty() ? "" : " | ") + item;
+    } else {
+      items.push_back(option.required ? item : "[" + item + "]");
+    }
+  }
+  // Laid out as the usage shows it, behind its prefix, then taken apart into lines.
+  const std::string text =
+      Wrap(items, std::string(kUsagePrefix) + name + " ", kUsagePrefix.size() + name.size() + 1);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start + kUsagePrefix.size(), end - start - kUsagePrefix.size()));
+    start = end + 1;
+  }
+  lines.push_back(name + " " + alone);
+  return lines;
+}
+
+std::string Usage(TProgram program) {
+  const bool renderer = program == TProgram::Renderer;
+  std::string text;
+  const std::vector<std::string> synopsis = Synopsis(program);
+  for (std::size_t i = 0; i < synopsis.size(); ++i)
+    text += (i == 0 ? std::string(kUsagePrefix) : std::string(kUsagePrefix.size(), ' ')) +
+            synopsis[i] + "\n";
+  text += "\n";
+  const std::string side = std::to_string(graph2d::kPlaneSide);
+  text += Wrap(renderer ? "Draws the curve F(x,y) = 0 over the given window into an N by N "
+                          "(default " +
+                              side + " by " + side +
+                              ") 8-bit palette PNG, exactly as the Start button of "
+                              "implicit-curve draws it."
+                        : "Opens the control panel and the drawing plane, the panel filled in "
+                          "from the options; omitted ones keep the panel's defaults. Qt's own "
+                          "options, such as -platform NAME, go to Qt.",
+               "", 0);
+  text += "\nOptions:\n";
+  std::size_t column = 0;
+  for (const TOption& option : Options())
+    if (option.ReadBy(program)) column = std::max(column, OptionLabel(option).size());
+  const std::size_t indent = 2 + column + 2;
+  for (const TOption& option : Options()) {
+    if (!option.ReadBy(program)) continue;
+    std::string label = "  " + OptionLabel(option);
+    label.resize(indent, ' ');
+    text += Wrap(option.help, label, indent);
+  }
+  text += "\nValues may also be given as --x1=TEXT.\n\nExit status:\n";
+  for (const TExitStatus& status : ExitStatuses(program))
+    text += Wrap(status.meaning, "  " + std::to_string(status.code) + "  ", 5);
   return text;
 }
 

@@ -1,11 +1,15 @@
-// The command lines of the renderer and of the window program: one reading of the options they
-// share (the panel's inputs), and each program's own.
+// The command lines of the renderer and of the window program. Every option of both is declared
+// once, in one table (CommandLine.cpp): its name, its value, which programs read it, its help
+// line and what it sets. The reading, the usage and help texts, and the tests that hold the
+// manual pages and the README to them all come from that table, so an option is added in one
+// place. The exit statuses the programs list are declared here as well.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Graph2d_256_2005.h"
 #include "PanelInputs.h"
@@ -31,7 +35,50 @@ struct TCommandLine {
 
 inline constexpr int kMinSize = 16;
 inline constexpr int kMaxSize = 4096;
+inline constexpr unsigned kMinThreads = 0;
 inline constexpr unsigned kMaxThreads = 256;
+
+// No line of the help is wider than this, so it reads whole in any terminal.
+inline constexpr std::size_t kHelpWidth = 79;
+
+// One option: "--name VALUE" (or "--name=VALUE"), or a flag when value is empty.
+struct TOption {
+  std::string_view name = {};   // "--x1"
+  std::string_view alias = {};  // a short form such as "-h", or empty
+  std::string_view value =
+      {};                 // what the help calls its value ("TEXT", "N", "FILE"); empty: a flag
+  bool renderer = false;  // which programs read it
+  bool window = false;
+  bool required = false;  // the program cannot run without it
+  std::string help = {};  // one sentence for --help, without the final full stop
+  // Takes the value into the line; the reason when it cannot.
+  std::function<std::optional<std::string>(std::string_view value, TCommandLine& line)> apply = {};
+
+  bool ReadBy(TProgram program) const { return program == TProgram::Renderer ? renderer : window; }
+};
+
+// Every option of both programs, in the order their help lists them.
+const std::vector<TOption>& Options();
+
+// The option as its help line begins: "-h, --help", "--x1 TEXT".
+std::string OptionLabel(const TOption& option);
+
+// An exit status and what it tells, as the help lists it.
+struct TExitStatus {
+  int code;
+  std::string_view meaning;
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitUsage = 2;
+// The renderer's.
+inline constexpr int kExitDrawingError = 1;
+inline constexpr int kExitWriteError = 3;
+// The window program's.
+inline constexpr int kExitNoDisplay = 1;
+
+// The statuses the program ends with, lowest first.
+const std::vector<TExitStatus>& ExitStatuses(TProgram program);
 
 // How many words an argument that belongs to another reader takes (itself and its value), or 0
 // when it is not one of theirs.
@@ -39,12 +86,24 @@ using TForeignOptions = std::function<int(std::string_view)>;
 
 // Reads argv[1] to argv[argc - 1]. Returns nothing when the line is usable (with --help or
 // --version the rest is not read), else the reason it is not, one line for a usage error.
-// Values come as "--x1 TEXT" or "--x1=TEXT". Arguments that foreign claims are passed over.
+// Values come as "--x1 TEXT" or "--x1=TEXT"; a value that is itself one of the options is
+// refused, since it is far more likely a value left out. Arguments that foreign claims are
+// passed over.
 std::optional<std::string> ParseCommandLine(TProgram program, int argc, const char* const* argv,
                                             TCommandLine& line,
                                             const TForeignOptions& foreign = {});
 
-// The program's usage text, with the panel's defaults.
+// Reads the command line and answers what needs no drawing: the help or the version on
+// standard output, a usage error (with the usage) on standard error. Returns the status to end
+// with then; nothing when the program goes on with the line.
+std::optional<int> ReadCommandLine(TProgram program, int argc, const char* const* argv,
+                                   TCommandLine& line, const TForeignOptions& foreign = {});
+
+// The program's synopsis: its lines as a usage shows them, the first beginning with the
+// program's name and the others indented beneath it.
+std::vector<std::string> Synopsis(TProgram program);
+
+// The program's help: usage, what it does, the options, the exit statuses.
 std::string Usage(TProgram program);
 
 }  // namespace controlpanel

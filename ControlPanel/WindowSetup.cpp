@@ -1,6 +1,7 @@
 #include "WindowSetup.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "ControlPanel.h"
@@ -36,11 +37,21 @@ void ApplyCommandLine(const controlpanel::TCommandLine& line) {
   if (start != nullptr) QTimer::singleShot(0, start, &QAbstractButton::click);
 }
 
+void AttachPanelKeys() {
+  TControl_Panel& panel = *Control_Panel;
+  auto* start = qobject_cast<QAbstractButton*>(platform::qt::PeerOf(panel.Button1));
+  for (platform::TEdit* box :
+       {&panel.EditX1, &panel.EditX2, &panel.EditY1, &panel.EditY2, &panel.EditRov})
+    if (auto* line = qobject_cast<QLineEdit*>(platform::qt::PeerOf(*box)); line && start)
+      QObject::connect(line, &QLineEdit::returnPressed, start, &QAbstractButton::click);
+}
+
 std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction() {
   TControl_Panel& panel = *Control_Panel;
   graph2d::TDraw2D& plane = *graph2d::Draw2D;
   return std::make_unique<platform::qt::TPlaneInteraction>(platform::qt::TPlaneParts{
       .window = plane,
+      .panel = panel,
       .image = plane.Image1,
       .ranges = {&panel.EditX1, &panel.EditX2, &panel.EditY1, &panel.EditY2},
       .start = panel.Button1,

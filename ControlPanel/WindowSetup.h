@@ -19,6 +19,9 @@ int QtOptionWords(std::string_view argument);
 // the event loop runs. Needs the panel and the plane made.
 void ApplyCommandLine(const controlpanel::TCommandLine& line);
 
+// Return in any of the panel's boxes presses Start, as in a form whose default button it is.
+void AttachPanelKeys();
+
 // Gives the plane its menu, shortcuts, zoom and pointer tip, working through the panel's range
 // boxes and its Start button.
 std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction();

@@ -3,6 +3,7 @@
 // the event loop.
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 
 #include "Application.h"
 #include "CommandLine.h"
@@ -16,29 +17,25 @@ int main(int argc, char** argv) {
   // no display and open no window. Qt's own options (-platform, -style, ...) are left to
   // QApplication, which takes them out.
   controlpanel::TCommandLine line;
-  if (const auto error = controlpanel::ParseCommandLine(controlpanel::TProgram::Window, argc, argv,
-                                                        line, controlpanel::QtOptionWords)) {
-    std::fprintf(stderr, "implicit-curve: %s\n\n%s", error->c_str(),
-                 controlpanel::Usage(controlpanel::TProgram::Window).c_str());
-    return 2;
-  }
-  if (line.help) {
-    std::fputs(controlpanel::Usage(controlpanel::TProgram::Window).c_str(), stdout);
-    return 0;
-  }
-  if (line.version) {
-    std::puts("implicit-curve " IMPLICIT_CURVE_VERSION);
-    return 0;
-  }
+  if (const auto status = controlpanel::ReadCommandLine(controlpanel::TProgram::Window, argc, argv,
+                                                        line, controlpanel::QtOptionWords))
+    return *status;
 
   platform::qt::ChooseWindowSystem();
+  std::optional<platform::qt::TWindowSystemGuard> no_display(
+      std::in_place,
+      "implicit-curve: no display found to open the windows on; implicit-curve-render draws "
+      "the picture without one",
+      controlpanel::kExitNoDisplay);
   QApplication qt_application(argc, argv);
+  no_display.reset();
   QApplication::setApplicationName(QStringLiteral("implicit-curve"));
   QApplication::setDesktopFileName(QStringLiteral("implicit-curve"));
 
   platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
   platform::Application->Initialize();
   platform::Application->CreateForm(controlpanel::Control_Panel);
+  controlpanel::AttachPanelKeys();
   const auto interaction = controlpanel::AttachPlaneInteraction();
   controlpanel::ApplyCommandLine(line);
   platform::Application->Run();

@@ -116,4 +116,28 @@ std::string ShortestDecimal(double value) {
   return error == std::errc() ? std::string(text.data(), end) : std::string();
 }
 
+std::string ShortestDecimalWithin(double value, long double tolerance) {
+  const std::string exact = ShortestDecimal(value);
+  if (!(tolerance > 0) || !std::isfinite(value)) return exact;
+  const auto near = [&](double candidate) {
+    return std::fabs(static_cast<long double>(candidate) - value) <= tolerance;
+  };
+  if (near(0.0)) return "0";
+  // The interval is symmetric about the value, so if any decimal of n significant digits lies
+  // in it, the one nearest the value does: the value rounded to n digits.
+  constexpr int kMostDigits = 17;  // enough for any double
+  for (int digits = 1; digits < kMostDigits; ++digits) {
+    std::array<char, 40> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                            std::chars_format::scientific, digits - 1);
+    if (error != std::errc()) break;
+    const std::optional<double> candidate = DecimalToDouble(std::string_view(text.data(), end));
+    if (candidate && near(*candidate)) {
+      std::string shorter = ShortestDecimal(*candidate);
+      return shorter.size() < exact.size() ? shorter : exact;
+    }
+  }
+  return exact;
+}
+
 }  // namespace platform

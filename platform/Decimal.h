@@ -22,4 +22,10 @@ double Val(std::string_view text);
 // decimal mark and an exponent only where it makes the text shorter ("0.1", "-2", "1e-07").
 std::string ShortestDecimal(double value);
 
+// The shortest decimal text whose value (as Val reads it) lies within tolerance of this finite
+// value: the number a person would type for a position known to that precision, such as a
+// point picked on the screen to within half a pixel. Of the shortest ones, the nearest; with
+// no tolerance, ShortestDecimal(value).
+std::string ShortestDecimalWithin(double value, long double tolerance);
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "Decimal.h"
 #include "FloatFault.h"
+#include "PastedText.h"
 
 namespace platform {
 namespace {
@@ -212,6 +213,58 @@ TEST(RuntimeDivideTest, ZeroDivisorFaultsByTheKindOfDividend) {
   ExpectFault([] { Divide(1.0L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
   ExpectFault([] { Divide(-1e-300L, 0.0L); }, TFaultKind::DivisionByZero, kDivisionText);
   ExpectFault([] { Divide(0.0L, 0.0L); }, TFaultKind::InvalidOperation, kInvalidText);
+}
+
+// Numbers a person would type for a place known to within a tolerance (half a pixel): the
+// fewest digits whose value lies that close, the nearest of those; never further away.
+TEST(RuntimeShortestDecimalTest, WithinATolerance) {
+  const struct {
+    double value;
+    long double tolerance;
+    std::string_view text;
+  } cases[] = {
+      {-1.4800959999999999, 0.0035L, "-1.48"},
+      {1.2574079999999999, 1e-5L, "1.2574"},
+      {1.2574079999999999, 0.0L, "1.2574079999999999"},  // no tolerance: the exact value
+      {0.96, 0.05L, "1"},
+      {99.4, 5.0L, "100"},
+      {99.0, 5.0L, "99"},     // no text is shorter than the exact one
+      {0.0012, 0.002L, "0"},  // zero is the shortest number of all
+      {-0.25, 0.0035L, "-0.25"},
+      {1e-300, 1e-310L, "1e-300"},
+      {1.0000000000000002, 1e-20L, "1.0000000000000002"},  // finer than a double: exact
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = ShortestDecimalWithin(c.value, c.tolerance);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(std::fabs(static_cast<long double>(Val(text)) - c.value), c.tolerance);
+  }
+}
+
+// A pasted text keeps what comes before its first line break, of whatever kind.
+TEST(RuntimePastedTextTest, KeepsTheFirstLine) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"1.5", "1.5"},
+      {"1.5\n", "1.5"},
+      {"2\r\n3", "2"},
+      {"4\r5", "4"},
+      {"\n6", ""},
+      {"7\xc2\x85"
+       "8",
+       "7"},
+      {"9\xe2\x80\xa8"
+       "0",
+       "9"},
+      {"a\xe2\x80\xa9"
+       "b",
+       "a"},
+      {"\xc4\x9b\tx", "\xc4\x9b\tx"},
+  };
+  for (const auto& [pasted, kept] : cases) {
+    SCOPED_TRACE(pasted);
+    EXPECT_EQ(FirstLine(pasted), kept);
+  }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "AtomicFile.h"
 #include "Decimal.h"
@@ -39,6 +41,7 @@ QString Text(double value) {
 TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts)) {
   QWidget* plane = Plane();
   plane->setMouseTracking(true);
+  plane->setCursor(Qt::CrossCursor);
   plane->installEventFilter(this);
   band_ = new QRubberBand(QRubberBand::Rectangle, plane);
 
@@ -49,16 +52,24 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   connect(copy_, &QAction::triggered, this, [this] { CopyPicture(); });
   zoom_out_ = new QAction(QStringLiteral("Zoom Out"), this);
+  zoom_out_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
   connect(zoom_out_, &QAction::triggered, this, [this] { ZoomOut(); });
   previous_ = new QAction(QStringLiteral("Previous View"), this);
+  previous_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
   connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
-  // The shortcuts belong to the plane's window: they act while it is the active one.
-  if (QWidget* window = PeerOf(parts_.window)) window->addActions({save_, copy_});
+  // The shortcuts act while either window is the active one (a box with the focus keeps its
+  // own Ctrl+C for its text).
+  for (TForm* form : {&parts_.window, &parts_.panel})
+    if (QWidget* window = PeerOf(*form)) window->addActions({save_, copy_, zoom_out_, previous_});
 
   menu_ = new QMenu(plane);
   menu_->addActions({save_, copy_});
   menu_->addSeparator();
   menu_->addActions({zoom_out_, previous_});
+  show_panel_ = new QAction(QStringLiteral("Show Control Panel"), this);
+  connect(show_panel_, &QAction::triggered, this, [this] { ShowControlPanel(); });
+  menu_->addSeparator();
+  menu_->addAction(show_panel_);
   previous_->setEnabled(false);
 }
 
@@ -103,6 +114,15 @@ bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
       ZoomTo(drag_from_, mouse->position().toPoint());
       return true;
     }
+    case QEvent::Wheel: {
+      // Notches are counted whole; finer wheels and touchpads add up to one.
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      wheel_angle_ += wheel->angleDelta().y();
+      const int notches = wheel_angle_ / kWheelNotch;
+      wheel_angle_ -= notches * kWheelNotch;
+      if (notches != 0) ZoomAt(wheel->position().toPoint(), notches);
+      return true;
+    }
     case QEvent::ContextMenu: {
       menu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
@@ -126,10 +146,23 @@ QString TPlaneInteraction::PointerText(QPoint at) const {
 
 void TPlaneInteraction::ZoomTo(QPoint from, QPoint to) {
   TView zoomed;
-  const TZoomResult result = ZoomIn(parts_.shown(), parts_.image.Width, parts_.image.Height,
-                                    {from.x(), from.y(), to.x(), to.y()}, zoomed);
+  const TView shown = parts_.shown();
+  const int width = parts_.image.Width, height = parts_.image.Height;
+  const TZoomResult result =
+      ZoomIn(shown, width, height, {from.x(), from.y(), to.x(), to.y()}, zoomed);
   if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
+    Apply(TextsWithinHalfAPixel(zoomed, shown, width, height));
+  else
+    Report(result);
+}
+
+void TPlaneInteraction::ZoomAt(QPoint at, int notches) {
+  TView zoomed;
+  const int width = parts_.image.Width, height = parts_.image.Height;
+  const TZoomResult result = ZoomAbout(parts_.shown(), width, height, at.x(), at.y(),
+                                       std::pow(kWheelZoomFactor, -notches), zoomed);
+  if (result == TZoomResult::Zoomed)
+    Apply(TextsWithinHalfAPixel(zoomed, zoomed, width, height));
   else
     Report(result);
 }
@@ -138,7 +171,7 @@ void TPlaneInteraction::ZoomOut() {
   TView zoomed;
   const TZoomResult result = platform::qt::ZoomOut(parts_.shown(), zoomed);
   if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
+    Apply(TextsWithinHalfAPixel(zoomed, zoomed, parts_.image.Width, parts_.image.Height));
   else
     Report(result);
 }
@@ -151,13 +184,20 @@ void TPlaneInteraction::PreviousView() {
   Show(texts);
 }
 
-void TPlaneInteraction::Apply(const TView& view) {
+void TPlaneInteraction::ShowControlPanel() {
+  parts_.panel.SetVisible(true);
+  if (QWidget* window = PeerOf(parts_.panel)) {
+    window->raise();
+    window->activateWindow();
+  }
+}
+
+void TPlaneInteraction::Apply(const TTexts& texts) {
   TTexts before;
   for (std::size_t i = 0; i < before.size(); ++i) before[i] = parts_.ranges[i]->Text();
   history_.push_back(before);
   previous_->setEnabled(true);
-  Show({ShortestDecimal(view.x1), ShortestDecimal(view.x2), ShortestDecimal(view.y1),
-        ShortestDecimal(view.y2)});
+  Show(texts);
 }
 
 // Types the texts into the range boxes and presses Start, as the user would.

@@ -1,11 +1,12 @@
-// What the plane's window offers beyond showing the picture: a context menu and shortcuts to
-// save and copy the picture, zooming by dragging a rectangle, Zoom Out and Previous View, and a
-// tip with the world coordinates under the pointer.
+// What the plane's window offers beyond showing the picture: a context menu and shortcuts (from
+// either window) to save and copy the picture, Zoom Out and Previous View, zooming by dragging
+// a rectangle or turning the wheel, a crosshair and a tip with the world coordinates under the
+// pointer.
 //
-// A zoom acts through the panel, as a user would: it writes the new ranges into the four range
-// boxes and clicks Start, so a zoom during a drawing is a Start during a drawing, and the
-// picture is the one those texts draw anywhere else. Nothing here runs unless the user drags,
-// right-clicks, presses a shortcut or points at the plane.
+// The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
+// would: it writes the new ranges into the four range boxes and clicks Start, so a zoom during a
+// drawing is a Start during a drawing, and the picture is the one those texts draw anywhere else.
+// Nothing here runs unless the user drags, right-clicks, presses a shortcut or points at the plane.
 #pragma once
 
 #include <QObject>
@@ -28,7 +29,8 @@ namespace platform::qt {
 
 // The controls the plane's additions work through.
 struct TPlaneParts {
-  TForm& window;                 // the plane's window, whose shortcuts these are
+  TForm& window;                 // the plane's window
+  TForm& panel;                  // the panel's window; the shortcuts work from both
   TImage& image;                 // the picture on the plane
   std::array<TEdit*, 4> ranges;  // the boxes for x1, x2, y1 and y2
   TButton& start;                // pressed after a zoom
@@ -45,8 +47,13 @@ class TPlaneInteraction : public QObject {
   void CopyPicture();
   void ZoomOut();
   void PreviousView();
+  // Shows the panel (closing it only hides it) and makes it the active window.
+  void ShowControlPanel();
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
+  // Zooms about a pixel position of the plane by the wheel's factor, notches times: in for
+  // notches above 0, out below.
+  void ZoomAt(QPoint at, int notches);
 
   // Writes the picture's PNG file, the renderer's bytes, replacing an existing file only with
   // a complete one; on failure returns false with the reason.
@@ -59,14 +66,15 @@ class TPlaneInteraction : public QObject {
   QAction* CopyAction() const { return copy_; }
   QAction* ZoomOutAction() const { return zoom_out_; }
   QAction* PreviousViewAction() const { return previous_; }
+  QAction* ShowPanelAction() const { return show_panel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  using TTexts = std::array<std::string, 4>;
+  using TTexts = TViewTexts;
 
-  void Apply(const TView& view);
+  void Apply(const TTexts& texts);
   void Show(const TTexts& texts);
   void Report(TZoomResult result);
   QWidget* Plane() const;
@@ -77,7 +85,9 @@ class TPlaneInteraction : public QObject {
   QAction* copy_ = nullptr;
   QAction* zoom_out_ = nullptr;
   QAction* previous_ = nullptr;
+  QAction* show_panel_ = nullptr;
   QRubberBand* band_ = nullptr;
+  int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;
   QPoint drag_from_;
   std::vector<TTexts> history_;  // the range texts before each zoom, latest last

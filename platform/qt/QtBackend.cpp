@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "BusyFeedback.h"
 #include "ErrorBox.h"
+#include "LineEdit.h"
 
 namespace platform::qt {
 namespace {
@@ -85,18 +87,20 @@ class TImageWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  // Schedules a repaint of what was drawn since the last look, if the canvas drew anything.
+  // Schedules a repaint of every pixel written since the last look, through the canvas or
+  // straight into the rows: the screen must never keep a picture the bitmap no longer holds
+  // (a Start that fills the plane white and then fails draws nothing through the canvas).
   // Paced, it waits until a screen refresh has passed since the last repaint: a scan hands
   // out columns far faster than any screen shows them, and every repaint costs the same
   // whatever it shows. What is not repainted yet stays due for the next call.
   void ScheduleChanges(bool paced) {
     const TBitmap* bitmap = image_.Picture.Bitmap();
-    if (bitmap == nullptr || bitmap->ChangeCount() == seen_changes_) return;
-    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
-    seen_changes_ = bitmap->ChangeCount();
-    last_repaint_.start();
+    if (bitmap == nullptr) return;
     const QRect area = ToRect(bitmap->Touched());
-    if (!area.isEmpty()) update(area);
+    if (area.isEmpty()) return;
+    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
+    last_repaint_.start();
+    update(area);
   }
 
  protected:
@@ -144,7 +148,6 @@ class TImageWidget : public QWidget {
   static constexpr qint64 kRefreshMs = 10;  // faster than the screens that show it
 
   TImage& image_;
-  std::uint64_t seen_changes_ = 0;
   QElapsedTimer last_repaint_;
   QImage shown_;
   std::array<TRGBQuad, 256> table_{};
@@ -173,6 +176,7 @@ TQtBackend::~TQtBackend() {
 void TQtBackend::Clicked(TButton& button) {
   if (busy_ && !button.ClickableWhileBusy) {
     waiting_clicks_.push_back(&button);
+    ShowWaitingTitle();
     return;
   }
   RunHandler(button);
@@ -186,6 +190,7 @@ void TQtBackend::RunWaitingClick() {
   if (waiting_clicks_.empty()) return;
   TButton* button = waiting_clicks_.front();
   waiting_clicks_.erase(waiting_clicks_.begin());
+  ShowWaitingTitle();
   RunHandler(*button);
 }
 
@@ -193,9 +198,9 @@ void TQtBackend::RunWaitingClick() {
 // is kept until the outermost handler has returned: the window stays on screen, showing the
 // drawing to its end, and then closes and ends the program.
 void TQtBackend::RunHandler(TButton& button) {
-  ++handlers_running_;
+  if (handlers_running_++ == 0) handler_started_.start();
   if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-  --handlers_running_;
+  if (--handlers_running_ == 0) ShowBusyCursor(false);
   ScheduleChangedImages();
   if (handlers_running_ == 0 && close_pending_ && Application != nullptr &&
       Application->MainForm() != nullptr) {
@@ -207,7 +212,32 @@ void TQtBackend::RunHandler(TButton& button) {
 bool TQtBackend::MayClose(const TForm& form) {
   if (!IsMainForm(form) || handlers_running_ == 0) return true;
   close_pending_ = true;
+  ShowWaitingTitle();
   return false;
+}
+
+void TQtBackend::ShowBusyState() {
+  if (handlers_running_ > 0 && handler_started_.isValid() &&
+      handler_started_.elapsed() >= kBusyCursorDelayMs)
+    ShowBusyCursor(true);
+}
+
+// One cursor for the whole application: both windows, whatever control is under the pointer.
+void TQtBackend::ShowBusyCursor(bool shown) {
+  if (shown == busy_cursor_) return;
+  busy_cursor_ = shown;
+  if (shown)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TQtBackend::ShowWaitingTitle() {
+  if (Application == nullptr || Application->MainForm() == nullptr) return;
+  const TForm& plane = *Application->MainForm();
+  if (QWidget* window = AsWidget(plane))
+    window->setWindowTitle(
+        ToQString(WaitingTitle(plane.Caption(), !waiting_clicks_.empty(), close_pending_)));
 }
 
 // While the program waits for a long computation its own event rounds are far apart: events
@@ -216,6 +246,7 @@ bool TQtBackend::MayClose(const TForm& form) {
 void TQtBackend::ProcessMessagesWhileBusy() {
   if (busy_) return;
   busy_ = true;
+  ShowBusyState();
   ScheduleChangedImages(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   busy_ = false;
@@ -230,6 +261,10 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
   switch (control.Kind()) {
     case TControlKind::Form:
       widget = new TFormWidget(static_cast<TForm&>(control));
+      // The forms have a fixed size, so their frames offer no maximise button.
+      widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint);
       break;
     case TControlKind::Panel:
       widget = new QWidget(parent);
@@ -250,7 +285,7 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
       break;
     }
     case TControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TLineEdit(parent);
       edit->setMaxLength(std::numeric_limits<int>::max());  // the boxes have no length limit
       QObject::connect(edit, &QLineEdit::textEdited, edit, [&control](const QString& text) {
         control.TextEditedByUser(text.toUtf8().toStdString());
@@ -315,6 +350,7 @@ void TQtBackend::ControlChanged(TControl& control) {
   switch (control.Kind()) {
     case TControlKind::Form: {
       widget->setWindowTitle(caption);
+      if (IsMainForm(static_cast<TForm&>(control))) ShowWaitingTitle();
       widget->setFont(ToQFont(control.Font));
       widget->move(control.Left, control.Top);
       widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
@@ -371,6 +407,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 }
 
 void TQtBackend::ProcessMessages() {
+  ShowBusyState();
   ScheduleChangedImages(true);
   RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -386,7 +423,11 @@ void TQtBackend::MainFormClosed() {
 
 void TQtBackend::ShowError(std::string_view text) {
   ScheduleChangedImages();
+  // The box waits for the user, not the program: the busy cursor leaves while it is up, and
+  // comes back a moment after it should a drawing go on.
+  ShowBusyCursor(false);
   ShowErrorBox(ToQString(text));
+  handler_started_.start();
 }
 
 void TQtBackend::Halt(int exit_code) {

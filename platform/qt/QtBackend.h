@@ -3,6 +3,7 @@
 // the error box.
 #pragma once
 
+#include <QElapsedTimer>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,11 @@ class TQtBackend : public TBackend {
 
   void RunWaitingClick();
   void RunHandler(TButton& button);
+  // Shows the busy cursor once a drawing has run a moment, and in the plane's title what
+  // waits for it; both go when the drawing ends.
+  void ShowBusyState();
+  void ShowBusyCursor(bool shown);
+  void ShowWaitingTitle();
 
   std::vector<TImage*> images_;
   bool busy_ = false;  // letting events through while the program waits
@@ -54,6 +60,8 @@ class TQtBackend : public TBackend {
   std::vector<const TControl*> constructing_;  // forms built but not yet shown
   int handlers_running_ = 0;                   // click handlers running, nested by rounds of events
   bool close_pending_ = false;                 // the main form was closed while a handler ran
+  QElapsedTimer handler_started_;              // when the outermost handler began
+  bool busy_cursor_ = false;                   // the application shows the busy cursor
 };
 
 // The widget that shows a control's form, for tests and the window layer.

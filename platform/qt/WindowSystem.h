@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::qt {
 
@@ -19,5 +20,17 @@ std::string ChosenPlatform(const char* wayland_display, const char* display,
 // Sets QT_QPA_PLATFORM from the process's environment as ChosenPlatform decides; call it
 // before the QApplication is made.
 void ChooseWindowSystem();
+
+// Held around the making of the QApplication. Should Qt find no window system to open (no
+// display set, or one that cannot be reached), the program prints the given line on standard
+// error and ends with the exit status, in place of Qt's abort and its advice to reinstall.
+// Qt's messages meanwhile are held back, and passed on when Qt came up.
+class TWindowSystemGuard {
+ public:
+  TWindowSystemGuard(std::string line, int exit_status);
+  ~TWindowSystemGuard();
+  TWindowSystemGuard(const TWindowSystemGuard&) = delete;
+  TWindowSystemGuard& operator=(const TWindowSystemGuard&) = delete;
+};
 
 }  // namespace platform::qt

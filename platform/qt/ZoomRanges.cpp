@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Decimal.h"
+
 namespace platform::qt {
 namespace {
 
@@ -56,6 +58,32 @@ TZoomResult ZoomOut(const TView& shown, TView& zoomed) {
     return TZoomResult::TooLarge;
   zoomed = view;
   return TZoomResult::Zoomed;
+}
+
+TZoomResult ZoomAbout(const TView& shown, int width, int height, int col, int row, double factor,
+                      TView& zoomed) {
+  if (Empty(shown) || width <= 0 || height <= 0) return TZoomResult::NoView;
+  const long double px = WorldAt(shown.x1, shown.x2, std::clamp(col, 0, width), width);
+  const long double py = WorldAt(shown.y2, shown.y1, std::clamp(row, 0, height), height);
+  const auto scaled = [factor](long double about, double end) {
+    return about + (end - about) * factor;
+  };
+  TView view;
+  if (!Store(scaled(px, shown.x1), view.x1) || !Store(scaled(px, shown.x2), view.x2) ||
+      !Store(scaled(py, shown.y1), view.y1) || !Store(scaled(py, shown.y2), view.y2))
+    return TZoomResult::TooLarge;
+  if (Empty(view)) return TZoomResult::Collapsed;
+  zoomed = view;
+  return TZoomResult::Zoomed;
+}
+
+TViewTexts TextsWithinHalfAPixel(const TView& view, const TView& grid, int width, int height) {
+  const long double half_column =
+      std::fabs(static_cast<long double>(grid.x2) - grid.x1) / (2 * width);
+  const long double half_row =
+      std::fabs(static_cast<long double>(grid.y2) - grid.y1) / (2 * height);
+  return {ShortestDecimalWithin(view.x1, half_column), ShortestDecimalWithin(view.x2, half_column),
+          ShortestDecimalWithin(view.y1, half_row), ShortestDecimalWithin(view.y2, half_row)};
 }
 
 }  // namespace platform::qt

@@ -3,6 +3,9 @@
 // layer feeds it positions and turns its answers into the texts of the range boxes.
 #pragma once
 
+#include <array>
+#include <string>
+
 namespace platform::qt {
 
 // The ranges of a view, as the range boxes give them: x from x1 at the left edge to x2 at the
@@ -39,5 +42,24 @@ TZoomResult ZoomIn(const TView& shown, int width, int height, TPixelRect rect, T
 
 // Each range twice as wide about its centre.
 TZoomResult ZoomOut(const TView& shown, TView& zoomed);
+
+// One notch of the mouse wheel zooms by this factor, in or out.
+inline constexpr double kWheelZoomFactor = 2.0;
+// The angle of one notch, in Qt's and the window systems' eighths of a degree.
+inline constexpr int kWheelNotch = 120;
+
+// The view zoomed about the pixel position (col, row) of a width by height plane showing shown:
+// each range scaled by factor (under 1 zooms in), the world point at that position staying
+// where it is.
+TZoomResult ZoomAbout(const TView& shown, int width, int height, int col, int row, double factor,
+                      TView& zoomed);
+
+// The four texts of a view, x1, x2, y1 and y2, as the range boxes take them.
+using TViewTexts = std::array<std::string, 4>;
+
+// The texts for the ends of view, each the shortest decimal within half a pixel of a width by
+// height plane showing grid: the numbers a person would type for places picked on that plane
+// ("-1.48", not "-1.4800959999999999").
+TViewTexts TextsWithinHalfAPixel(const TView& view, const TView& grid, int width, int height);
 
 }  // namespace platform::qt

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <memory>
@@ -42,6 +44,32 @@ inline ::testing::AssertionResult PlaneEquals(const QImage& golden) {
         return ::testing::AssertionFailure()
                << "pixel (" << col << ", " << row << ") is " << int(bitmap.ScanLine(row)[col])
                << ", golden " << golden.pixelIndex(col, row);
+  return ::testing::AssertionSuccess();
+}
+
+// Compares what the plane's window shows (its window system's copy, as the screen holds it
+// once waiting repaints are done) with the bitmap, pixel by pixel through the colour table.
+inline ::testing::AssertionResult ScreenShowsBitmap() {
+  QApplication::processEvents();
+  const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
+  QWidget* image = platform::qt::PeerOf(graph2d::Draw2D->Image1);
+  const QPoint at = image->mapTo(image->window(), QPoint(0, 0));
+  const QImage shown =
+      image->screen()
+          ->grabWindow(image->window()->winId(), at.x(), at.y(), bitmap.Width(), bitmap.Height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != QSize(bitmap.Width(), bitmap.Height()))
+    return ::testing::AssertionFailure() << "the screen's copy of the plane has the wrong size";
+  for (int row = 0; row < bitmap.Height(); ++row)
+    for (int col = 0; col < bitmap.Width(); ++col) {
+      const platform::TRGBQuad& q = bitmap.ColorTable()[bitmap.ScanLine(row)[col]];
+      if (shown.pixel(col, row) != qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue))
+        return ::testing::AssertionFailure()
+               << "the screen shows pixel (" << col << ", " << row << ") as #"
+               << QString::number(shown.pixel(col, row) & 0xFFFFFF, 16).toStdString()
+               << ", the bitmap holds index " << int(bitmap.ScanLine(row)[col]);
+    }
   return ::testing::AssertionSuccess();
 }
 

@@ -13,12 +13,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <array>
 #include <functional>
 #include <memory>
@@ -180,8 +182,10 @@ TEST_F(PlaneInteractionTest, DragWritesTheRectanglesRangesAndDrawsTheRenderersPi
     TTexts texts;
   } cases[] = {
       {{100, 150}, {300, 350}, {"-1.3", "0.1", "-0.95", "0.45"}},
-      // Any corner first; the left edge stays x1 and the bottom edge y1.
-      {{461, 3}, {37, 499}, {"-1.741", "1.227", "-1.993", "1.479"}},
+      // Any corner first; the left edge stays x1 and the bottom edge y1. Each end is the
+      // shortest number within half a pixel (0.0035 here) of its exact place, -1.741 to 1.227
+      // and -1.993 to 1.479.
+      {{461, 3}, {37, 499}, {"-1.74", "1.23", "-1.99", "1.48"}},
       // Beyond the plane the rectangle stops at its edges: the whole view again.
       {{-40, -70}, {900, 640}, kDefaultRanges},
   };
@@ -347,6 +351,91 @@ TEST_F(PlaneInteractionTest, CopyPutsThePictureOnTheClipboard) {
             expected.convertToFormat(QImage::Format_RGB32));
 }
 
+// Ctrl+C, Ctrl+S, Ctrl+minus and Alt+Left act from either window: after Start the panel is the
+// active one, with Start focused.
+TEST_F(PlaneInteractionTest, ShortcutsActFromEitherWindow) {
+  const TTexts zoomed_out = {"-3.75", "3.25", "-3.75", "3.25"};
+  for (const platform::TForm* form :
+       {static_cast<platform::TForm*>(Control_Panel), static_cast<platform::TForm*>(Draw2D)}) {
+    SCOPED_TRACE(form->Caption());
+    QWidget* window = platform::qt::PeerOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    if (form == Control_Panel) Peer<QWidget>(Control_Panel->Button1)->setFocus();
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(500, 500));
+
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(RangeTexts(), zoomed_out);
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(RangeTexts(), kDefaultRanges);
+
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      asked = dialog != nullptr;
+      if (dialog != nullptr) dialog->reject();
+    });
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(asked) << "Ctrl+S opened no file dialog";
+  }
+}
+
+// A notch of the wheel zooms in (away from the user) or out by 2 about the pointer, through the
+// range boxes and Start; the numbers are the shortest within half a pixel of the new view.
+TEST_F(PlaneInteractionTest, TheWheelZoomsAboutThePointer) {
+  EXPECT_EQ(Plane()->cursor().shape(), Qt::CrossCursor);
+  const auto turn = [](QPoint at, int angle) {
+    QWheelEvent wheel(QPointF(at), QPointF(Plane()->mapToGlobal(at)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Plane(), &wheel);
+  };
+  const struct {
+    QPoint at;
+    std::vector<int> angles;
+    TTexts texts;
+  } cases[] = {
+      {{250, 250}, {120}, {"-1.125", "0.625", "-1.125", "0.625"}},
+      {{250, 250}, {-120}, kDefaultRanges},                  // and back out about the same point
+      {{0, 500}, {60, 60}, {"-2", "-0.25", "-2", "-0.25"}},  // half notches add up
+      {{500, 0}, {-240}, {"-7.25", "-0.25", "-7.25", "-0.25"}},  // two notches at once
+      {{100, 100}, {30}, {"-7.25", "-0.25", "-7.25", "-0.25"}},  // under a notch: nothing yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts[0].toStdString());
+    for (const int angle : c.angles) turn(c.at, angle);
+    EXPECT_EQ(RangeTexts(), c.texts);
+    EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, c.texts)));
+  }
+}
+
+// Return in any box of the panel presses Start.
+TEST_F(PlaneInteractionTest, ReturnInABoxPressesStart) {
+  for (platform::TEdit* box :
+       {&Control_Panel->EditX1, &Control_Panel->EditX2, &Control_Panel->EditY1,
+        &Control_Panel->EditY2, &Control_Panel->EditRov}) {
+    SCOPED_TRACE(box->Name());
+    controlpanel::EquationText.clear();
+    QTest::keyClick(Peer<QLineEdit>(*box), Qt::Key_Return);
+    EXPECT_EQ(controlpanel::EquationText, kDefaultEquation.toStdString());
+  }
+}
+
+// Closing the panel only hides it; the plane's menu brings it back, active.
+TEST_F(PlaneInteractionTest, ShowControlPanelBringsBackTheClosedPanel) {
+  QWidget* panel = platform::qt::PeerOf(*Control_Panel);
+  panel->close();
+  QApplication::processEvents();
+  ASSERT_FALSE(panel->isVisible());
+  ASSERT_TRUE(interaction->Menu()->actions().contains(interaction->ShowPanelAction()));
+  interaction->ShowPanelAction()->trigger();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(Control_Panel->Visible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+}
+
 TEST_F(PlaneInteractionTest, TipShowsTheWorldCoordinatesUnderThePointer) {
   const struct {
     QPoint at;
@@ -367,6 +456,7 @@ int main(int argc, char** argv) {
   QApplication qt_application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   paneldriver::CreateWindows();
+  controlpanel::AttachPanelKeys();
   interaction = controlpanel::AttachPlaneInteraction();
   const int result = RUN_ALL_TESTS();
   interaction.reset();  // while Qt is still there

@@ -2,20 +2,28 @@
 // same panel and scan the renderer runs, and the plane's bitmap must come out identical.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
 #include "Application.h"
+#include "BusyFeedback.h"
 #include "ControlPanel.h"
+#include "Decimal.h"
 #include "Graph2d_256_2005.h"
+#include "LineEdit.h"
 #include "PanelDriver.h"
 #include "QtBackend.h"
 #include "WindowSystem.h"
@@ -113,6 +121,87 @@ TEST_F(WindowTest, EditBoxesTakeTextsOfAnyLength) {
   EXPECT_EQ(Peer<QLineEdit>(Control_Panel->EditX2)->text().size(), qsizetype(long_range.size()));
 }
 
+// Closes every error box as soon as it is up, while it lives.
+class TErrorBoxCloser {
+ public:
+  TErrorBoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    timer_.start(0);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// A pasted or dropped text keeps its first line only: the box shows what Start reads.
+TEST_F(WindowTest, PastedTextKeepsItsFirstLine) {
+  const TErrorBoxCloser closer;  // for what a text with its line break would draw
+  QLineEdit* x2 = Peer<QLineEdit>(Control_Panel->EditX2);
+  QLineEdit* equation = Peer<QLineEdit>(Control_Panel->EditRov);
+  // The ways a text arrives whole; each replaces what the box holds.
+  const std::pair<const char*, std::function<void(QLineEdit*, const QString&)>> ways[] = {
+      {"Ctrl+V",
+       [](QLineEdit* box, const QString& text) {
+         QApplication::clipboard()->setText(text);
+         box->selectAll();
+         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"the context menu's Paste",
+       [](QLineEdit* box, const QString& text) {
+         QApplication::clipboard()->setText(text);
+         box->selectAll();
+         QTimer::singleShot(0, [] {
+           QWidget* menu = QApplication::activePopupWidget();
+           ASSERT_NE(menu, nullptr);
+           QAction* paste = platform::qt::TLineEdit::PasteAction(*menu);
+           ASSERT_NE(paste, nullptr);
+           paste->trigger();
+           menu->close();
+         });
+         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 box->mapToGlobal(QPoint(5, 5)));
+         QApplication::sendEvent(box, &event);
+         QApplication::processEvents();
+       }},
+      {"a drop",
+       [](QLineEdit* box, const QString& text) {
+         box->clear();
+         QMimeData dropped;
+         dropped.setText(text);
+         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+         // Straight to the box: outside a drag that Qt runs, the application would not route it.
+         static_cast<QObject*>(box)->event(&event);
+       }},
+  };
+  const struct {
+    QLineEdit* box;
+    const char* pasted;
+    const char* kept;
+  } cases[] = {
+      {x2, "1.5\n", "1.5"},
+      {x2, "2.5\r\n7", "2.5"},
+      {x2,
+       "3\u2028"
+       "4",
+       "3"},
+      {x2, "\n9", ""},
+      {equation, "x*y-1\n", "x*y-1"},
+  };
+  for (const auto& [way, paste] : ways)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(way) + ": " + c.pasted);
+      paste(c.box, QString::fromUtf8(c.pasted));
+      EXPECT_EQ(c.box->text(), QString::fromUtf8(c.kept));
+      ClickStart();
+      if (c.box == x2)
+        EXPECT_EQ(Draw2D->X2, platform::Val(c.kept));
+      else
+        EXPECT_EQ(controlpanel::EquationText, c.kept);
+    }
+}
+
 TEST_F(WindowTest, TypedInputsReachTheScan) {
   Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
   Type(Control_Panel->EditX1, QStringLiteral("-1,5"));  // the range box reads this as 1
@@ -179,6 +268,48 @@ TEST_F(WindowTest, StartDuringScanRestartsAndTheInterruptedScanEndsAfterIt) {
   EXPECT_TRUE(PlaneEquals(Golden("default.png")));
 }
 
+// However a Start ends, the plane on the screen shows the bitmap as that Start left it: each
+// case first puts a circle on the screen, so a screen that kept its old copy shows it.
+TEST_F(WindowTest, TheScreenShowsTheBitmapHoweverAStartEnds) {
+  const struct {
+    const char* how;
+    const char* equation;
+    const char* x1;
+    const char* x2;
+    bool nested;  // the case's Start is pressed during the circle's drawing
+  } cases[] = {
+      {"the drawing ends", "x*y-1", "-2", "1.5", false},
+      {"an error box", "(x", "-2", "1.5", false},
+      {"a fault before anything is drawn", "x^2+y^2-1", "1", "1", false},
+      {"a nested Start that ends in a fault", "x^2+y^2-1", "1", "1", true},
+      {"a nested Start that draws", "x*y-1", "-2", "1.5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetDefaults();
+    Type(Control_Panel->EditRov, QStringLiteral("x^2+y^2-1"));
+    const auto type_case = [&c] {
+      Type(Control_Panel->EditRov, QString::fromUtf8(c.equation));
+      Type(Control_Panel->EditX1, QString::fromUtf8(c.x1));
+      Type(Control_Panel->EditX2, QString::fromUtf8(c.x2));
+    };
+    const TErrorBoxCloser closer;
+    if (c.nested) {
+      QTimer::singleShot(0, [&type_case] {
+        type_case();
+        ClickStart();
+      });
+      ClickStart();
+    } else {
+      ClickStart();
+      ASSERT_TRUE(paneldriver::ScreenShowsBitmap()) << "the circle";
+      type_case();
+      ClickStart();
+    }
+    EXPECT_TRUE(paneldriver::ScreenShowsBitmap());
+  }
+}
+
 TEST_F(WindowTest, ClosingThePanelOnlyHidesIt) {
   QWidget* panel = platform::qt::PeerOf(*Control_Panel);
   panel->close();
@@ -209,6 +340,34 @@ TEST_F(WindowTest, StartClickedWhileBusyWaitsForTheNextRoundOfEvents) {
   platform::Application->ProcessMessages();                     // the scan's next round
   EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
   EXPECT_TRUE(PlaneEquals(Golden("unit-circle-default-window.png")));
+}
+
+// A drawing that takes its time shows the busy cursor over the windows; a Start clicked while
+// the program waits for a computation shows in the plane's title that it waits, and runs at
+// the next round of events. Both signs go when the drawing ends. The drawing is made slow, and
+// the wait for a computation made, by the test itself, from the drawing's first round.
+TEST_F(WindowTest, ALongDrawingShowsTheBusyCursorAndWhatWaitsForIt) {
+  QWidget* plane = platform::qt::PeerOf(*Draw2D);
+  bool checked = false;
+  QTimer::singleShot(0, [&checked, plane] {
+    checked = true;
+    QThread::msleep(platform::kBusyCursorDelayMs + 50);
+    QTimer::singleShot(0, [] {
+      Type(Control_Panel->EditRov, QStringLiteral("x*y-1"));
+      ClickStart();
+    });
+    platform::Application->Backend().ProcessMessagesWhileBusy();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(plane->windowTitle(),
+              QStringLiteral("Implicit Curve f(x,y)=0 (waiting for the column to finish)"));
+    EXPECT_NE(controlpanel::EquationText, "x*y-1") << "the Start did not wait";
+  });
+  ClickStart();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(controlpanel::EquationText, "x*y-1");
+  EXPECT_EQ(plane->windowTitle(), QStringLiteral("Implicit Curve f(x,y)=0"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
@@ -254,6 +413,8 @@ TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
       closed_during_scan = true;
       QWidget* plane = platform::qt::PeerOf(*Draw2D);
       plane->close();
+      EXPECT_EQ(plane->windowTitle(),
+                QStringLiteral("Implicit Curve f(x,y)=0 (closing when the drawing ends)"));
       // The plane stays on screen while the scan draws on.
       QTimer::singleShot(0,
                          [plane, &shown_after_close] { shown_after_close += plane->isVisible(); });

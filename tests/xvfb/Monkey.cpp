@@ -1,6 +1,7 @@
 // A monkey for the real windows: random clicks on every control, random typing (any character
-// a keyboard can produce, long texts, pasted text), Tab and Enter, Start during drawings, and
-// closing the windows, for a given time. After every step it checks that the program still
+// a keyboard can produce, long texts, pasted text), Tab and Enter and the shortcuts, drags, the
+// wheel and the menu on the plane, Start during drawings, and closing the windows, for a given
+// time. After every step it checks that the program still
 // answers: once no drawing runs, Start on known inputs draws the known picture within
 // seconds. Exit and closing the plane end the program with code 0, and it is started again.
 //
@@ -24,7 +25,7 @@ using namespace xdriver;
 using Clock = std::chrono::steady_clock;
 
 const QString kPanelTitle = QStringLiteral("^Control_Panel$");
-const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0$");
+const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \\(.*\\))?$");
 const QString kErrorTitle = QStringLiteral("^Error$");
 
 // Where the panel's controls lie, in its own pixels.
@@ -58,10 +59,40 @@ const QString kCharacters = QStringLiteral(
     "\u011a\u0160\u010c\u0158\u017d\u00c1\u00c9\u00a7\u00b0\u00b4\u00a8\u00df\u20ac\u00d7\u00f7"
     "\u03c0\u221a\u2212\u00b2\u00b3\u00bd\u4e2d\u0416");
 
-const char* const kKeys[] = {"Tab",    "shift+Tab", "Return", "KP_Enter", "space",  "BackSpace",
-                             "Delete", "Home",      "End",    "Left",     "Right",  "Escape",
-                             "ctrl+a", "ctrl+c",    "ctrl+v", "ctrl+x",   "ctrl+z", "ctrl+shift+z",
-                             "Menu",   "Down",      "Up",     "Insert",   "F1",     "ctrl+Return"};
+const char* const kKeys[] = {
+    "Tab",    "shift+Tab", "Return",      "KP_Enter",     "space",    "BackSpace", "Delete",
+    "Home",   "End",       "Left",        "Right",        "Escape",   "ctrl+a",    "ctrl+c",
+    "ctrl+v", "ctrl+x",    "ctrl+z",      "ctrl+shift+z", "Menu",     "Down",      "Up",
+    "Insert", "F1",        "ctrl+Return", "ctrl+minus",   "alt+Left", "ctrl+s",    "shift+Insert"};
+
+// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Show Control Panel.
+constexpr int kPlaneMenuItems = 5;
+
+// Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
+// Shift), once. xdotool types a character the map lacks by binding it to a spare key for that
+// one key and binding the key back: two keyboard-map changes per character, which every client
+// of the display re-reads. The program takes under a millisecond for each, but openbox takes
+// tens, and it is openbox that handles Alt+F4: a long text of such characters kept a close
+// waiting for seconds (docs/robustness.md). Real keyboards do not change their map for every
+// key, so the monkey types through a map set once.
+void MapCharacters(const QString& characters) {
+  QStringList spare;
+  for (const QString& line : Run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")}).split('\n')) {
+    const QStringList words = line.simplified().split(' ');
+    if (words.size() == 3 && words[0] == QLatin1String("keycode") && words[2] == QLatin1String("="))
+      spare << words[1];
+  }
+  QStringList keysyms;
+  for (const QChar c : characters)
+    if (c.unicode() > 0x7e)
+      keysyms << QStringLiteral("U%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+  QStringList args;
+  for (int key = 0; key < spare.size() && 2 * key < keysyms.size(); ++key)
+    args << QStringLiteral("-e")
+         << QStringLiteral("keycode %1 = %2 %3")
+                .arg(spare[key], keysyms[2 * key], keysyms.value(2 * key + 1, keysyms[2 * key]));
+  if (!args.isEmpty()) Run(QStringLiteral("xmodmap"), args);
+}
 
 class TMonkey {
  public:
@@ -229,7 +260,7 @@ class TMonkey {
     } else if (what <= 37) {
       // One of the plane's menu commands; Escape then leaves a file dialog or a box it opened.
       const QPoint at = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
-      const int downs = Pick(0, 4);
+      const int downs = Pick(0, kPlaneMenuItems - 1);
       Note(QStringLiteral("plane menu, item %1").arg(downs));
       Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                QStringLiteral("click"), QStringLiteral("3")});
@@ -238,6 +269,18 @@ class TMonkey {
       Key(QStringLiteral("Return"));
       Sleep(500);
       Key(QStringLiteral("Escape"));
+    } else if (what <= 39) {
+      // The wheel over the plane: a few notches in or out about the pointer, now and then
+      // half a notch (a finer wheel or a touchpad adds those up).
+      const QPoint at = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
+      const bool in = Chance(50);
+      const int notches = Pick(1, 3);
+      Note(QStringLiteral("wheel %1 %2").arg(in ? "in" : "out").arg(notches));
+      QStringList args{QStringLiteral("mousemove"), QString::number(at.x()),
+                       QString::number(at.y())};
+      for (int i = 0; i < notches; ++i)
+        args << QStringLiteral("click") << (in ? QStringLiteral("4") : QStringLiteral("5"));
+      Xdotool(args);
     } else if (what <= 55) {
       const QString text = RandomText(Chance(10) ? Pick(100, 400) : Pick(1, 30));
       Note(QStringLiteral("type ") + text);
@@ -320,10 +363,10 @@ class TMonkey {
   }
 
   // Makes the window the active one, so that the window manager's close key reaches it;
-  // whether it is.
+  // whether it is. The plane's title may carry what waits for a drawing after its caption.
   bool Activate(const QString& window, const QString& title) {
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    if (FocusedWindowName() == title) return true;
+    if (FocusedWindowName().startsWith(title)) return true;
     Note(QStringLiteral("could not activate ") + title);
     return false;
   }
@@ -403,6 +446,7 @@ int main(int argc, char** argv) {
                             ? unsigned(qEnvironmentVariableIntValue("MONKEY_SEED"))
                             : unsigned(std::random_device{}());
   std::printf("monkey: %d s, seed %u\n", seconds, seed);
+  MapCharacters(kCharacters);
   TMonkey monkey(seconds, log_dir, seed);
   if (!monkey.LoadPictures()) {
     std::fprintf(stderr, "monkey: the renderer failed\n");

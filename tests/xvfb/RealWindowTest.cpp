@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <cstdlib>
 
@@ -165,6 +166,29 @@ TEST(RealWindowTest, ClosingThePlaneDuringADrawingKeepsItOnScreenUntilTheDrawing
   EXPECT_GT(progress, progress_at_close) << "the drawing did not go on after the close";
   EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+// The windows have a fixed size: each asks every window manager (through the Motif hints that
+// they all read) for a frame without a maximise button or function, and openbox offers none.
+TEST(RealWindowTest, TheFixedSizeWindowsOfferNoMaximise) {
+  constexpr unsigned kFunctionsGiven = 1, kDecorationsGiven = 2;
+  constexpr unsigned kMaximiseFunction = 1u << 4, kMaximiseButton = 1u << 6;
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  for (const QString& window : {program.panel, program.plane}) {
+    const QString hints = xdriver::Run(QStringLiteral("xprop"), {"-id", window, "_MOTIF_WM_HINTS"});
+    const auto match =
+        QRegularExpression(QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"))
+            .match(hints);
+    ASSERT_TRUE(match.hasMatch()) << "no Motif hints: " << hints.toStdString();
+    const unsigned given = match.captured(1).toUInt(nullptr, 16);
+    EXPECT_EQ(given & (kFunctionsGiven | kDecorationsGiven), kFunctionsGiven | kDecorationsGiven);
+    EXPECT_EQ(match.captured(2).toUInt(nullptr, 16) & kMaximiseFunction, 0u);
+    EXPECT_EQ(match.captured(3).toUInt(nullptr, 16) & kMaximiseButton, 0u);
+    const QString actions =
+        xdriver::Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_ALLOWED_ACTIONS"});
+    EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+  }
 }
 
 TEST(RealWindowTest, TheErrorBoxIsCentredOnTheScreenWithItsFrame) {

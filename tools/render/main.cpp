@@ -11,16 +11,9 @@
 
 namespace {
 
-constexpr int kExitDrawn = 0;
-constexpr int kExitDrawingError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitWriteError = 3;
-
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "implicit-curve-render: %s\n\n%s", why.c_str(),
-               controlpanel::Usage(controlpanel::TProgram::Renderer).c_str());
-  return kExitUsage;
-}
+using controlpanel::kExitDrawingError;
+using controlpanel::kExitWriteError;
+constexpr int kExitDrawn = controlpanel::kExitSuccess;
 
 int WriteError(const std::string& where, const std::string& why) {
   std::fprintf(stderr, "implicit-curve-render: cannot write %s: %s\n", where.c_str(), why.c_str());
@@ -33,17 +26,9 @@ int main(int argc, char** argv) {
   platform::UseUtf8Console();
   const platform::TProgramArguments arguments(argc, argv);
   controlpanel::TCommandLine line;
-  if (const auto error = controlpanel::ParseCommandLine(
+  if (const auto status = controlpanel::ReadCommandLine(
           controlpanel::TProgram::Renderer, arguments.Count(), arguments.Values(), line))
-    return UsageError(*error);
-  if (line.help) {
-    std::fputs(controlpanel::Usage(controlpanel::TProgram::Renderer).c_str(), stdout);
-    return kExitDrawn;
-  }
-  if (line.version) {
-    std::puts("implicit-curve-render " IMPLICIT_CURVE_VERSION);
-    return kExitDrawn;
-  }
+    return *status;
   platform::picture::RemoveTemporaryFileOnSignals();
 
   const headless::TRenderResult result =

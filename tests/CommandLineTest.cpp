@@ -1,0 +1,282 @@
+// Both programs' command lines: what they read, what they refuse and why, and that their help,
+// their manual pages and the README list the same options and exit statuses. The lists come
+// from the programs' own option table, so a new option is checked without touching this file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace controlpanel {
+namespace {
+
+std::optional<std::string> Parse(TProgram program, std::vector<const char*> args,
+                                 TCommandLine& line) {
+  args.insert(args.begin(), "program");
+  return ParseCommandLine(program, int(args.size()), args.data(), line);
+}
+
+constexpr TProgram kRenderer = TProgram::Renderer;
+constexpr TProgram kWindow = TProgram::Window;
+
+TEST(CommandLineTest, ReadsValuesInBothFormsAndFlags) {
+  TCommandLine line;
+  ASSERT_EQ(Parse(kRenderer,
+                  {"--equation", "-x^2+y", "--x1=-1,5", "--x2", "-2", "--y1=", "--no-axes",
+                   "--size", "64", "--threads=3", "--output", "-"},
+                  line),
+            std::nullopt);
+  EXPECT_EQ(line.inputs.equation, "-x^2+y");  // a value may begin with a minus
+  EXPECT_EQ(line.inputs.x1, "-1,5");
+  EXPECT_EQ(line.inputs.x2, "-2");
+  EXPECT_EQ(line.inputs.y1, "");
+  EXPECT_FALSE(line.inputs.axes);
+  EXPECT_EQ(line.size, 64);
+  EXPECT_EQ(line.threads, 3u);
+  EXPECT_EQ(line.output, "-");
+
+  TCommandLine window;
+  ASSERT_EQ(Parse(kWindow, {"--start", "--equation=--no-axes"}, window), std::nullopt);
+  EXPECT_TRUE(window.start);
+  EXPECT_EQ(window.inputs.equation, "--no-axes");  // the "=" form takes any text
+}
+
+TEST(CommandLineTest, HelpAndVersionInBothProgramsEndTheReading) {
+  for (const TProgram program : {kRenderer, kWindow})
+    for (const char* option : {"-h", "--help", "--version"}) {
+      SCOPED_TRACE(option);
+      TCommandLine line;
+      EXPECT_EQ(Parse(program, {"--x1", "1", option, "--bogus"}, line), std::nullopt);
+      EXPECT_TRUE(line.help || line.version);
+    }
+}
+
+TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    TProgram program;
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {kWindow, {"--start=1"}, "--start takes no value"},
+      {kRenderer, {"--no-axes=yes", "--output", "a.png"}, "--no-axes takes no value"},
+      {kWindow, {"--help=1"}, "--help takes no value"},
+      {kWindow,
+       {"--equation", "--no-axes"},
+       "missing value for --equation: '--no-axes' is an "
+       "option (to give it as the value, write "
+       "--equation=--no-axes)"},
+      {kRenderer,
+       {"--x1", "-h", "--output", "a.png"},
+       "missing value for --x1: '-h' is an option "
+       "(to give it as the value, write --x1=-h)"},
+      {kWindow,
+       {"--x2", "--start=1"},
+       "missing value for --x2: '--start=1' is an option (to give "
+       "it as the value, write --x2=--start=1)"},
+      {kWindow, {"--x1"}, "missing value for --x1"},
+      {kWindow, {"--bogus"}, "unknown option '--bogus'"},
+      {kWindow, {"--output", "a.png"}, "unknown option '--output'"},
+      {kRenderer, {"--start", "--output", "a.png"}, "unknown option '--start'"},
+      {kWindow, {"stray"}, "unexpected argument 'stray'"},
+      {kRenderer, {"--output", "a.png", "-"}, "unexpected argument '-'"},
+      {kRenderer, {"--x1", "1"}, "missing --output FILE"},
+      {kRenderer, {"--output="}, "--output takes a file name, or - for standard output"},
+      {kRenderer,
+       {"--size", "15", "--output", "a.png"},
+       "--size takes a whole number from 16 to "
+       "4096"},
+      {kRenderer,
+       {"--threads", "x", "--output", "a.png"},
+       "--threads takes a whole number from "
+       "1 to 256"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    TCommandLine line;
+    EXPECT_EQ(Parse(c.program, c.args, line), std::string(c.error));
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CommandLineTest, HelpFitsATerminalAndListsEveryOptionAndStatus) {
+  for (const TProgram program : {kRenderer, kWindow}) {
+    const std::string help = Usage(program);
+    for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), kHelpWidth) << line;
+    for (const TOption& option : Options())
+      EXPECT_EQ(help.find("\n  " + OptionLabel(option) + " ") != std::string::npos,
+                option.ReadBy(program))
+          << OptionLabel(option);
+    for (const TExitStatus& status : ExitStatuses(program))
+      EXPECT_NE(help.find("\n  " + std::to_string(status.code) + "  "), std::string::npos);
+  }
+}
+
+// --- The documents -------------------------------------------------------------------------
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(in.good() || in.eof()) << path;
+  return text.str();
+}
+
+// The words of a roff request's arguments, quotes respected.
+std::vector<std::string> RoffArguments(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+std::string Unescape(std::string text) {
+  static const std::pair<std::string, std::string> kEscapes[] = {
+      {"\\-", "-"}, {"\\ ", " "}, {"\\&", ""}, {"\\(aq", "'"}, {"\\e", "\\"}};
+  for (const auto& [from, to] : kEscapes)
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text a line of a manual page shows: the font requests' arguments run together (the
+// alternating ones) or spaced (.B, .I), escapes resolved.
+std::string RoffText(const std::string& line) {
+  static const std::regex kRequest(R"(^\.(B|I|BI|BR|RB|IR|RI|IB)( (.*))?$)");
+  std::smatch match;
+  if (!std::regex_match(line, match, kRequest)) return Unescape(line);
+  const std::vector<std::string> args = RoffArguments(match[3]);
+  std::string text;
+  const bool alternating = match[1].length() == 2;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    text += (i > 0 && !alternating ? " " : "") + args[i];
+  return Unescape(text);
+}
+
+// The lines of one section (from ".SH NAME" to the next ".SH").
+std::vector<std::string> Section(const std::string& page, const std::string& name) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (const std::string& line : Lines(page)) {
+    if (line.starts_with(".SH ")) {
+      inside = line == ".SH " + name;
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The texts of the lines that follow ".TP": an option list's labels, or the exit statuses.
+std::vector<std::string> TaggedParagraphs(const std::vector<std::string>& section) {
+  std::vector<std::string> tags;
+  for (std::size_t i = 0; i + 1 < section.size(); ++i)
+    if (section[i] == ".TP") tags.push_back(RoffText(section[i + 1]));
+  return tags;
+}
+
+// The synopsis as it reads: one text per line that .br ends, spaces collapsed.
+std::vector<std::string> ManSynopsis(const std::string& page) {
+  std::vector<std::string> lines(1);
+  for (const std::string& line : Section(page, "SYNOPSIS")) {
+    if (line == ".br") {
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += (lines.back().empty() ? "" : " ") + RoffText(line);
+  }
+  return lines;
+}
+
+std::string Collapsed(const std::string& text) {
+  return std::regex_replace(text, std::regex(" +"), " ");
+}
+
+// The synopsis with each of its lines' continuations joined to it, as ManSynopsis reads.
+std::vector<std::string> SynopsisLogicalLines(TProgram program) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Synopsis(program)) {
+    if (line.starts_with(' ') && !lines.empty())
+      lines.back() += line;
+    else
+      lines.push_back(line);
+  }
+  for (std::string& line : lines) line = Collapsed(line);
+  return lines;
+}
+
+std::vector<std::string> ExpectedLabels(TProgram program) {
+  std::vector<std::string> labels;
+  for (const TOption& option : Options())
+    if (option.ReadBy(program)) labels.push_back(OptionLabel(option));
+  return labels;
+}
+
+std::vector<std::string> ExpectedCodes(TProgram program) {
+  std::vector<std::string> codes;
+  for (const TExitStatus& status : ExitStatuses(program))
+    codes.push_back(std::to_string(status.code));
+  return codes;
+}
+
+const struct {
+  TProgram program;
+  const char* page;
+} kPages[] = {{kRenderer, "implicit-curve-render.1.in"}, {kWindow, "implicit-curve.1.in"}};
+
+TEST(CommandLineDocumentsTest, ManualPagesListTheOptionsAndExitStatuses) {
+  for (const auto& p : kPages) {
+    SCOPED_TRACE(p.page);
+    const std::string page = ReadFile(std::string(SOURCE_DIR "/man/") + p.page);
+    EXPECT_EQ(ManSynopsis(page), SynopsisLogicalLines(p.program));
+    EXPECT_EQ(TaggedParagraphs(Section(page, "OPTIONS")), ExpectedLabels(p.program));
+    EXPECT_EQ(TaggedParagraphs(Section(page, "EXIT STATUS")), ExpectedCodes(p.program));
+  }
+}
+
+TEST(CommandLineDocumentsTest, ReadmeShowsTheSynopsesAndExitStatuses) {
+  const std::string readme = ReadFile(SOURCE_DIR "/README.md");
+  for (const auto& p : kPages) {
+    SCOPED_TRACE(p.page);
+    std::string block;
+    for (const std::string& line : Synopsis(p.program)) block += "\n    " + line;
+    const std::size_t at = readme.find(block + "\n");
+    ASSERT_NE(at, std::string::npos) << "the README lacks the synopsis" << block;
+    // The first paragraph after it that begins "Exit status:" lists the codes, "; " apart.
+    const std::size_t from = readme.find("\nExit status: ", at);
+    ASSERT_NE(from, std::string::npos);
+    const std::string paragraph = readme.substr(from, readme.find("\n\n", from) - from);
+    std::vector<std::string> codes;
+    static const std::regex kCode(R"((?:Exit status: |; )(\d+) )");
+    for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), kCode);
+         it != std::sregex_iterator(); ++it)
+      codes.push_back((*it)[1]);
+    EXPECT_EQ(codes, ExpectedCodes(p.program)) << paragraph;
+  }
+}
+
+}  // namespace
+}  // namespace controlpanel
