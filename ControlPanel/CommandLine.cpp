@@ -110,7 +110,7 @@ std::vector<TOption> MakeOptions() {
        .help = "threads that evaluate the equation, " + std::to_string(kMinThreads) + " to " +
                std::to_string(kMaxThreads) +
                " (default: all cores); the picture is the same for any number; 0 runs the scan "
-                "without its speed-up, one point at a time",
+               "without its speed-up, one point at a time",
        .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
          unsigned long n = 0;
          if (!ReadWholeNumber(value, kMinThreads, kMaxThreads, n))

@@ -87,12 +87,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {kRenderer, {"--output="}, "--output takes a file name, or - for standard output"},
       {kRenderer,
        {"--size", "15", "--output", "a.png"},
-       "--size takes a whole number from 16 to "
-       "4096"},
+       "--size takes a whole number from 16 to 4096"},
       {kRenderer,
        {"--threads", "x", "--output", "a.png"},
-       "--threads takes a whole number from "
-       "1 to 256"},
+       "--threads takes a whole number from 0 to 256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
