@@ -19,24 +19,21 @@
 #include <algorithm>
 
 #include "AtomicFile.h"
-#include "Decimal.h"
 #include "PngFile.h"
 #include "QtBackend.h"
 
 namespace platform::qt {
 namespace {
 
-constexpr char kSuggestedName[] = "implicit-curve.png";
-// Where the tip sits from the pointer: below and to the right, clear of the cursor's arrow.
-const QPoint kTipOffset(14, 18);
-
-QString Text(double value) {
-  return QString::fromStdString(ShortestDecimal(value));
-}
+const QPoint kTipOffset(kTipOffsetX, kTipOffsetY);
 
 }  // namespace
 
-TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts)) {
+TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
+    : views_(std::move(parts), [this] {
+        if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start)))
+          start->click();
+      }) {
   QWidget* plane = Plane();
   plane->setMouseTracking(true);
   plane->installEventFilter(this);
@@ -53,7 +50,7 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   previous_ = new QAction(QStringLiteral("Previous View"), this);
   connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
   // The shortcuts belong to the plane's window: they act while it is the active one.
-  if (QWidget* window = PeerOf(parts_.window)) window->addActions({save_, copy_});
+  if (QWidget* window = PeerOf(views_.Parts().window)) window->addActions({save_, copy_});
 
   menu_ = new QMenu(plane);
   menu_->addActions({save_, copy_});
@@ -65,7 +62,7 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
 TPlaneInteraction::~TPlaneInteraction() = default;
 
 QWidget* TPlaneInteraction::Plane() const {
-  return PeerOf(parts_.image);
+  return PeerOf(views_.Parts().image);
 }
 
 bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
@@ -116,71 +113,32 @@ bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TPlaneInteraction::PointerText(QPoint at) const {
-  const TView view = parts_.shown();
-  if (view.x1 == view.x2 || view.y1 == view.y2) return {};
-  const int width = parts_.image.Width, height = parts_.image.Height;
-  return QStringLiteral("x = %1, y = %2")
-      .arg(Text(WorldAt(view.x1, view.x2, at.x(), width)),
-           Text(WorldAt(view.y2, view.y1, at.y(), height)));
+  return QString::fromStdString(views_.PointerText(at.x(), at.y()));
 }
 
 void TPlaneInteraction::ZoomTo(QPoint from, QPoint to) {
-  TView zoomed;
-  const TZoomResult result = ZoomIn(parts_.shown(), parts_.image.Width, parts_.image.Height,
-                                    {from.x(), from.y(), to.x(), to.y()}, zoomed);
-  if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
-  else
-    Report(result);
+  Report(views_.ZoomTo({from.x(), from.y(), to.x(), to.y()}));
 }
 
 void TPlaneInteraction::ZoomOut() {
-  TView zoomed;
-  const TZoomResult result = platform::qt::ZoomOut(parts_.shown(), zoomed);
-  if (result == TZoomResult::Zoomed)
-    Apply(zoomed);
-  else
-    Report(result);
+  Report(views_.ZoomOut());
 }
 
 void TPlaneInteraction::PreviousView() {
-  if (history_.empty()) return;
-  const TTexts texts = history_.back();
-  history_.pop_back();
-  previous_->setEnabled(!history_.empty());
-  Show(texts);
-}
-
-void TPlaneInteraction::Apply(const TView& view) {
-  TTexts before;
-  for (std::size_t i = 0; i < before.size(); ++i) before[i] = parts_.ranges[i]->Text();
-  history_.push_back(before);
-  previous_->setEnabled(true);
-  Show({ShortestDecimal(view.x1), ShortestDecimal(view.x2), ShortestDecimal(view.y1),
-        ShortestDecimal(view.y2)});
-}
-
-// Types the texts into the range boxes and presses Start, as the user would.
-void TPlaneInteraction::Show(const TTexts& texts) {
-  for (std::size_t i = 0; i < texts.size(); ++i) parts_.ranges[i]->SetText(texts[i]);
-  if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(parts_.start))) start->click();
+  views_.PreviousView();
+  previous_->setEnabled(views_.HasPreviousView());
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {
-  QString why;
-  if (result == TZoomResult::Collapsed)
-    why = QStringLiteral(
-        "The view cannot get any smaller: a range would be down to a single number.");
-  else if (result == TZoomResult::TooLarge)
-    why = QStringLiteral(
-        "The view cannot get any larger: a range would pass the largest number there is.");
-  else
-    return;  // a click, or nothing drawn yet: nothing to say
-  QMessageBox::information(Plane(), QStringLiteral("Zoom"), why);
+  previous_->setEnabled(views_.HasPreviousView());
+  const std::string_view why = ZoomRefusal(result);
+  if (why.empty()) return;
+  QMessageBox::information(Plane(), QString::fromLatin1(kZoomCaption),
+                           QString::fromUtf8(why.data(), qsizetype(why.size())));
 }
 
 bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const {
-  const TBitmap* bitmap = parts_.image.Picture.Bitmap();
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
   std::vector<std::uint8_t> png;
   std::string reason = "there is no picture";
   if (bitmap != nullptr && platform::picture::EncodePalettePng(*bitmap, png, reason) &&
@@ -192,8 +150,8 @@ bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const 
 
 void TPlaneInteraction::SavePicture() {
   const QString folder = folder_.isEmpty() ? QDir::currentPath() : folder_;
-  QFileDialog dialog(Plane()->window(), QStringLiteral("Save Picture"),
-                     QDir(folder).filePath(QLatin1String(kSuggestedName)),
+  QFileDialog dialog(Plane()->window(), QString::fromLatin1(kSaveCaption),
+                     QDir(folder).filePath(QLatin1String(kSuggestedPictureName)),
                      QStringLiteral("PNG pictures (*.png)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("png"));
@@ -202,13 +160,13 @@ void TPlaneInteraction::SavePicture() {
   folder_ = QFileInfo(path).absolutePath();
   QString error;
   if (!WritePicture(path, error))
-    QMessageBox::critical(Plane()->window(), QStringLiteral("Save Picture"),
-                          QStringLiteral("The picture could not be saved as \"%1\": %2.")
-                              .arg(QDir::toNativeSeparators(path), error));
+    QMessageBox::critical(Plane()->window(), QString::fromLatin1(kSaveCaption),
+                          QString::fromStdString(SaveFailure(
+                              QDir::toNativeSeparators(path).toStdString(), error.toStdString())));
 }
 
 void TPlaneInteraction::CopyPicture() {
-  const TBitmap* bitmap = parts_.image.Picture.Bitmap();
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
   if (bitmap == nullptr) return;
   QImage image(bitmap->Width(), bitmap->Height(), QImage::Format_Indexed8);
   QList<QRgb> colours;

@@ -2,22 +2,15 @@
 // save and copy the picture, zooming by dragging a rectangle, Zoom Out and Previous View, and a
 // tip with the world coordinates under the pointer.
 //
-// A zoom acts through the panel, as a user would: it writes the new ranges into the four range
-// boxes and clicks Start, so a zoom during a drawing is a Start during a drawing, and the
-// picture is the one those texts draw anywhere else. Nothing here runs unless the user drags,
-// right-clicks, presses a shortcut or points at the plane.
+// A zoom acts through the panel, as a user would (see PlaneViews.h). Nothing here runs unless
+// the user drags, right-clicks, presses a shortcut or points at the plane.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "Controls.h"
-#include "ZoomRanges.h"
+#include "PlaneViews.h"
 
 class QAction;
 class QMenu;
@@ -25,15 +18,6 @@ class QRubberBand;
 class QWidget;
 
 namespace platform::qt {
-
-// The controls the plane's additions work through.
-struct TPlaneParts {
-  TForm& window;                 // the plane's window, whose shortcuts these are
-  TImage& image;                 // the picture on the plane
-  std::array<TEdit*, 4> ranges;  // the boxes for x1, x2, y1 and y2
-  TButton& start;                // pressed after a zoom
-  std::function<TView()> shown;  // the ranges of the drawing on the plane
-};
 
 class TPlaneInteraction : public QObject {
  public:
@@ -64,14 +48,10 @@ class TPlaneInteraction : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  using TTexts = std::array<std::string, 4>;
-
-  void Apply(const TView& view);
-  void Show(const TTexts& texts);
   void Report(TZoomResult result);
   QWidget* Plane() const;
 
-  TPlaneParts parts_;
+  TPlaneViews views_;
   QMenu* menu_ = nullptr;
   QAction* save_ = nullptr;
   QAction* copy_ = nullptr;
@@ -80,8 +60,7 @@ class TPlaneInteraction : public QObject {
   QRubberBand* band_ = nullptr;
   bool dragging_ = false;
   QPoint drag_from_;
-  std::vector<TTexts> history_;  // the range texts before each zoom, latest last
-  QString folder_;               // where the last picture was saved
+  QString folder_;  // where the last picture was saved
 };
 
 }  // namespace platform::qt

@@ -24,11 +24,6 @@
 namespace platform::qt {
 namespace {
 
-// The window frame the layout's outer sizes were designed around: 4 pixels of border on each
-// side and a 23-pixel caption, so the plane's 508 by 527 holds exactly its 500 by 500.
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 27;
-
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -160,7 +155,12 @@ QWidget* PeerOf(const TControl& control) {
   return AsWidget(control);
 }
 
-TQtBackend::TQtBackend() {
+TQtBackend::TQtBackend()
+    : gate_([this] { ScheduleChangedImages(); },
+            [] {
+              if (Application != nullptr && Application->MainForm() != nullptr)
+                AsWidget(*Application->MainForm())->close();
+            }) {
   backend_instance = this;
   // Closing the panel only hides it; the program ends when its main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -170,55 +170,13 @@ TQtBackend::~TQtBackend() {
   if (backend_instance == this) backend_instance = nullptr;
 }
 
-void TQtBackend::Clicked(TButton& button) {
-  if (busy_ && !button.ClickableWhileBusy) {
-    waiting_clicks_.push_back(&button);
-    return;
-  }
-  RunHandler(button);
-  // Clicks kept waiting by a computation that has ended without another round of events.
-  if (!busy_) RunWaitingClick();
-}
-
-// One waiting click per round of events: a Start run from here nests a scan whose own rounds
-// take the next one, as if each had arrived at its own round.
-void TQtBackend::RunWaitingClick() {
-  if (waiting_clicks_.empty()) return;
-  TButton* button = waiting_clicks_.front();
-  waiting_clicks_.erase(waiting_clicks_.begin());
-  RunHandler(*button);
-}
-
-// A close of the main window that arrives while a handler runs (a scan lets events through)
-// is kept until the outermost handler has returned: the window stays on screen, showing the
-// drawing to its end, and then closes and ends the program.
-void TQtBackend::RunHandler(TButton& button) {
-  ++handlers_running_;
-  if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-  --handlers_running_;
-  ScheduleChangedImages();
-  if (handlers_running_ == 0 && close_pending_ && Application != nullptr &&
-      Application->MainForm() != nullptr) {
-    close_pending_ = false;
-    AsWidget(*Application->MainForm())->close();
-  }
-}
-
-bool TQtBackend::MayClose(const TForm& form) {
-  if (!IsMainForm(form) || handlers_running_ == 0) return true;
-  close_pending_ = true;
-  return false;
-}
-
 // While the program waits for a long computation its own event rounds are far apart: events
-// are let through here so that Exit and the closing of a window still work at once, while the
-// clicks that would change what is being computed wait for the next round.
+// are let through here so that Exit and the closing of a window still work at once.
 void TQtBackend::ProcessMessagesWhileBusy() {
-  if (busy_) return;
-  busy_ = true;
+  if (!gate_.EnterBusy()) return;
   ScheduleChangedImages(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  busy_ = false;
+  gate_.LeaveBusy();
 }
 
 bool TQtBackend::IsMainForm(const TForm& form) const {
@@ -317,8 +275,8 @@ void TQtBackend::ControlChanged(TControl& control) {
       widget->setWindowTitle(caption);
       widget->setFont(ToQFont(control.Font));
       widget->move(control.Left, control.Top);
-      widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
-                           std::max(control.Height - kFrameHeight, 0));
+      widget->setFixedSize(std::max(control.Width - kFormFrameWidth, 0),
+                           std::max(control.Height - kFormFrameHeight, 0));
       const bool constructing = std::ranges::find(constructing_, &control) != constructing_.end();
       if (control.Visible() && !widget->isVisible() && !constructing) {
         widget->show();
@@ -372,7 +330,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 
 void TQtBackend::ProcessMessages() {
   ScheduleChangedImages(true);
-  RunWaitingClick();
+  gate_.RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

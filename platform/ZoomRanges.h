@@ -1,9 +1,9 @@
 // The arithmetic of zooming the plane: pixel positions to world coordinates, a dragged
-// rectangle to the ranges of a new view, and a view twice as wide. No Qt here: the window
-// layer feeds it positions and turns its answers into the texts of the range boxes.
+// rectangle to the ranges of a new view, and a view twice as wide. No window system here: the
+// window backends feed it positions and turn its answers into the texts of the range boxes.
 #pragma once
 
-namespace platform::qt {
+namespace platform {
 
 // The ranges of a view, as the range boxes give them: x from x1 at the left edge to x2 at the
 // right, y from y1 at the bottom edge to y2 at the top.
@@ -40,4 +40,4 @@ TZoomResult ZoomIn(const TView& shown, int width, int height, TPixelRect rect, T
 // Each range twice as wide about its centre.
 TZoomResult ZoomOut(const TView& shown, TView& zoomed);
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 bool Empty(const TView& view) {
@@ -58,4 +58,4 @@ TZoomResult ZoomOut(const TView& shown, TView& zoomed) {
   return TZoomResult::Zoomed;
 }
 
-}  // namespace platform::qt
+}  // namespace platform

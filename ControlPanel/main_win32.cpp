@@ -1,0 +1,80 @@
+// The program entry on Windows: the command line, the application over the Win32 API, the
+// control panel (whose creation makes the plane, so the plane becomes the main window), the
+// plane's additions, then the event loop.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "CommandLine.h"
+#include "ControlPanel.h"
+#include "PlaneInteraction.h"
+#include "PlaneParts.h"
+#include "Utf16.h"
+#include "Win32Backend.h"
+
+namespace {
+
+// The arguments as the user typed them, any characters: Windows hands them over in UTF-16.
+std::vector<std::string> Arguments() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(platform::win32::Narrow(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+// A window program has no console of its own: what it prints goes to where its output was
+// sent, or else to the console it was started from, in UTF-8 so that every character reads.
+void Print(FILE* stream, const std::string& text) {
+  const DWORD which = stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  const HANDLE handle = GetStdHandle(which);
+  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
+      AttachConsole(ATTACH_PARENT_PROCESS)) {
+    SetConsoleOutputCP(CP_UTF8);
+    std::freopen("CONOUT$", "w", stream);
+  }
+  std::fputs(text.c_str(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> arguments = Arguments();
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  controlpanel::TCommandLine line;
+  const auto program = controlpanel::TProgram::Window;
+  if (const auto error =
+          controlpanel::ParseCommandLine(program, int(argv.size()), argv.data(), line)) {
+    Print(stderr, "implicit-curve: " + *error + "\n\n" + controlpanel::Usage(program));
+    return 2;
+  }
+  if (line.help) {
+    Print(stdout, controlpanel::Usage(program));
+    return 0;
+  }
+  if (line.version) {
+    Print(stdout, "implicit-curve " IMPLICIT_CURVE_VERSION "\n");
+    return 0;
+  }
+
+  auto owned_backend = std::make_unique<platform::win32::TWin32Backend>();
+  platform::win32::TWin32Backend& backend = *owned_backend;
+  platform::Application = new platform::TApplication(std::move(owned_backend));
+  platform::Application->Initialize();
+  platform::Application->CreateForm(controlpanel::Control_Panel);
+  platform::win32::TPlaneInteraction interaction(backend, controlpanel::PlaneParts());
+  controlpanel::TypeIntoPanel(line.inputs, *controlpanel::Control_Panel);
+  if (line.start) {
+    // Clicked like the user's first click, so the drawing runs from the event loop as usual.
+    platform::TButton& start = controlpanel::Control_Panel->Button1;
+    const HWND button = platform::win32::WindowOf(start);
+    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  }
+  platform::Application->Run();
+  platform::Application->Halt(0);
+}
