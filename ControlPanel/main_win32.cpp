@@ -10,7 +10,7 @@
 #include "ControlPanel.h"
 #include "PlaneInteraction.h"
 #include "PlaneParts.h"
-#include "Utf16.h"
+#include "WideText.h"
 #include "Win32Backend.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(platform::win32::Narrow(wide[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(platform::windows::Utf8FromWide(wide[i]));
   LocalFree(wide);
   return arguments;
 }

@@ -1,12 +1,7 @@
 #include "Decimal.h"
 
-#include <locale.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "FloatFault.h"
@@ -18,11 +13,34 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// glibc's strtod is correctly rounded; the "C" locale object pins the decimal mark to '.'
-// whatever the user's locale (Qt sets the process locale from the environment).
-locale_t CLocale() {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c_locale;
+// Whether a number of the accepted form that no double can hold lies beyond the largest double
+// (rather than below the smallest denormal): its decimal order of magnitude is positive.
+bool BeyondLargest(std::string_view text) {
+  constexpr long kExponentCap = 1'000'000;  // far beyond any double, far from overflowing long
+  long leading = 0;                         // digits before the first nonzero one, after the point
+  long integer = 0;                         // digits of the integer part from the first nonzero one
+  bool nonzero = false;
+  bool after_point = false;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      after_point = true;
+    } else if (IsDigit(c)) {
+      if (c != '0') nonzero = true;
+      if (!after_point && nonzero) ++integer;
+      if (after_point && !nonzero) ++leading;
+    }
+  }
+  long exponent = 0;
+  bool negative = false;
+  if (i < text.size()) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+      if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - '0');
+  }
+  return (negative ? -exponent : exponent) + (integer > 0 ? integer : -leading) > 0;
 }
 
 }  // namespace
@@ -37,10 +55,14 @@ std::optional<double> DecimalToDouble(std::string_view text) {
     }
   }
   if (!has_digit) return (!text.empty() && text.front() == '-') ? -0.0 : 0.0;
-  const std::string copy(text);  // strtod needs a terminated string
-  errno = 0;
-  const double value = strtod_l(copy.c_str(), nullptr, CLocale());
-  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  // std::from_chars reads with '.' whatever the process locale (Qt sets it from the
+  // environment) and rounds correctly to the nearest double on every system.
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    if (BeyondLargest(text)) return std::nullopt;
+    return text.front() == '-' ? -0.0 : 0.0;
+  }
   return value;
 }
 

@@ -61,7 +61,7 @@ end
 begin "dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' >"$work/depends"
-for dependency in libc6 libstdc++6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6 \
+for dependency in libc6 libstdc++6 zlib1g libqt6core6 libqt6gui6 libqt6widgets6 \
   qt6-qpa-plugins; do
   grep -qxF "$dependency" "$work/depends" || fail "no $dependency in '$depends'"
 done

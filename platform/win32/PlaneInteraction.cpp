@@ -9,9 +9,12 @@
 
 #include "Dpi.h"
 #include "PngFile.h"
-#include "Utf16.h"
+#include "WideText.h"
 
 namespace platform::win32 {
+
+using platform::windows::Utf8FromWide;
+using platform::windows::WideFromUtf8;
 namespace {
 
 constexpr UINT_PTR kTipId = 1;
@@ -19,7 +22,7 @@ constexpr UINT_PTR kTipId = 1;
 constexpr DWORD kMaxPath = 32768;
 
 std::wstring MenuText(const TPlaneCommand& command) {
-  std::wstring text = Widen(command.label);
+  std::wstring text = WideFromUtf8(command.label);
   if (command.shortcut != 0) text += std::wstring(L"\tCtrl+") + wchar_t(command.shortcut);
   return text;
 }
@@ -213,7 +216,7 @@ void TPlaneInteraction::ShowTip(POINT at_client) {
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.hwnd = Plane();
   tool.uId = kTipId;
-  if (const std::wstring wide = Widen(text); wide != tip_text_) {
+  if (const std::wstring wide = WideFromUtf8(text); wide != tip_text_) {
     tip_text_ = wide;
     tool.lpszText = tip_text_.data();
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -244,13 +247,13 @@ void TPlaneInteraction::PreviousView() {
 void TPlaneInteraction::Report(TZoomResult result) {
   const std::string_view why = ZoomRefusal(result);
   if (why.empty()) return;
-  MessageBoxW(Window(), Widen(why).c_str(), Widen(kZoomCaption).c_str(),
+  MessageBoxW(Window(), WideFromUtf8(why).c_str(), WideFromUtf8(kZoomCaption).c_str(),
               MB_OK | MB_ICONINFORMATION);
 }
 
 void TPlaneInteraction::SavePicture() {
   std::vector<wchar_t> file(kMaxPath, L'\0');
-  const std::wstring suggested = Widen(kSuggestedPictureName);
+  const std::wstring suggested = WideFromUtf8(kSuggestedPictureName);
   std::copy(suggested.begin(), suggested.end(), file.begin());
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -259,7 +262,7 @@ void TPlaneInteraction::SavePicture() {
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = kMaxPath;
   dialog.lpstrInitialDir = folder_.empty() ? nullptr : folder_.c_str();
-  const std::wstring caption = Widen(kSaveCaption);
+  const std::wstring caption = WideFromUtf8(kSaveCaption);
   dialog.lpstrTitle = caption.c_str();
   dialog.lpstrDefExt = L"png";
   dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
@@ -268,9 +271,9 @@ void TPlaneInteraction::SavePicture() {
   folder_ = path.substr(0, dialog.nFileOffset);
   const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
   std::string reason = "there is no picture";
-  if (bitmap != nullptr && picture::WritePalettePng(*bitmap, Narrow(path), reason)) return;
-  const std::string text = SaveFailure(Narrow(path), reason);
-  MessageBoxW(Window(), Widen(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  if (bitmap != nullptr && picture::WritePalettePng(*bitmap, Utf8FromWide(path), reason)) return;
+  const std::string text = SaveFailure(Utf8FromWide(path), reason);
+  MessageBoxW(Window(), WideFromUtf8(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TPlaneInteraction::CopyPicture() {

@@ -7,9 +7,12 @@
 #include "Dpi.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
-#include "Utf16.h"
+#include "WideText.h"
 
 namespace platform::win32 {
+
+using platform::windows::Utf8FromWide;
+using platform::windows::WideFromUtf8;
 namespace {
 
 constexpr wchar_t kFormClass[] = L"ImplicitCurveForm";
@@ -200,7 +203,7 @@ HFONT TWin32Backend::FontFor(const TControl& control, UINT dpi) {
   if (control.Kind() == TControlKind::StaticText) {
     // A label's text must be readable whole within its box: where the font at the layout's
     // height runs wider than the box, it steps down in size until it fits.
-    const std::wstring text = Widen(control.Caption());
+    const std::wstring text = WideFromUtf8(control.Caption());
     const int width = Scaled(control.Width, dpi);
     HDC dc = GetDC(nullptr);
     for (; height > kSmallestLabelFont; --height) {
@@ -240,7 +243,7 @@ void TWin32Backend::PlaceChild(TControl& control) {
 void TWin32Backend::ControlChanged(TControl& control) {
   HWND window = WindowOf(control);
   if (window == nullptr) return;
-  const std::wstring caption = Widen(control.Caption());
+  const std::wstring caption = WideFromUtf8(control.Caption());
   switch (control.Kind()) {
     case TControlKind::Form: {
       SetWindowTextW(window, caption.c_str());
@@ -294,7 +297,7 @@ LRESULT TWin32Backend::FormMessage(TForm& form, HWND window, UINT message, WPARA
         static_cast<TCheckBox*>(control)->CheckedByUser(SendMessageW(from, BM_GETCHECK, 0, 0) ==
                                                         BST_CHECKED);
       else if (control->Kind() == TControlKind::Edit && code == EN_CHANGE && !setting_text_)
-        control->TextEditedByUser(Narrow(WindowText(from)));
+        control->TextEditedByUser(Utf8FromWide(WindowText(from)));
       return 0;
     }
     case WM_CLOSE: {

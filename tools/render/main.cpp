@@ -1,6 +1,4 @@
 // implicit-curve-render: draws the plane for the given panel inputs into a PNG file.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
   if (!platform::picture::EncodePalettePng(*result.bitmap, png, write_error))
     return WriteError("the picture", write_error);
   if (line.output == "-") {
-    if (!platform::picture::WriteAll(STDOUT_FILENO, png, write_error))
+    if (!platform::picture::WriteToStandardOutput(png, write_error))
       return WriteError("to standard output", write_error);
   } else if (!platform::picture::WriteFileAtomically(line.output, png, write_error)) {
     return WriteError("'" + line.output + "'", write_error);

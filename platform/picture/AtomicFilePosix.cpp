@@ -1,5 +1,4 @@
-#include "AtomicFile.h"
-
+// The atomic write on POSIX systems: mkostemp, fsync and rename; signals clean up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "AtomicFile.h"
+#include "TemporaryFile.h"
 
 namespace platform::picture {
 namespace {
@@ -29,26 +31,27 @@ std::string Reason(int error_number) {
   return std::strerror(error_number);
 }
 
-// The folder part of a path, for the temporary file's name ("." when there is none).
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where a symbolic link points, relative to the link's own folder; empty when unreadable.
 std::string LinkTarget(const std::string& link) {
   std::array<char, PATH_MAX> target{};
   const ssize_t n = readlink(link.c_str(), target.data(), target.size() - 1);
   if (n <= 0) return {};
   const std::string text(target.data(), std::size_t(n));
-  return text.front() == '/' ? text : FolderOf(link) + "/" + text;
+  return text.front() == '/' ? text : FolderPrefix(link) + text;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Reason(errno);
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
 }
 
 mode_t NewFileMode() {
@@ -75,18 +78,8 @@ bool WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes,
 
 }  // namespace
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = Reason(errno);
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  return true;
+bool WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::string& error) {
+  return WriteAll(STDOUT_FILENO, bytes, error);
 }
 
 bool WriteFileAtomically(const std::string& requested, std::span<const std::uint8_t> bytes,
@@ -117,7 +110,7 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     mode = info.st_mode & 07777;
   }
 
-  std::string temporary = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
+  std::string temporary = TemporaryPathStem(path) + "XXXXXX";
   if (temporary.size() >= sizeof pending_path) {
     error = Reason(ENAMETOOLONG);
     return false;
