@@ -393,12 +393,19 @@ void TWin32Backend::Dispatch(MSG& message) {
             view->Addition()->FormKey(message))
           return;
     }
-    // Return and the keypad's Enter press the focused button, as Space does.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    if (message.message == WM_KEYDOWN) {
       HWND focus = GetFocus();
       TControl* control = focus != nullptr && IsChild(root, focus) ? ControlOf(focus) : nullptr;
-      if (control != nullptr && control->Kind() == TControlKind::Button) {
+      const TControlKind kind = control != nullptr ? control->Kind() : TControlKind::Form;
+      // Return and the keypad's Enter press the focused button, as Space does.
+      if (message.wParam == VK_RETURN && kind == TControlKind::Button) {
         gate_.Clicked(static_cast<TButton&>(*control));
+        return;
+      }
+      // Ctrl+A selects a box's whole text, as in every other text box the user knows; the
+      // system's edit control leaves it to the program.
+      if (message.wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && kind == TControlKind::Edit) {
+        SendMessageW(focus, EM_SETSEL, 0, -1);
         return;
       }
     }
