@@ -261,7 +261,13 @@ void TPlaneInteraction::SavePicture() {
   dialog.lpstrFilter = L"PNG pictures (*.png)\0*.png\0";
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = kMaxPath;
-  dialog.lpstrInitialDir = folder_.empty() ? nullptr : folder_.c_str();
+  // The first save starts in the current folder, as the Linux program's does; later ones where
+  // the last picture went.
+  if (folder_.empty()) {
+    folder_.resize(GetCurrentDirectoryW(0, nullptr));
+    folder_.resize(GetCurrentDirectoryW(DWORD(folder_.size()), folder_.data()));
+  }
+  dialog.lpstrInitialDir = folder_.c_str();
   const std::wstring caption = WideFromUtf8(kSaveCaption);
   dialog.lpstrTitle = caption.c_str();
   dialog.lpstrDefExt = L"png";

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """The Windows program in real windows under Wine, on an X display with a window manager: start
-it, press keys and click with xdotool as a person would, read the screen back, and read the
-windows' texts and focus from the Windows side with a probe program.
+it, press keys, click and drag with xdotool as a person would, read the screen back, and read
+the windows' texts and focus from the Windows side with a probe program.
 
-    wine_real_windows_test.py WINE PROGRAM.exe PROBE.exe GOLDEN_DIR [SCREENSHOT.png]
+    wine_real_windows_test.py WINE PROGRAM.exe RENDERER.exe PROBE.exe GOLDEN_DIR [SHOT.png]
 
-Needs DISPLAY and WINEPREFIX set (wine_real_windows_test.sh). With SCREENSHOT it also writes
-the two windows, frames and all, after the default drawing, as a PNG.
+Needs DISPLAY and WINEPREFIX set, and runs in a folder of its own (wine_real_windows_test.sh).
+With SHOT it also writes the two windows, frames and all, after the default drawing, as a PNG.
 """
 import ctypes
 import ctypes.util
@@ -18,19 +18,23 @@ import sys
 import time
 import zlib
 
-WINE, PROGRAM, PROBE, GOLDEN = sys.argv[1:5]
-SCREENSHOT = sys.argv[5] if len(sys.argv) > 5 else None
+WINE, PROGRAM, RENDERER, PROBE, GOLDEN = sys.argv[1:6]
+SHOT = sys.argv[6] if len(sys.argv) > 6 else None
 
 PANEL = "Control_Panel"
 PLANE = "Implicit Curve f(x,y)=0"
 # Where the layout puts the frames' top-left corners, and the client sizes inside them.
 PANEL_AT, PANEL_CLIENT = (16, 105), (276, 182)
 PLANE_AT, PLANE_CLIENT = (311, 91), (500, 500)
-# A drawing of several seconds: a million multiplications per point.
+# A drawing of several seconds (a million multiplications per point), and one of about a second.
 LONG_DRAWING = "(1+x/1000000000)^1000000-y"
+SHORTER_DRAWING = "(1+x/1000000000)^200000-y"
 DIVISION_BY_ZERO = "1/(x-x)"
 DIVISION_BY_ZERO_TEXT = "Dělení nulou"
-WHITE, RED, BLUE = (255, 255, 255), (255, 0, 0), (0, 0, 255)
+# A drag over the default view from pixel (100, 100) to (300, 300), and the ranges it gives.
+DRAG_FROM, DRAG_TO = (100, 100), (300, 300)
+DRAG_RANGES = ["-1.3", "0.1", "-0.6", "0.8"]
+WHITE, RED, BLUE = b"\xff\xff\xff", b"\xff\x00\x00", b"\x00\x00\xff"
 
 failures = []
 
@@ -63,6 +67,10 @@ def find_window(title, seconds=30):
     return found.split()[0] if found else None
 
 
+def shown(title):
+    return bool(xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"))
+
+
 def client_rect(window):
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
     value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
@@ -78,8 +86,14 @@ def frame_extents(window):
     return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
 
-def click(x, y):
-    xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+def click(x, y, button="1"):
+    xdotool("mousemove", "--sync", str(x), str(y), "click", button)
+
+
+def drag(x0, y0, x1, y1):
+    xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1",
+            "mousemove", "--sync", str((x0 + x1) // 2), str((y0 + y1) // 2),
+            "mousemove", "--sync", str(x1), str(y1), "mouseup", "1")
 
 
 def key(name):
@@ -110,23 +124,49 @@ ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
 
 
 def grab(x, y, width, height):
-    """Rows of (r, g, b) read from the screen."""
+    """The screen's rows, each as bytes r, g, b, r, g, b, ..."""
     image = xlib.XGetImage(display, root, x, y, width, height, ALL_PLANES, Z_PIXMAP)
     if not image:
         return None
     info = image.contents
     assert info.bits_per_pixel == 32, "a 24-bit screen with 32-bit pixels is expected"
-    data = ctypes.string_at(info.data, info.bytes_per_line * height)
     stride = info.bytes_per_line
+    data = ctypes.string_at(info.data, stride * height)
     xlib.XDestroyImage(image)
-    return [[(data[r * stride + 4 * c + 2], data[r * stride + 4 * c + 1], data[r * stride + 4 * c])
-             for c in range(width)] for r in range(height)]
+    rows = []
+    for r in range(height):
+        bgrx = data[r * stride:r * stride + 4 * width]
+        rgb = bytearray(3 * width)
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+        rows.append(bytes(rgb))
+    return rows
+
+
+def pixel(rows, x, y):
+    return rows[y][3 * x:3 * x + 3]
+
+
+def enlarged(rows, scale):
+    """Each pixel as a scale by scale block."""
+    out = []
+    for row in rows:
+        wide = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
+        out += [wide] * scale
+    return out
+
+
+def differences(shown_rows, expected):
+    if shown_rows is None or len(shown_rows) != len(expected) or \
+            len(shown_rows[0]) != len(expected[0]):
+        return -1
+    return sum(a[i:i + 3] != b[i:i + 3] for a, b in zip(shown_rows, expected) if a != b
+               for i in range(0, len(a), 3))
 
 
 # ---- PNG files: the golden pictures in, the screenshot out ----
 
 def read_palette_png(path):
-    """Rows of (r, g, b) of an 8-bit palette PNG."""
+    """Rows of an 8-bit palette PNG, as grab gives them."""
     with open(path, "rb") as f:
         data = f.read()
     pos, idat, palette = 8, b"", []
@@ -137,7 +177,7 @@ def read_palette_png(path):
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
             assert depth == 8 and colour == 3, "an 8-bit palette PNG is expected"
         elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, length, 3)]
+            palette = [body[i:i + 3] for i in range(0, length, 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
@@ -159,19 +199,19 @@ def read_palette_png(path):
                 near = min((abs(p - left), 0, left), (abs(p - up), 1, up),
                            (abs(p - up_left), 2, up_left))[2]
                 row[c] = (row[c] + near) & 255
-        rows.append([palette[i] for i in row])
+        rows.append(b"".join(palette[i] for i in row))
         previous = row
     return rows
 
 
 def write_rgb_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+    height, width = len(rows), len(rows[0]) // 3
+    raw = b"".join(b"\0" + row for row in rows)
     chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
                                 struct.pack(">I", zlib.crc32(kind + body)))
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2,
-                                                                  0, 0, 0)) +
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -182,9 +222,17 @@ def probe(what, title):
     return result.stdout.decode("utf-8", "replace").replace("\r", "").strip("\n")
 
 
+def range_texts():
+    """The texts of the four range boxes, as the panel holds them."""
+    texts = probe("texts", PANEL).split("\n")
+    start = texts.index("Exit") + 1 if "Exit" in texts else 0
+    return texts[start:start + 4]
+
+
 class Program:
-    def __init__(self):
-        self.process = subprocess.Popen([WINE, PROGRAM], stdout=subprocess.DEVNULL,
+    def __init__(self, arguments=(), scale=1):
+        self.scale = scale
+        self.process = subprocess.Popen([WINE, PROGRAM, *arguments], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.panel = find_window(PANEL)
         self.plane = find_window(PLANE)
@@ -199,11 +247,17 @@ class Program:
         return self.panel is not None and self.plane is not None
 
     def on_panel(self, x, y):
-        return self.panel_at[0] + x, self.panel_at[1] + y
+        return self.panel_at[0] + x * self.scale, self.panel_at[1] + y * self.scale
+
+    def on_plane(self, x, y):
+        return self.plane_at[0] + x * self.scale, self.plane_at[1] + y * self.scale
 
     def plane_pixels(self):
-        x, y, width, height = self.plane_at
-        return grab(x, y, width, height)
+        return grab(*self.plane_at)
+
+    def shows(self, picture, seconds=30):
+        expected = enlarged(picture, self.scale) if self.scale != 1 else picture
+        return wait_for(lambda: self.plane_pixels() == expected, seconds, 0.3)
 
     def type_equation(self, text):
         click(*self.on_panel(13 + 114, 65 + 10))
@@ -217,13 +271,13 @@ class Program:
         click(*self.on_panel(85 + 59 // 2, 7 + 26 // 2))
 
     def progress(self):
-        """How far the progress mark runs along the plane's top row."""
+        """How far the progress mark runs along the plane's top row, in the plane's pixels."""
         x, y, width, _ = self.plane_at
         row = grab(x, y, width, 1)[0]
         length = 0
-        while length < width and row[length] in (RED, BLUE):
+        while length < width and row[3 * length:3 * length + 3] in (RED, BLUE):
             length += 1
-        return length
+        return length // self.scale
 
     def exit_status(self, seconds=30):
         try:
@@ -235,13 +289,6 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-
-
-def differences(shown, golden):
-    if shown is None or len(shown) != len(golden) or len(shown[0]) != len(golden[0]):
-        return -1
-    return sum(a != b for shown_row, golden_row in zip(shown, golden)
-               for a, b in zip(shown_row, golden_row))
 
 
 def screenshot(program, path):
@@ -258,8 +305,7 @@ def screenshot(program, path):
     write_rgb_png(path, grab(x0, y0, x1 - x0, y1 - y0))
 
 
-def main():
-    golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
+def at_normal_scale(golden):
     program = Program()
     try:
         if not check(program.ready(), "both windows open"):
@@ -279,16 +325,34 @@ def main():
         # The panel comes up last, active, with "Start" focused.
         check(xdotool("getwindowfocus", "getwindowname") == PANEL, "the panel is active")
         check(probe("focus", PANEL) == "Start", "Start has the focus")
-        check(all(p == WHITE for row in program.plane_pixels() for p in row),
+        check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
 
         # Enter on the focused Start draws the default picture.
         key("Return")
-        shown = wait_for(lambda: differences(program.plane_pixels(), golden) == 0, 30, 0.3)
-        check(shown, "Enter draws the default picture on the plane, pixel for pixel "
+        check(program.shows(golden) or differences(program.plane_pixels(), golden) == 0,
+              "Enter draws the default picture on the plane, pixel for pixel "
               f"({differences(program.plane_pixels(), golden)} pixels differ)")
-        if SCREENSHOT:
-            screenshot(program, SCREENSHOT)
+        if SHOT:
+            screenshot(program, SHOT)
+
+        # A drag zooms through the range boxes and Start; Ctrl+S saves what the plane shows, as
+        # the renderer draws it.
+        drag(*program.on_plane(*DRAG_FROM), *program.on_plane(*DRAG_TO))
+        xdotool("mousemove", "0", "0")  # the pointer's tip off the plane
+        check(wait_for(lambda: range_texts() == DRAG_RANGES, 10),
+              f"a drag writes its ranges {DRAG_RANGES} into the boxes: {range_texts()}")
+        subprocess.run([WINE, RENDERER, "--x1", DRAG_RANGES[0], "--x2", DRAG_RANGES[1],
+                        "--y1", DRAG_RANGES[2], "--y2", DRAG_RANGES[3], "--output",
+                        "expected.png"], capture_output=True)
+        check(program.shows(read_palette_png("expected.png")), "and draws the zoomed view")
+        key("ctrl+s")
+        if check(find_window("Save Picture", 15) is not None, "Ctrl+S opens the save dialog"):
+            key("Return")  # the suggested name, in the current folder
+            saved = wait_for(lambda: os.path.exists("implicit-curve.png"), 10)
+            with open("expected.png", "rb") as expected:
+                check(saved and open("implicit-curve.png", "rb").read() == expected.read(),
+                      "the saved file is the renderer's, byte for byte")
 
         # An error stops the drawing with the Czech text in the system's message box.
         program.type_equation(DIVISION_BY_ZERO)
@@ -298,8 +362,7 @@ def main():
         check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
               f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
         key("Return")  # OK
-        check(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Error$"), 10),
-              "Enter closes the box")
+        check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
 
         # Exit during a drawing ends the program at once, with status 0.
         program.type_equation(LONG_DRAWING)
@@ -312,6 +375,49 @@ def main():
         check(status == 0, f"Exit during the drawing ends the program with status 0: {status}")
     finally:
         program.end()
+
+
+# On a screen at 200 % both windows are twice the size, each pixel of the picture a 2 by 2
+# block of its own colour; closing the plane during a drawing keeps it on screen until the
+# drawing ends, and then the program ends with status 0.
+def at_double_scale(golden):
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", "192", "/f"], capture_output=True)
+    program = Program(["--start"], scale=2)
+    try:
+        if not check(program.ready(), "both windows open at 200 %"):
+            return
+        check(program.panel_at[2:] == (2 * PANEL_CLIENT[0], 2 * PANEL_CLIENT[1]) and
+              program.plane_at[2:] == (2 * PLANE_CLIENT[0], 2 * PLANE_CLIENT[1]),
+              f"at 200 % the client areas are twice the size: {program.panel_at[2:]}, "
+              f"{program.plane_at[2:]}")
+        check(program.shows(golden), "at 200 % the plane shows each pixel as a 2 by 2 block")
+
+        program.type_equation(SHORTER_DRAWING)
+        program.start()
+        check(wait_for(lambda: program.progress() > 0, 20), "a drawing runs")
+        xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
+        at_close = program.progress()
+        check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
+        samples, hidden, progress = 0, 0, at_close
+        while program.process.poll() is None and samples < 300:
+            samples += 1
+            hidden += not shown(PLANE)
+            progress = max(progress, program.progress())
+            time.sleep(0.1)
+        check(hidden == 0 and progress > at_close,
+              f"the plane stays on screen while the drawing goes on ({hidden} looks without it,"
+              f" progress {at_close} to {progress})")
+        status = program.exit_status()
+        check(status == 0, f"then the program ends with status 0: {status}")
+    finally:
+        program.end()
+
+
+def main():
+    golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
+    at_normal_scale(golden)
+    at_double_scale(golden)
 
 
 if __name__ == "__main__":

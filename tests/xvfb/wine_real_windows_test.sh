@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows window program's real-window test (wine_real_windows_test.py) in a fresh
-# Wine prefix of its own, in a temporary folder removed afterwards. Run it on an X display
-# (run_with_xvfb.sh).
+# Wine prefix of its own, in a temporary folder removed afterwards, which is also the program's
+# current folder. Run it on an X display (run_with_xvfb.sh).
 #
-#   wine_real_windows_test.sh PROGRAM.exe PROBE.exe GOLDEN_DIR [SCREENSHOT.png]
+#   wine_real_windows_test.sh PROGRAM.exe RENDERER.exe PROBE.exe GOLDEN_DIR [SCREENSHOT.png]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -14,4 +14,6 @@ end() {
   rm -rf "$work"
 }
 trap end EXIT
-python3 "$here/wine_real_windows_test.py" "$WINE" "$@"
+arguments=()
+for argument in "$@"; do arguments+=("$(realpath -m "$argument")"); done
+cd "$work" && python3 "$here/wine_real_windows_test.py" "$WINE" "${arguments[@]}"
