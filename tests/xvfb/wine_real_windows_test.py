@@ -34,6 +34,9 @@ DIVISION_BY_ZERO_TEXT = "Dělení nulou"
 # A drag over the default view from pixel (100, 100) to (300, 300), and the ranges it gives.
 DRAG_FROM, DRAG_TO = (100, 100), (300, 300)
 DRAG_RANGES = ["-1.3", "0.1", "-0.6", "0.8"]
+# The focused control after each Tab from Start, by its text.
+TAB_ORDER = ["Start", "Exit", "-2", "1.5", "-2", "1.5", "Show Axes",
+             "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"]
 WHITE, RED, BLUE = b"\xff\xff\xff", b"\xff\x00\x00", b"\x00\x00\xff"
 
 failures = []
@@ -327,6 +330,17 @@ def at_normal_scale(golden):
         check(probe("focus", PANEL) == "Start", "Start has the focus")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
+
+        # Tab moves through the controls in the layout's order and back to Start; Shift+Tab goes
+        # the other way. (An edit box's focus shows as its text.)
+        order = []
+        for _ in TAB_ORDER:
+            key("Tab")
+            order.append(probe("focus", PANEL))
+        check(order == TAB_ORDER[1:] + TAB_ORDER[:1], f"Tab goes through {TAB_ORDER}: {order}")
+        key("shift+Tab")
+        check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
+        key("Tab")
 
         # Enter on the focused Start draws the default picture.
         key("Return")
