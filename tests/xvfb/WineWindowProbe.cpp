@@ -6,7 +6,8 @@
 //   window_probe focus TITLE   the text of the focused control of TITLE's thread
 //   window_probe rects TITLE   "left top right bottom" of the window, then of its client area
 //                              on the screen
-// Exit status 1 when no window has that title.
+//   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
+// Exit status 1 when no window has that title, or the clipboard holds no bitmap.
 #include <windows.h>
 
 #include <cstdio>
@@ -40,6 +41,21 @@ BOOL CALLBACK PrintText(HWND window, LPARAM) {
   return TRUE;
 }
 
+int WriteClipboardDib(const wchar_t* path) {
+  if (!OpenClipboard(nullptr)) return 1;
+  int status = 1;
+  if (HANDLE data = GetClipboardData(CF_DIB)) {
+    const void* bytes = GlobalLock(data);
+    if (FILE* file = _wfopen(path, L"wb")) {
+      if (std::fwrite(bytes, 1, GlobalSize(data), file) == GlobalSize(data)) status = 0;
+      std::fclose(file);
+    }
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return status;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -48,6 +64,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring what = argv[1];
+  if (what == L"dib") return WriteClipboardDib(argv[2]);
   HWND window = FindWindowW(nullptr, argv[2]);
   if (window == nullptr) return 1;
   if (what == L"texts") {

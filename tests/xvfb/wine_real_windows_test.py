@@ -34,6 +34,8 @@ DIVISION_BY_ZERO_TEXT = "Dělení nulou"
 # A drag over the default view from pixel (100, 100) to (300, 300), and the ranges it gives.
 DRAG_FROM, DRAG_TO = (100, 100), (300, 300)
 DRAG_RANGES = ["-1.3", "0.1", "-0.6", "0.8"]
+# How long a Windows program under Wine may take to end once its windows are gone.
+ENDING_SECONDS = 1.0
 # The focused control after each Tab from Start, by its text.
 TAB_ORDER = ["Start", "Exit", "-2", "1.5", "-2", "1.5", "Show Axes",
              "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"]
@@ -225,6 +227,22 @@ def probe(what, title):
     return result.stdout.decode("utf-8", "replace").replace("\r", "").strip("\n")
 
 
+def read_clipboard_dib():
+    """The rows of the 8-bit bitmap that the clipboard holds, as grab gives them."""
+    if subprocess.run([WINE, PROBE, "dib", "clipboard.dib"], capture_output=True).returncode:
+        return None
+    with open("clipboard.dib", "rb") as f:
+        data = f.read()
+    size, width, height, _, bits = struct.unpack("<IiiHH", data[:16])
+    if bits != 8:
+        return None
+    colours = [data[size + 4 * i:size + 4 * i + 3][::-1] for i in range(256)]
+    stride, pixels = (width + 3) // 4 * 4, size + 4 * 256
+    rows = [b"".join(colours[i] for i in data[pixels + r * stride:pixels + r * stride + width])
+            for r in range(abs(height))]
+    return rows[::-1] if height > 0 else rows  # a positive height keeps the bottom row first
+
+
 def range_texts():
     """The texts of the four range boxes, as the panel holds them."""
     texts = probe("texts", PANEL).split("\n")
@@ -350,6 +368,12 @@ def at_normal_scale(golden):
         if SHOT:
             screenshot(program, SHOT)
 
+        # Ctrl+C on the plane puts its picture on the clipboard as a bitmap.
+        click(*program.on_plane(250, 250))  # a click activates the plane and zooms nothing
+        key("ctrl+c")
+        check(wait_for(lambda: read_clipboard_dib() == golden, 5),
+              "Ctrl+C copies the picture to the clipboard, pixel for pixel")
+
         # A drag zooms through the range boxes and Start; Ctrl+S saves what the plane shows, as
         # the renderer draws it.
         drag(*program.on_plane(*DRAG_FROM), *program.on_plane(*DRAG_TO))
@@ -411,17 +435,20 @@ def at_double_scale(golden):
         program.start()
         check(wait_for(lambda: program.progress() > 0, 20), "a drawing runs")
         xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
-        at_close = program.progress()
+        at_close, started = program.progress(), time.monotonic()
         check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
-        samples, hidden, progress = 0, 0, at_close
-        while program.process.poll() is None and samples < 300:
-            samples += 1
-            hidden += not shown(PLANE)
-            progress = max(progress, program.progress())
+        # The plane leaves the screen only as the program ends, not while the drawing goes on.
+        hidden_at, progress = None, at_close
+        while program.process.poll() is None and time.monotonic() < started + 30:
+            if hidden_at is None and not shown(PLANE):
+                hidden_at = time.monotonic()
+            if hidden_at is None:
+                progress = max(progress, program.progress())
             time.sleep(0.1)
-        check(hidden == 0 and progress > at_close,
-              f"the plane stays on screen while the drawing goes on ({hidden} looks without it,"
-              f" progress {at_close} to {progress})")
+        hidden_for = time.monotonic() - (hidden_at or time.monotonic())
+        check(progress > at_close and hidden_for < ENDING_SECONDS,
+              f"the plane stays on screen while the drawing goes on (progress {at_close} to "
+              f"{progress}; gone {hidden_for:.1f} s before the program ended)")
         status = program.exit_status()
         check(status == 0, f"then the program ends with status 0: {status}")
     finally:
