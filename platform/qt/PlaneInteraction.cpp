@@ -56,7 +56,10 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
   menu_->addActions({save_, copy_});
   menu_->addSeparator();
   menu_->addActions({zoom_out_, previous_});
+  // Previous View is offered only when there is a view to go back to.
   previous_->setEnabled(false);
+  connect(menu_, &QMenu::aboutToShow, this,
+          [this] { previous_->setEnabled(views_.HasPreviousView()); });
 }
 
 TPlaneInteraction::~TPlaneInteraction() = default;
@@ -126,11 +129,9 @@ void TPlaneInteraction::ZoomOut() {
 
 void TPlaneInteraction::PreviousView() {
   views_.PreviousView();
-  previous_->setEnabled(views_.HasPreviousView());
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {
-  previous_->setEnabled(views_.HasPreviousView());
   const std::string_view why = ZoomRefusal(result);
   if (why.empty()) return;
   QMessageBox::information(Plane(), QString::fromLatin1(kZoomCaption),
