@@ -1,7 +1,6 @@
 // The program entry on Windows: the command line, the application over the Win32 API, the
 // control panel (whose creation makes the plane, so the plane becomes the main window), the
 // plane's additions, then the event loop.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,18 +24,22 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
-// A window program has no console of its own: what it prints goes to where its output was
-// sent, or else to the console it was started from, in UTF-8 so that every character reads.
-void Print(FILE* stream, const std::string& text) {
-  const DWORD which = stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
-  const HANDLE handle = GetStdHandle(which);
-  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
-      AttachConsole(ATTACH_PARENT_PROCESS)) {
-    SetConsoleOutputCP(CP_UTF8);
-    std::freopen("CONOUT$", "w", stream);
+// A window program has no console of its own: what it prints goes where its output was sent
+// (a pipe or a file gets UTF-8), or else to the console it was started from, as UTF-16 text so
+// that every character reads whatever the console's code page.
+void Print(DWORD stream, const std::string& text) {
+  HANDLE handle = GetStdHandle(stream);
+  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+    handle = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = platform::windows::WideFromUtf8(text);
+    WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
   }
-  std::fputs(text.c_str(), stream);
-  std::fflush(stream);
 }
 
 }  // namespace
@@ -49,15 +52,15 @@ int main() {
   const auto program = controlpanel::TProgram::Window;
   if (const auto error =
           controlpanel::ParseCommandLine(program, int(argv.size()), argv.data(), line)) {
-    Print(stderr, "implicit-curve: " + *error + "\n\n" + controlpanel::Usage(program));
+    Print(STD_ERROR_HANDLE, "implicit-curve: " + *error + "\n\n" + controlpanel::Usage(program));
     return 2;
   }
   if (line.help) {
-    Print(stdout, controlpanel::Usage(program));
+    Print(STD_OUTPUT_HANDLE, controlpanel::Usage(program));
     return 0;
   }
   if (line.version) {
-    Print(stdout, "implicit-curve " IMPLICIT_CURVE_VERSION "\n");
+    Print(STD_OUTPUT_HANDLE, "implicit-curve " IMPLICIT_CURVE_VERSION "\n");
     return 0;
   }
 
