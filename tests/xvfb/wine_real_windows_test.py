@@ -76,6 +76,10 @@ def shown(title):
     return bool(xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"))
 
 
+def focused_window():
+    return xdotool("getwindowfocus", "getwindowname")
+
+
 def client_rect(window):
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
     value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
@@ -260,6 +264,8 @@ class Program:
         # The window manager has framed both once their frames are known.
         wait_for(lambda: self.panel and self.plane and frame_extents(self.panel) != (0, 0, 0, 0)
                  and frame_extents(self.plane) != (0, 0, 0, 0), 10)
+        # On a busy machine the window manager may take a while to hand over the focus.
+        wait_for(lambda: focused_window() == PANEL, 10)
         time.sleep(0.5)
         self.panel_at = client_rect(self.panel) if self.panel else None
         self.plane_at = client_rect(self.plane) if self.plane else None
@@ -344,7 +350,7 @@ def at_normal_scale(golden):
               list(program.plane_at[:2]) == plane_rects[4:6],
               "the client areas on the X screen are where Windows has them")
         # The panel comes up last, active, with "Start" focused.
-        check(xdotool("getwindowfocus", "getwindowname") == PANEL, "the panel is active")
+        check(focused_window() == PANEL, "the panel is active")
         check(probe("focus", PANEL) == "Start", "Start has the focus")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
