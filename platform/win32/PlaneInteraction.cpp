@@ -15,6 +15,7 @@ namespace platform::win32 {
 
 using platform::windows::Utf8FromWide;
 using platform::windows::WideFromUtf8;
+
 namespace {
 
 constexpr UINT_PTR kTipId = 1;

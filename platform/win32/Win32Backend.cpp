@@ -13,6 +13,7 @@ namespace platform::win32 {
 
 using platform::windows::Utf8FromWide;
 using platform::windows::WideFromUtf8;
+
 namespace {
 
 constexpr wchar_t kFormClass[] = L"ImplicitCurveForm";

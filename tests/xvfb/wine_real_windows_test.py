@@ -77,7 +77,15 @@ def shown(title):
 
 
 def focused_window():
-    return xdotool("getwindowfocus", "getwindowname")
+    """The title of the window that the window manager has made the active one."""
+    return xdotool("getactivewindow", "getwindowname")
+
+
+def describe_screen():
+    """For a failure: the active window and the titled windows on screen."""
+    print(f"  active window: {focused_window()!r}")
+    for window in xdotool("search", "--onlyvisible", "--name", ".").split():
+        print(f"  shown: {xdotool('getwindowname', window)!r} at {client_rect(window)}")
 
 
 def client_rect(window):
@@ -350,10 +358,19 @@ def at_normal_scale(golden):
               list(program.plane_at[:2]) == plane_rects[4:6],
               "the client areas on the X screen are where Windows has them")
         # The panel comes up last, active, with "Start" focused.
-        check(focused_window() == PANEL, "the panel is active")
+        if not check(focused_window() == PANEL, "the panel is active"):
+            describe_screen()
         check(probe("focus", PANEL) == "Start", "Start has the focus")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
+
+        # Enter on the focused Start draws the default picture.
+        key("Return")
+        check(program.shows(golden) or differences(program.plane_pixels(), golden) == 0,
+              "Enter draws the default picture on the plane, pixel for pixel "
+              f"({differences(program.plane_pixels(), golden)} pixels differ)")
+        if SHOT:
+            screenshot(program, SHOT)
 
         # Tab moves through the controls in the layout's order and back to Start; Shift+Tab goes
         # the other way. (An edit box's focus shows as its text.)
@@ -365,14 +382,6 @@ def at_normal_scale(golden):
         key("shift+Tab")
         check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
         key("Tab")
-
-        # Enter on the focused Start draws the default picture.
-        key("Return")
-        check(program.shows(golden) or differences(program.plane_pixels(), golden) == 0,
-              "Enter draws the default picture on the plane, pixel for pixel "
-              f"({differences(program.plane_pixels(), golden)} pixels differ)")
-        if SHOT:
-            screenshot(program, SHOT)
 
         # Ctrl+C on the plane puts its picture on the clipboard as a bitmap.
         click(*program.on_plane(250, 250))  # a click activates the plane and zooms nothing
