@@ -2,27 +2,17 @@
 // control panel (whose creation makes the plane, so the plane becomes the main window), the
 // plane's additions, then the event loop.
 #include <string>
-#include <vector>
 
 #include "Application.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
 #include "PlaneInteraction.h"
 #include "PlaneParts.h"
+#include "ProgramStart.h"
 #include "WideText.h"
 #include "Win32Backend.h"
 
 namespace {
-
-// The arguments as the user typed them, any characters: Windows hands them over in UTF-16.
-std::vector<std::string> Arguments() {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(platform::windows::Utf8FromWide(wide[i]));
-  LocalFree(wide);
-  return arguments;
-}
 
 // A window program has no console of its own: what it prints goes where its output was sent
 // (a pipe or a file gets UTF-8), or else to the console it was started from, as UTF-16 text so
@@ -44,14 +34,12 @@ void Print(DWORD stream, const std::string& text) {
 
 }  // namespace
 
-int main() {
-  const std::vector<std::string> arguments = Arguments();
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+int main(int argc, char** argv) {
+  const platform::TProgramArguments arguments(argc, argv);
   controlpanel::TCommandLine line;
   const auto program = controlpanel::TProgram::Window;
   if (const auto error =
-          controlpanel::ParseCommandLine(program, int(argv.size()), argv.data(), line)) {
+          controlpanel::ParseCommandLine(program, arguments.Count(), arguments.Values(), line)) {
     Print(STD_ERROR_HANDLE, "implicit-curve: " + *error + "\n\n" + controlpanel::Usage(program));
     return 2;
   }

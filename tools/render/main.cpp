@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "CommandLine.h"
 #include "PngFile.h"
+#include "ProgramStart.h"
 #include "Render.h"
 
 namespace {
@@ -29,9 +30,11 @@ int WriteError(const std::string& where, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::UseUtf8Console();
+  const platform::TProgramArguments arguments(argc, argv);
   controlpanel::TCommandLine line;
-  if (const auto error =
-          controlpanel::ParseCommandLine(controlpanel::TProgram::Renderer, argc, argv, line))
+  if (const auto error = controlpanel::ParseCommandLine(
+          controlpanel::TProgram::Renderer, arguments.Count(), arguments.Values(), line))
     return UsageError(*error);
   if (line.help) {
     std::fputs(controlpanel::Usage(controlpanel::TProgram::Renderer).c_str(), stdout);
