@@ -411,6 +411,11 @@ def at_normal_scale(golden):
         program.type_equation(DIVISION_BY_ZERO)
         program.start()
         check(find_window("Error", 15) is not None, "an error box opens")
+        box = [int(v) for v in probe("rects", "Error").split()[:4]]
+        screen = [int(v) for v in xdotool("getdisplaygeometry").split()]
+        centre = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+        check(abs(centre[0] - screen[0] // 2) <= 1 and abs(centre[1] - screen[1] // 2) <= 1,
+              f"the box is centred on the screen: {box} on {screen}")
         texts = wait_for(lambda: probe("texts", "Error"), 5)
         check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
               f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
