@@ -20,6 +20,10 @@ constexpr wchar_t kFormClass[] = L"ImplicitCurveForm";
 constexpr wchar_t kPanelClass[] = L"ImplicitCurvePanel";
 constexpr wchar_t kImageClass[] = L"ImplicitCurveImage";
 
+// The program's icon among its resources (ControlPanel/main_win32.rc); a program without one
+// gets the system's.
+constexpr int kIconResource = 1;
+
 // Fixed-size frames: a caption with the close and minimise boxes, no sizing border and no
 // maximise box.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -63,7 +67,7 @@ void RegisterClasses() {
   form.lpfnWndProc = FormProcedure;
   form.hInstance = instance;
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
   if (form.hIcon == nullptr) form.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
