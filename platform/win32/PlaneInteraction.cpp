@@ -9,6 +9,7 @@
 
 #include "Dpi.h"
 #include "PngFile.h"
+#include "ThreadModal.h"
 #include "WideText.h"
 
 namespace platform::win32 {
@@ -248,6 +249,7 @@ void TPlaneInteraction::PreviousView() {
 void TPlaneInteraction::Report(TZoomResult result) {
   const std::string_view why = ZoomRefusal(result);
   if (why.empty()) return;
+  const TThreadModal modal(Window());
   MessageBoxW(Window(), WideFromUtf8(why).c_str(), WideFromUtf8(kZoomCaption).c_str(),
               MB_OK | MB_ICONINFORMATION);
 }
@@ -273,6 +275,7 @@ void TPlaneInteraction::SavePicture() {
   dialog.lpstrTitle = caption.c_str();
   dialog.lpstrDefExt = L"png";
   dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  const TThreadModal modal(Window());
   if (!GetSaveFileNameW(&dialog)) return;
   const std::wstring path(file.data());
   folder_ = path.substr(0, dialog.nFileOffset);

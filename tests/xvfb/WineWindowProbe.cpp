@@ -6,6 +6,7 @@
 //   window_probe focus TITLE   the text of the focused control of TITLE's thread
 //   window_probe rects TITLE   "left top right bottom" of the window, then of its client area
 //                              on the screen
+//   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
 //   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
 // Exit status 1 when no window has that title, or the clipboard holds no bitmap.
 #include <windows.h>
@@ -74,6 +75,8 @@ int wmain(int argc, wchar_t** argv) {
     info.cbSize = sizeof(info);
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
     std::printf("%s\n", info.hwndFocus != nullptr ? Utf8(Text(info.hwndFocus)).c_str() : "");
+  } else if (what == L"enabled") {
+    std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
   } else if (what == L"rects") {
     RECT outer, client;
     GetWindowRect(window, &outer);

@@ -401,11 +401,13 @@ def at_normal_scale(golden):
         check(program.shows(read_palette_png("expected.png")), "and draws the zoomed view")
         key("ctrl+s")
         if check(find_window("Save Picture", 15) is not None, "Ctrl+S opens the save dialog"):
+            check(probe("enabled", PANEL) == "0", "the dialog holds the panel too")
             key("Return")  # the suggested name, in the current folder
             saved = wait_for(lambda: os.path.exists("implicit-curve.png"), 10)
             with open("expected.png", "rb") as expected:
                 check(saved and open("implicit-curve.png", "rb").read() == expected.read(),
                       "the saved file is the renderer's, byte for byte")
+            check(probe("enabled", PANEL) == "1", "and lets it go when it closes")
 
         # An error stops the drawing with the Czech text in the system's message box.
         program.type_equation(DIVISION_BY_ZERO)
