@@ -421,6 +421,8 @@ def at_normal_scale(golden):
         texts = wait_for(lambda: probe("texts", "Error"), 5)
         check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
               f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
+        check(probe("enabled", PANEL) == "0" and probe("enabled", PLANE) == "0",
+              "the box holds both windows")
         key("Return")  # OK
         check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
 
