@@ -12,7 +12,8 @@ namespace platform::picture {
 // error, removes the temporary file and leaves the target as it was. An existing target keeps its
 // permissions; a symbolic link is followed, so the file it names is replaced. A target that exists
 // and is not a regular file (a device such as /dev/null, a pipe) is written in place: there is no
-// file to replace, and renaming over a device would destroy it.
+// file to replace, and renaming over a device would destroy it. On Windows an existing target
+// keeps its permissions and attributes too, and the devices are NUL, CON and the like.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error);
 

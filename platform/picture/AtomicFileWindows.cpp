@@ -114,8 +114,14 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
   CloseHandle(file);
   // The replacement is an ordinary visible file, like the one it replaces.
   if (ok) SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (ok && !MoveFileExW(temporary.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // ReplaceFileW gives the new file the old one's permissions and attributes; a new target,
+  // or one ReplaceFileW cannot take over, is renamed onto.
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (ok &&
+      !(exists && ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) &&
+      !MoveFileExW(temporary.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = LastError();
     ok = false;
   }

@@ -32,9 +32,9 @@ constexpr int kLargestWindowBits = 15;
 constexpr std::size_t kSmallImageBytes = 16384;  // below this the window shrinks to fit
 constexpr std::size_t kDeflateLookahead = 262;   // zlib's MIN_LOOKAHEAD
 constexpr int kZlibMemLevel = 8;
-// The largest picture read back: the renderer's sides are far smaller; a file claiming more
-// is damaged, and must not make the reader allocate gigabytes.
-constexpr std::uint32_t kLargestSide = 1u << 15;
+// The largest picture read back, twice the renderer's largest side: a file claiming more is
+// not one of ours, and must not make the reader allocate gigabytes.
+constexpr std::uint32_t kLargestSide = 1u << 13;
 
 enum class TFilter : std::uint8_t { None, Sub, Up, Average, Paeth };
 

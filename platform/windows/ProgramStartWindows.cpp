@@ -1,12 +1,11 @@
 // Windows passes the command line as UTF-16 and shows console text in the console's code page.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstdlib>
 
 #include "ProgramStart.h"
 #include "WideText.h"
+#include "WindowsArguments.h"
 
 namespace platform {
 namespace {
@@ -19,14 +18,8 @@ void RestoreCodePage() {
 
 }  // namespace
 
-TProgramArguments::TProgramArguments(int argc, char** argv) {
-  int count = 0;
-  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 0; i < count; ++i) texts_.push_back(windows::Utf8FromWide(wide[i]));
-    LocalFree(wide);
-  } else {
-    texts_.assign(argv, argv + argc);  // out of memory: the ANSI arguments are all there is
-  }
+TProgramArguments::TProgramArguments(int, char**)
+    : texts_(SplitWindowsCommandLine(windows::Utf8FromWide(GetCommandLineW()))) {
   for (const std::string& text : texts_) values_.push_back(text.c_str());
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows tests: the renderer's golden cases, each with its picture in
 # tests/golden, its exit status and its message on standard error.
 #

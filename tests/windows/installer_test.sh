@@ -18,7 +18,9 @@ installer=$1
 golden=$2
 template=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/wine_prefix.sh
 . "$here/wine_prefix.sh"
+# shellcheck source=tests/windows/golden_cases.sh
 . "$here/golden_cases.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix

@@ -14,7 +14,9 @@ fi
 renderer=$1
 golden=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/wine_prefix.sh
 . "$here/wine_prefix.sh"
+# shellcheck source=tests/windows/golden_cases.sh
 . "$here/golden_cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under Wine. wine_prefix DIR makes DIR the
 # Wine prefix (creating it on first use, which takes Wine some seconds) and keeps its wine
 # server running until wine_prefix_end, so that each program starts quickly.
@@ -23,7 +24,7 @@ wine_prefix() {
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     # Without a display Wine makes the prefix without any window; it warns that the 32-bit
     # part is missing, which 64-bit programs do not need.
-    DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1 || true
+    DISPLAY='' "$WINE" wineboot --init >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
   "$WINESERVER" -p

@@ -7,6 +7,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
+# shellcheck source=tests/windows/wine_prefix.sh
 . "$here/../windows/wine_prefix.sh"
 wine_prefix "$work/prefix"
 end() {
