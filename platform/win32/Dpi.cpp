@@ -23,6 +23,8 @@ const HANDLE kPerMonitor = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3));
 void DeclareDpiAware() {
   if (const auto set_context = User32<TSetContext>("SetProcessDpiAwarenessContext")) {
     if (set_context(kPerMonitorV2) || set_context(kPerMonitor)) return;
+    // Already declared, by the program's manifest: nothing may lower it.
+    if (GetLastError() == ERROR_ACCESS_DENIED) return;
   }
   SetProcessDPIAware();
 }

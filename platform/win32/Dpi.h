@@ -9,7 +9,8 @@ namespace platform::win32 {
 
 inline constexpr UINT kLayoutDpi = 96;  // the dots per inch the layouts were designed at
 
-// Call before any window is made. Falls back to system-wide awareness on older systems.
+// Call before any window is made; the program's manifest declares the same, this covers a
+// program built without it. Falls back to system-wide awareness on older systems.
 void DeclareDpiAware();
 
 // The dots per inch of the monitor the window is on (of the system before it has one).
