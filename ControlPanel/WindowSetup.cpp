@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "ControlPanel.h"
-#include "Graph2d_256_2005.h"
+#include "PlaneParts.h"
 #include "QtBackend.h"
 
 namespace controlpanel {
@@ -47,20 +47,7 @@ void AttachPanelKeys() {
 }
 
 std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction() {
-  TControl_Panel& panel = *Control_Panel;
-  graph2d::TDraw2D& plane = *graph2d::Draw2D;
-  return std::make_unique<platform::qt::TPlaneInteraction>(platform::qt::TPlaneParts{
-      .window = plane,
-      .panel = panel,
-      .image = plane.Image1,
-      .ranges = {&panel.EditX1, &panel.EditX2, &panel.EditY1, &panel.EditY2},
-      .start = panel.Button1,
-      // The fields the latest Start read its ranges into: the drawing on the plane.
-      .shown =
-          [&plane] {
-            return platform::qt::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
-          },
-  });
+  return std::make_unique<platform::qt::TPlaneInteraction>(PlaneParts());
 }
 
 }  // namespace controlpanel

@@ -134,6 +134,12 @@ class TImage : public TControl {
   void Repaint();
 };
 
+// The window frame the layouts' outer sizes were designed around: 4 pixels of border on each
+// side and a 23-pixel caption, so the plane's 508 by 527 holds exactly its 500 by 500. A
+// backend gives a form's window a client area of its outer size less these.
+inline constexpr int kFormFrameWidth = 8;
+inline constexpr int kFormFrameHeight = 27;
+
 class TForm : public TControl {
  public:
   explicit TForm(std::string name) : TControl(TControlKind::Form, nullptr, name) {}

@@ -21,24 +21,24 @@
 #include <cmath>
 
 #include "AtomicFile.h"
-#include "Decimal.h"
 #include "PngFile.h"
 #include "QtBackend.h"
 
 namespace platform::qt {
 namespace {
 
-constexpr char kSuggestedName[] = "implicit-curve.png";
-// Where the tip sits from the pointer: below and to the right, clear of the cursor's arrow.
-const QPoint kTipOffset(14, 18);
-
-QString Text(double value) {
-  return QString::fromStdString(ShortestDecimal(value));
-}
+const QPoint kTipOffset(kTipOffsetX, kTipOffsetY);
 
 }  // namespace
 
-TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts)) {
+TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
+    : views_(std::move(parts), [this] {
+        // The history changed just before: Previous View follows it before the drawing starts,
+        // so its shortcut works during the zoom's own drawing.
+        previous_->setEnabled(views_.HasPreviousView());
+        if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start)))
+          start->click();
+      }) {
   QWidget* plane = Plane();
   plane->setMouseTracking(true);
   plane->setCursor(Qt::CrossCursor);
@@ -59,7 +59,7 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
   // The shortcuts act while either window is the active one (a box with the focus keeps its
   // own Ctrl+C for its text).
-  for (TForm* form : {&parts_.window, &parts_.panel})
+  for (TForm* form : {&views_.Parts().window, &views_.Parts().panel})
     if (QWidget* window = PeerOf(*form)) window->addActions({save_, copy_, zoom_out_, previous_});
 
   menu_ = new QMenu(plane);
@@ -76,7 +76,7 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
 TPlaneInteraction::~TPlaneInteraction() = default;
 
 QWidget* TPlaneInteraction::Plane() const {
-  return PeerOf(parts_.image);
+  return PeerOf(views_.Parts().image);
 }
 
 bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
@@ -136,91 +136,43 @@ bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TPlaneInteraction::PointerText(QPoint at) const {
-  const TView view = parts_.shown();
-  if (view.x1 == view.x2 || view.y1 == view.y2) return {};
-  const int width = parts_.image.Width, height = parts_.image.Height;
-  return QStringLiteral("x = %1, y = %2")
-      .arg(Text(WorldAt(view.x1, view.x2, at.x(), width)),
-           Text(WorldAt(view.y2, view.y1, at.y(), height)));
+  return QString::fromStdString(views_.PointerText(at.x(), at.y()));
 }
 
 void TPlaneInteraction::ZoomTo(QPoint from, QPoint to) {
-  TView zoomed;
-  const TView shown = parts_.shown();
-  const int width = parts_.image.Width, height = parts_.image.Height;
-  const TZoomResult result =
-      ZoomIn(shown, width, height, {from.x(), from.y(), to.x(), to.y()}, zoomed);
-  if (result == TZoomResult::Zoomed)
-    Apply(TextsWithinHalfAPixel(zoomed, shown, width, height));
-  else
-    Report(result);
+  Report(views_.ZoomTo({from.x(), from.y(), to.x(), to.y()}));
 }
 
 void TPlaneInteraction::ZoomAt(QPoint at, int notches) {
-  TView zoomed;
-  const int width = parts_.image.Width, height = parts_.image.Height;
-  const TZoomResult result = ZoomAbout(parts_.shown(), width, height, at.x(), at.y(),
-                                       std::pow(kWheelZoomFactor, -notches), zoomed);
-  if (result == TZoomResult::Zoomed)
-    Apply(TextsWithinHalfAPixel(zoomed, zoomed, width, height));
-  else
-    Report(result);
+  Report(views_.ZoomAt(at.x(), at.y(), notches));
 }
 
 void TPlaneInteraction::ZoomOut() {
-  TView zoomed;
-  const TZoomResult result = platform::qt::ZoomOut(parts_.shown(), zoomed);
-  if (result == TZoomResult::Zoomed)
-    Apply(TextsWithinHalfAPixel(zoomed, zoomed, parts_.image.Width, parts_.image.Height));
-  else
-    Report(result);
+  Report(views_.ZoomOut());
 }
 
 void TPlaneInteraction::PreviousView() {
-  if (history_.empty()) return;
-  const TTexts texts = history_.back();
-  history_.pop_back();
-  previous_->setEnabled(!history_.empty());
-  Show(texts);
+  views_.PreviousView();
 }
 
 void TPlaneInteraction::ShowControlPanel() {
-  parts_.panel.SetVisible(true);
-  if (QWidget* window = PeerOf(parts_.panel)) {
+  TForm& panel = views_.Parts().panel;
+  panel.SetVisible(true);
+  if (QWidget* window = PeerOf(panel)) {
     window->raise();
     window->activateWindow();
   }
 }
 
-void TPlaneInteraction::Apply(const TTexts& texts) {
-  TTexts before;
-  for (std::size_t i = 0; i < before.size(); ++i) before[i] = parts_.ranges[i]->Text();
-  history_.push_back(before);
-  previous_->setEnabled(true);
-  Show(texts);
-}
-
-// Types the texts into the range boxes and presses Start, as the user would.
-void TPlaneInteraction::Show(const TTexts& texts) {
-  for (std::size_t i = 0; i < texts.size(); ++i) parts_.ranges[i]->SetText(texts[i]);
-  if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(parts_.start))) start->click();
-}
-
 void TPlaneInteraction::Report(TZoomResult result) {
-  QString why;
-  if (result == TZoomResult::Collapsed)
-    why = QStringLiteral(
-        "The view cannot get any smaller: a range would be down to a single number.");
-  else if (result == TZoomResult::TooLarge)
-    why = QStringLiteral(
-        "The view cannot get any larger: a range would pass the largest number there is.");
-  else
-    return;  // a click, or nothing drawn yet: nothing to say
-  QMessageBox::information(Plane(), QStringLiteral("Zoom"), why);
+  const std::string_view why = ZoomRefusal(result);
+  if (why.empty()) return;
+  QMessageBox::information(Plane(), QString::fromLatin1(kZoomCaption),
+                           QString::fromUtf8(why.data(), qsizetype(why.size())));
 }
 
 bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const {
-  const TBitmap* bitmap = parts_.image.Picture.Bitmap();
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
   std::vector<std::uint8_t> png;
   std::string reason = "there is no picture";
   if (bitmap != nullptr && platform::picture::EncodePalettePng(*bitmap, png, reason) &&
@@ -232,8 +184,8 @@ bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const 
 
 void TPlaneInteraction::SavePicture() {
   const QString folder = folder_.isEmpty() ? QDir::currentPath() : folder_;
-  QFileDialog dialog(Plane()->window(), QStringLiteral("Save Picture"),
-                     QDir(folder).filePath(QLatin1String(kSuggestedName)),
+  QFileDialog dialog(Plane()->window(), QString::fromLatin1(kSaveCaption),
+                     QDir(folder).filePath(QLatin1String(kSuggestedPictureName)),
                      QStringLiteral("PNG pictures (*.png)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("png"));
@@ -242,13 +194,13 @@ void TPlaneInteraction::SavePicture() {
   folder_ = QFileInfo(path).absolutePath();
   QString error;
   if (!WritePicture(path, error))
-    QMessageBox::critical(Plane()->window(), QStringLiteral("Save Picture"),
-                          QStringLiteral("The picture could not be saved as \"%1\": %2.")
-                              .arg(QDir::toNativeSeparators(path), error));
+    QMessageBox::critical(Plane()->window(), QString::fromLatin1(kSaveCaption),
+                          QString::fromStdString(SaveFailure(
+                              QDir::toNativeSeparators(path).toStdString(), error.toStdString())));
 }
 
 void TPlaneInteraction::CopyPicture() {
-  const TBitmap* bitmap = parts_.image.Picture.Bitmap();
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
   if (bitmap == nullptr) return;
   QImage image(bitmap->Width(), bitmap->Height(), QImage::Format_Indexed8);
   QList<QRgb> colours;

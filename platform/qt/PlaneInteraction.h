@@ -4,21 +4,15 @@
 // pointer.
 //
 // The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
-// would: it writes the new ranges into the four range boxes and clicks Start, so a zoom during a
-// drawing is a Start during a drawing, and the picture is the one those texts draw anywhere else.
-// Nothing here runs unless the user drags, right-clicks, presses a shortcut or points at the plane.
+// would (see PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
+// shortcut or points at the plane.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "Controls.h"
-#include "ZoomRanges.h"
+#include "PlaneViews.h"
 
 class QAction;
 class QMenu;
@@ -26,16 +20,6 @@ class QRubberBand;
 class QWidget;
 
 namespace platform::qt {
-
-// The controls the plane's additions work through.
-struct TPlaneParts {
-  TForm& window;                 // the plane's window
-  TForm& panel;                  // the panel's window; the shortcuts work from both
-  TImage& image;                 // the picture on the plane
-  std::array<TEdit*, 4> ranges;  // the boxes for x1, x2, y1 and y2
-  TButton& start;                // pressed after a zoom
-  std::function<TView()> shown;  // the ranges of the drawing on the plane
-};
 
 class TPlaneInteraction : public QObject {
  public:
@@ -72,14 +56,10 @@ class TPlaneInteraction : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  using TTexts = TViewTexts;
-
-  void Apply(const TTexts& texts);
-  void Show(const TTexts& texts);
   void Report(TZoomResult result);
   QWidget* Plane() const;
 
-  TPlaneParts parts_;
+  TPlaneViews views_;
   QMenu* menu_ = nullptr;
   QAction* save_ = nullptr;
   QAction* copy_ = nullptr;
@@ -90,8 +70,7 @@ class TPlaneInteraction : public QObject {
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;
   QPoint drag_from_;
-  std::vector<TTexts> history_;  // the range texts before each zoom, latest last
-  QString folder_;               // where the last picture was saved
+  QString folder_;  // where the last picture was saved
 };
 
 }  // namespace platform::qt

@@ -26,11 +26,6 @@
 namespace platform::qt {
 namespace {
 
-// The window frame the layout's outer sizes were designed around: 4 pixels of border on each
-// side and a 23-pixel caption, so the plane's 508 by 527 holds exactly its 500 by 500.
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 27;
-
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -163,7 +158,13 @@ QWidget* PeerOf(const TControl& control) {
   return AsWidget(control);
 }
 
-TQtBackend::TQtBackend() {
+TQtBackend::TQtBackend()
+    : gate_([this] { ScheduleChangedImages(); },
+            [] {
+              if (Application != nullptr && Application->MainForm() != nullptr)
+                AsWidget(*Application->MainForm())->close();
+            },
+            [this] { ShowGateState(); }) {
   backend_instance = this;
   // Closing the panel only hides it; the program ends when its main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -173,51 +174,20 @@ TQtBackend::~TQtBackend() {
   if (backend_instance == this) backend_instance = nullptr;
 }
 
-void TQtBackend::Clicked(TButton& button) {
-  if (busy_ && !button.ClickableWhileBusy) {
-    waiting_clicks_.push_back(&button);
-    ShowWaitingTitle();
-    return;
+// Shows the busy cursor once a drawing has run a moment, and in the plane's title what waits
+// for it; both go when the drawing ends.
+void TQtBackend::ShowGateState() {
+  if (gate_.HandlersRunning() == 0) {
+    handler_started_.invalidate();
+    ShowBusyCursor(false);
+  } else if (!handler_started_.isValid()) {
+    handler_started_.start();
   }
-  RunHandler(button);
-  // Clicks kept waiting by a computation that has ended without another round of events.
-  if (!busy_) RunWaitingClick();
-}
-
-// One waiting click per round of events: a Start run from here nests a scan whose own rounds
-// take the next one, as if each had arrived at its own round.
-void TQtBackend::RunWaitingClick() {
-  if (waiting_clicks_.empty()) return;
-  TButton* button = waiting_clicks_.front();
-  waiting_clicks_.erase(waiting_clicks_.begin());
   ShowWaitingTitle();
-  RunHandler(*button);
-}
-
-// A close of the main window that arrives while a handler runs (a scan lets events through)
-// is kept until the outermost handler has returned: the window stays on screen, showing the
-// drawing to its end, and then closes and ends the program.
-void TQtBackend::RunHandler(TButton& button) {
-  if (handlers_running_++ == 0) handler_started_.start();
-  if (Application != nullptr) Application->Dispatch(button.OnClick, &button);
-  if (--handlers_running_ == 0) ShowBusyCursor(false);
-  ScheduleChangedImages();
-  if (handlers_running_ == 0 && close_pending_ && Application != nullptr &&
-      Application->MainForm() != nullptr) {
-    close_pending_ = false;
-    AsWidget(*Application->MainForm())->close();
-  }
-}
-
-bool TQtBackend::MayClose(const TForm& form) {
-  if (!IsMainForm(form) || handlers_running_ == 0) return true;
-  close_pending_ = true;
-  ShowWaitingTitle();
-  return false;
 }
 
 void TQtBackend::ShowBusyState() {
-  if (handlers_running_ > 0 && handler_started_.isValid() &&
+  if (gate_.HandlersRunning() > 0 && handler_started_.isValid() &&
       handler_started_.elapsed() >= kBusyCursorDelayMs)
     ShowBusyCursor(true);
 }
@@ -237,19 +207,17 @@ void TQtBackend::ShowWaitingTitle() {
   const TForm& plane = *Application->MainForm();
   if (QWidget* window = AsWidget(plane))
     window->setWindowTitle(
-        ToQString(WaitingTitle(plane.Caption(), !waiting_clicks_.empty(), close_pending_)));
+        ToQString(WaitingTitle(plane.Caption(), gate_.HasWaitingClicks(), gate_.ClosePending())));
 }
 
 // While the program waits for a long computation its own event rounds are far apart: events
-// are let through here so that Exit and the closing of a window still work at once, while the
-// clicks that would change what is being computed wait for the next round.
+// are let through here so that Exit and the closing of a window still work at once.
 void TQtBackend::ProcessMessagesWhileBusy() {
-  if (busy_) return;
-  busy_ = true;
+  if (!gate_.EnterBusy()) return;
   ShowBusyState();
   ScheduleChangedImages(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  busy_ = false;
+  gate_.LeaveBusy();
 }
 
 bool TQtBackend::IsMainForm(const TForm& form) const {
@@ -353,8 +321,8 @@ void TQtBackend::ControlChanged(TControl& control) {
       if (IsMainForm(static_cast<TForm&>(control))) ShowWaitingTitle();
       widget->setFont(ToQFont(control.Font));
       widget->move(control.Left, control.Top);
-      widget->setFixedSize(std::max(control.Width - kFrameWidth, 0),
-                           std::max(control.Height - kFrameHeight, 0));
+      widget->setFixedSize(std::max(control.Width - kFormFrameWidth, 0),
+                           std::max(control.Height - kFormFrameHeight, 0));
       const bool constructing = std::ranges::find(constructing_, &control) != constructing_.end();
       if (control.Visible() && !widget->isVisible() && !constructing) {
         widget->show();
@@ -409,7 +377,7 @@ void TQtBackend::RepaintNow(TImage& image) {
 void TQtBackend::ProcessMessages() {
   ShowBusyState();
   ScheduleChangedImages(true);
-  RunWaitingClick();
+  gate_.RunWaitingClick();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ClickGate.h"
 
 class QWidget;
 
@@ -36,30 +37,25 @@ class TQtBackend : public TBackend {
   void MainFormClosed();
   // A button was clicked: its handler runs now, or waits when the program is only letting
   // events through for Exit's sake while it waits for a computation.
-  void Clicked(TButton& button);
+  void Clicked(TButton& button) { gate_.Clicked(button); }
   bool IsMainForm(const TForm& form) const;
-  // Whether the form's window may close now; the main form's close waits while a handler
-  // runs, and happens when the outermost one returns.
-  bool MayClose(const TForm& form);
+  // Whether the form's window may close now (see TClickGate).
+  bool MayClose(const TForm& form) { return gate_.MayClose(form); }
 
  private:
   QWidget* CreatePeer(TControl& control, QWidget* parent);
   void ApplyTabOrder(TForm& form);
 
-  void RunWaitingClick();
-  void RunHandler(TButton& button);
   // Shows the busy cursor once a drawing has run a moment, and in the plane's title what
   // waits for it; both go when the drawing ends.
+  void ShowGateState();
   void ShowBusyState();
   void ShowBusyCursor(bool shown);
   void ShowWaitingTitle();
 
   std::vector<TImage*> images_;
-  bool busy_ = false;  // letting events through while the program waits
-  std::vector<TButton*> waiting_clicks_;
+  TClickGate gate_;
   std::vector<const TControl*> constructing_;  // forms built but not yet shown
-  int handlers_running_ = 0;                   // click handlers running, nested by rounds of events
-  bool close_pending_ = false;                 // the main form was closed while a handler ran
   QElapsedTimer handler_started_;              // when the outermost handler began
   bool busy_cursor_ = false;                   // the application shows the busy cursor
 };

@@ -1,12 +1,12 @@
 // The arithmetic of zooming the plane: pixel positions to world coordinates, a dragged
-// rectangle to the ranges of a new view, and a view twice as wide. No Qt here: the window
-// layer feeds it positions and turns its answers into the texts of the range boxes.
+// rectangle to the ranges of a new view, and a view twice as wide. No window system here: the
+// window backends feed it positions and turn its answers into the texts of the range boxes.
 #pragma once
 
 #include <array>
 #include <string>
 
-namespace platform::qt {
+namespace platform {
 
 // The ranges of a view, as the range boxes give them: x from x1 at the left edge to x2 at the
 // right, y from y1 at the bottom edge to y2 at the top.
@@ -62,4 +62,4 @@ using TViewTexts = std::array<std::string, 4>;
 // ("-1.48", not "-1.4800959999999999").
 TViewTexts TextsWithinHalfAPixel(const TView& view, const TView& grid, int width, int height);
 
-}  // namespace platform::qt
+}  // namespace platform

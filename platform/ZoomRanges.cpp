@@ -7,7 +7,7 @@
 
 #include "Decimal.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 bool Empty(const TView& view) {
@@ -86,4 +86,4 @@ TViewTexts TextsWithinHalfAPixel(const TView& view, const TView& grid, int width
           ShortestDecimalWithin(view.y1, half_row), ShortestDecimalWithin(view.y2, half_row)};
 }
 
-}  // namespace platform::qt
+}  // namespace platform

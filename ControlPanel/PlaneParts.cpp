@@ -1,0 +1,25 @@
+#include "PlaneParts.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_256_2005.h"
+
+namespace controlpanel {
+
+platform::TPlaneParts PlaneParts() {
+  TControl_Panel& panel = *Control_Panel;
+  graph2d::TDraw2D& plane = *graph2d::Draw2D;
+  return platform::TPlaneParts{
+      .window = plane,
+      .panel = panel,
+      .image = plane.Image1,
+      .ranges = {&panel.EditX1, &panel.EditX2, &panel.EditY1, &panel.EditY2},
+      .start = panel.Button1,
+      // The fields the latest Start read its ranges into: the drawing on the plane.
+      .shown =
+          [&plane] {
+            return platform::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
+          },
+  };
+}
+
+}  // namespace controlpanel

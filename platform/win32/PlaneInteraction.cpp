@@ -1,0 +1,323 @@
+#include "PlaneInteraction.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Dpi.h"
+#include "PngFile.h"
+#include "ThreadModal.h"
+#include "WideText.h"
+
+namespace platform::win32 {
+
+using platform::windows::Utf8FromWide;
+using platform::windows::WideFromUtf8;
+
+namespace {
+
+constexpr UINT_PTR kTipId = 1;
+// The longest path the save dialog hands back.
+constexpr DWORD kMaxPath = 32768;
+
+std::wstring MenuText(const TPlaneCommand& command) {
+  std::wstring text = WideFromUtf8(command.label);
+  if (command.shortcut != 0) text += std::wstring(L"\tCtrl+") + wchar_t(command.shortcut);
+  return text;
+}
+
+bool Enabled(const TPlaneCommand& command) {
+  return !command.enabled || command.enabled();
+}
+
+}  // namespace
+
+TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
+    : backend_(backend),
+      views_(std::move(parts), [this] { backend_.Press(views_.Parts().start); }) {
+  AddCommand({.label = "Save Picture\u2026", .shortcut = 'S', .run = [this] { SavePicture(); }});
+  AddCommand({.label = "Copy Picture", .shortcut = 'C', .run = [this] { CopyPicture(); }});
+  AddCommand({});
+  AddCommand({.label = "Zoom Out", .run = [this] { ZoomOut(); }});
+  AddCommand({.label = "Previous View",
+              .run = [this] { PreviousView(); },
+              .enabled = [this] { return views_.HasPreviousView(); }});
+
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, Plane(), nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+  // The tip follows the pointer itself, placed by the program: a tracking tool.
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = Plane();
+  tool.uId = kTipId;
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  backend_.SetImageAddition(views_.Parts().image, this);
+}
+
+TPlaneInteraction::~TPlaneInteraction() {
+  backend_.SetImageAddition(views_.Parts().image, nullptr);
+  if (tip_ != nullptr) DestroyWindow(tip_);
+}
+
+void TPlaneInteraction::AddCommand(TPlaneCommand command) {
+  commands_.push_back(std::move(command));
+}
+
+HWND TPlaneInteraction::Plane() const {
+  return WindowOf(views_.Parts().image);
+}
+
+HWND TPlaneInteraction::Window() const {
+  return WindowOf(views_.Parts().window);
+}
+
+POINT TPlaneInteraction::PlanePixel(LPARAM lparam) const {
+  // The picture's pixels are blocks of the screen's: positions count in the picture's.
+  const UINT dpi = DpiOf(Plane());
+  return {MulDiv(GET_X_LPARAM(lparam), int(kLayoutDpi), int(dpi)),
+          MulDiv(GET_Y_LPARAM(lparam), int(kLayoutDpi), int(dpi))};
+}
+
+RECT TPlaneInteraction::Band() const {
+  const UINT dpi = DpiOf(Plane());
+  return {Scaled(std::min(drag_from_.x, drag_to_.x), dpi),
+          Scaled(std::min(drag_from_.y, drag_to_.y), dpi),
+          Scaled(std::max(drag_from_.x, drag_to_.x), dpi),
+          Scaled(std::max(drag_from_.y, drag_to_.y), dpi)};
+}
+
+bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM, LPARAM lparam,
+                                     LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      if (dragging_) return false;
+      dragging_ = true;
+      drag_from_ = drag_to_ = PlanePixel(lparam);
+      SetCapture(window);
+      return true;
+    case WM_MOUSEMOVE: {
+      if (!tracking_leave_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+        tracking_leave_ = TrackMouseEvent(&track) != FALSE;
+      }
+      if (dragging_) {
+        // The band stays on the plane however far the pointer goes.
+        const POINT at = PlanePixel(lparam);
+        RECT before = Band();
+        drag_to_ = {std::clamp<LONG>(at.x, 0, views_.Parts().image.Width),
+                    std::clamp<LONG>(at.y, 0, views_.Parts().image.Height)};
+        RECT after = Band();
+        UnionRect(&before, &before, &after);
+        InflateRect(&before, 1, 1);
+        InvalidateRect(window, &before, FALSE);
+      }
+      RECT client;
+      GetClientRect(window, &client);
+      const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      if (PtInRect(&client, at))
+        ShowTip(at);
+      else
+        HideTip();
+      return dragging_;
+    }
+    case WM_LBUTTONUP: {
+      if (!dragging_) return false;
+      const POINT to = PlanePixel(lparam);
+      dragging_ = false;
+      ReleaseCapture();
+      InvalidateRect(window, nullptr, FALSE);
+      Report(views_.ZoomTo({drag_from_.x, drag_from_.y, to.x, to.y}));
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      // The capture taken away in mid-drag (another window, a box): the drag is dropped.
+      if (dragging_) {
+        dragging_ = false;
+        InvalidateRect(window, nullptr, FALSE);
+      }
+      return true;
+    case WM_MOUSELEAVE:
+      tracking_leave_ = false;
+      HideTip();
+      return true;
+    case WM_CONTEXTMENU: {
+      POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      if (lparam == -1) {  // from the keyboard: at the plane's top-left corner
+        at = {0, 0};
+        ClientToScreen(window, &at);
+      }
+      ShowMenu(at);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The shortcuts belong to the plane's window: they act while it is the active one.
+bool TPlaneInteraction::FormKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0 ||
+      GetKeyState(VK_SHIFT) < 0)
+    return false;
+  for (const TPlaneCommand& command : commands_) {
+    if (command.shortcut == 0 || WPARAM(command.shortcut) != message.wParam) continue;
+    if (Enabled(command)) command.run();
+    return true;
+  }
+  return false;
+}
+
+void TPlaneInteraction::PaintOver(HDC dc) {
+  if (!dragging_) return;
+  const RECT band = Band();
+  if (band.right > band.left && band.bottom > band.top) DrawFocusRect(dc, &band);
+}
+
+void TPlaneInteraction::ShowMenu(POINT at_screen) {
+  HideTip();
+  HMENU menu = CreatePopupMenu();
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const TPlaneCommand& command = commands_[i];
+    if (command.label.empty()) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT flags = MF_STRING;
+    if (!Enabled(command)) flags |= MF_GRAYED;
+    if (command.checked && command.checked()) flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, i + 1, MenuText(command).c_str());
+  }
+  // The menu closes when the user clicks elsewhere only if its owner is in front.
+  SetForegroundWindow(Window());
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at_screen.x, at_screen.y,
+                                    0, Window(), nullptr);
+  PostMessageW(Window(), WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (chosen > 0 && std::size_t(chosen) <= commands_.size()) commands_[chosen - 1].run();
+}
+
+void TPlaneInteraction::ShowTip(POINT at_client) {
+  const UINT dpi = DpiOf(Plane());
+  const std::string text = views_.PointerText(MulDiv(at_client.x, int(kLayoutDpi), int(dpi)),
+                                              MulDiv(at_client.y, int(kLayoutDpi), int(dpi)));
+  if (text.empty()) {
+    HideTip();
+    return;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = Plane();
+  tool.uId = kTipId;
+  if (const std::wstring wide = WideFromUtf8(text); wide != tip_text_) {
+    tip_text_ = wide;
+    tool.lpszText = tip_text_.data();
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  POINT at = at_client;
+  ClientToScreen(Plane(), &at);
+  SendMessageW(tip_, TTM_TRACKPOSITION, 0,
+               MAKELPARAM(at.x + Scaled(kTipOffsetX, dpi), at.y + Scaled(kTipOffsetY, dpi)));
+  SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TPlaneInteraction::HideTip() {
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = Plane();
+  tool.uId = kTipId;
+  SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TPlaneInteraction::ZoomOut() {
+  Report(views_.ZoomOut());
+}
+
+void TPlaneInteraction::PreviousView() {
+  views_.PreviousView();
+}
+
+void TPlaneInteraction::Report(TZoomResult result) {
+  const std::string_view why = ZoomRefusal(result);
+  if (why.empty()) return;
+  const TThreadModal modal(Window());
+  MessageBoxW(Window(), WideFromUtf8(why).c_str(), WideFromUtf8(kZoomCaption).c_str(),
+              MB_OK | MB_ICONINFORMATION);
+}
+
+void TPlaneInteraction::SavePicture() {
+  std::vector<wchar_t> file(kMaxPath, L'\0');
+  const std::wstring suggested = WideFromUtf8(kSuggestedPictureName);
+  std::copy(suggested.begin(), suggested.end(), file.begin());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = Window();
+  dialog.lpstrFilter = L"PNG pictures (*.png)\0*.png\0";
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = kMaxPath;
+  // The first save starts in the current folder, as the Linux program's does; later ones where
+  // the last picture went.
+  if (folder_.empty()) {
+    folder_.resize(GetCurrentDirectoryW(0, nullptr));
+    folder_.resize(GetCurrentDirectoryW(DWORD(folder_.size()), folder_.data()));
+  }
+  dialog.lpstrInitialDir = folder_.c_str();
+  const std::wstring caption = WideFromUtf8(kSaveCaption);
+  dialog.lpstrTitle = caption.c_str();
+  dialog.lpstrDefExt = L"png";
+  dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  const TThreadModal modal(Window());
+  if (!GetSaveFileNameW(&dialog)) return;
+  const std::wstring path(file.data());
+  folder_ = path.substr(0, dialog.nFileOffset);
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
+  std::string reason = "there is no picture";
+  if (bitmap != nullptr && picture::WritePalettePng(*bitmap, Utf8FromWide(path), reason)) return;
+  const std::string text = SaveFailure(Utf8FromWide(path), reason);
+  MessageBoxW(Window(), WideFromUtf8(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TPlaneInteraction::CopyPicture() {
+  const TBitmap* bitmap = views_.Parts().image.Picture.Bitmap();
+  if (bitmap == nullptr || bitmap->Width() == 0 || bitmap->Height() == 0) return;
+  // A packed DIB: the header, the colour table, then the rows bottom first, each padded to
+  // whole 4-byte words.
+  const int width = bitmap->Width(), height = bitmap->Height();
+  const std::size_t stride = (std::size_t(width) + 3) / 4 * 4;
+  const std::size_t table_bytes = 256 * sizeof(RGBQUAD);
+  const std::size_t size = sizeof(BITMAPINFOHEADER) + table_bytes + stride * height;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (memory == nullptr) return;
+  auto* bytes = static_cast<std::uint8_t*>(GlobalLock(memory));
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 8;
+  header.biCompression = BI_RGB;
+  header.biClrUsed = 256;
+  std::memcpy(bytes, &header, sizeof(header));
+  std::memcpy(bytes + sizeof(header), bitmap->ColorTable().data(), table_bytes);
+  std::uint8_t* rows = bytes + sizeof(header) + table_bytes;
+  for (int row = 0; row < height; ++row)
+    std::copy_n(bitmap->ScanLine(row), width, rows + std::size_t(height - 1 - row) * stride);
+  GlobalUnlock(memory);
+  if (OpenClipboard(Window())) {
+    EmptyClipboard();
+    if (SetClipboardData(CF_DIB, memory) != nullptr) memory = nullptr;  // the system owns it
+    CloseClipboard();
+  }
+  if (memory != nullptr) GlobalFree(memory);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,68 @@
+// What the plane's window offers beyond showing the picture, on Windows: a context menu and
+// shortcuts to save and copy the picture, zooming by dragging a rectangle, Zoom Out and
+// Previous View, and a tip with the world coordinates under the pointer. Zooms act through the
+// panel (PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
+// shortcut or points at the plane.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlaneViews.h"
+#include "Win32Backend.h"
+#include "WinApi.h"
+
+namespace platform::win32 {
+
+// One entry of the plane's menu. Adding a command is one call of AddCommand.
+struct TPlaneCommand {
+  std::string label = {};              // UTF-8; empty for a separator line
+  char shortcut = 0;                   // the letter that Ctrl takes to it, 0 for none
+  std::function<void()> run = {};      // what choosing it does
+  std::function<bool()> enabled = {};  // empty: always enabled
+  std::function<bool()> checked = {};  // empty: not a checkable entry
+};
+
+class TPlaneInteraction : public TImageAddition {
+ public:
+  TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts);
+  ~TPlaneInteraction() override;
+
+  // Adds a command at the end of the menu, with its shortcut.
+  void AddCommand(TPlaneCommand command);
+  const std::vector<TPlaneCommand>& Commands() const { return commands_; }
+
+  // The menu's commands; they act at once, as when chosen.
+  void SavePicture();  // asks for the file with the system's save dialog
+  void CopyPicture();  // a DIB on the clipboard
+  void ZoomOut();
+  void PreviousView();
+
+  bool ImageMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                    LRESULT& result) override;
+  bool FormKey(const MSG& message) override;
+  void PaintOver(HDC dc) override;
+
+ private:
+  void ShowMenu(POINT at_screen);
+  void Report(TZoomResult result);
+  void ShowTip(POINT at_client);
+  void HideTip();
+  POINT PlanePixel(LPARAM lparam) const;  // a mouse position in the plane's pixels
+  RECT Band() const;                      // the dragged rectangle in the window's pixels
+  HWND Plane() const;
+  HWND Window() const;
+
+  TWin32Backend& backend_;
+  TPlaneViews views_;
+  std::vector<TPlaneCommand> commands_;
+  bool dragging_ = false;
+  POINT drag_from_{}, drag_to_{};
+  HWND tip_ = nullptr;
+  std::wstring tip_text_;
+  bool tracking_leave_ = false;
+  std::wstring folder_;  // where the last picture was saved
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,91 @@
+// Reads a Windows program's windows from the outside, as accessibility tools do, for the
+// real-window test under Wine: the texts of a top-level window's controls (a message box's
+// text), which control has the keyboard focus, and where Windows put a window.
+//
+//   window_probe texts TITLE   each child window's text, one a line, in UTF-8
+//   window_probe focus TITLE   the text of the focused control of TITLE's thread
+//   window_probe rects TITLE   "left top right bottom" of the window, then of its client area
+//                              on the screen
+//   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
+//   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
+// Exit status 1 when no window has that title, or the clipboard holds no bitmap.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// How long a window may take to answer; a program busy drawing still answers between columns.
+constexpr UINT kAnswerMs = 5000;
+
+std::string Utf8(const std::wstring& text) {
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(std::size_t(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr,
+                      nullptr);
+  return out;
+}
+
+// WM_GETTEXT rather than GetWindowText, which does not read another program's edit boxes.
+std::wstring Text(HWND window) {
+  wchar_t text[4096] = L"";
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, kAnswerMs, &copied);
+  return text;
+}
+
+BOOL CALLBACK PrintText(HWND window, LPARAM) {
+  std::printf("%s\n", Utf8(Text(window)).c_str());
+  return TRUE;
+}
+
+int WriteClipboardDib(const wchar_t* path) {
+  if (!OpenClipboard(nullptr)) return 1;
+  int status = 1;
+  if (HANDLE data = GetClipboardData(CF_DIB)) {
+    const void* bytes = GlobalLock(data);
+    if (FILE* file = _wfopen(path, L"wb")) {
+      if (std::fwrite(bytes, 1, GlobalSize(data), file) == GlobalSize(data)) status = 0;
+      std::fclose(file);
+    }
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_probe texts|focus|rects TITLE\n");
+    return 2;
+  }
+  const std::wstring what = argv[1];
+  if (what == L"dib") return WriteClipboardDib(argv[2]);
+  HWND window = FindWindowW(nullptr, argv[2]);
+  if (window == nullptr) return 1;
+  if (what == L"texts") {
+    EnumChildWindows(window, PrintText, 0);
+  } else if (what == L"focus") {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+    std::printf("%s\n", info.hwndFocus != nullptr ? Utf8(Text(info.hwndFocus)).c_str() : "");
+  } else if (what == L"enabled") {
+    std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
+  } else if (what == L"rects") {
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    std::printf("%ld %ld %ld %ld\n%ld %ld %ld %ld\n", outer.left, outer.top, outer.right,
+                outer.bottom, client.left, client.top, client.right, client.bottom);
+  } else {
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""The Windows program in real windows under Wine, on an X display with a window manager: start
+it, press keys, click and drag with xdotool as a person would, read the screen back, and read
+the windows' texts and focus from the Windows side with a probe program.
+
+    wine_real_windows_test.py WINE PROGRAM.exe RENDERER.exe PROBE.exe GOLDEN_DIR [SHOT.png]
+
+Needs DISPLAY and WINEPREFIX set, and runs in a folder of its own (wine_real_windows_test.sh).
+With SHOT it also writes the two windows, frames and all, after the default drawing, as a PNG.
+"""
+import ctypes
+import ctypes.util
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+WINE, PROGRAM, RENDERER, PROBE, GOLDEN = sys.argv[1:6]
+SHOT = sys.argv[6] if len(sys.argv) > 6 else None
+
+PANEL = "Control_Panel"
+PLANE = "Implicit Curve f(x,y)=0"
+# Where the layout puts the frames' top-left corners, and the client sizes inside them.
+PANEL_AT, PANEL_CLIENT = (16, 105), (276, 182)
+PLANE_AT, PLANE_CLIENT = (311, 91), (500, 500)
+# A drawing of several seconds (a million multiplications per point), and one of about a second.
+LONG_DRAWING = "(1+x/1000000000)^1000000-y"
+SHORTER_DRAWING = "(1+x/1000000000)^200000-y"
+DIVISION_BY_ZERO = "1/(x-x)"
+DIVISION_BY_ZERO_TEXT = "Dělení nulou"
+# A drag over the default view from pixel (100, 100) to (300, 300), and the ranges it gives.
+DRAG_FROM, DRAG_TO = (100, 100), (300, 300)
+DRAG_RANGES = ["-1.3", "0.1", "-0.6", "0.8"]
+# How long a Windows program under Wine may take to end once its windows are gone.
+ENDING_SECONDS = 1.0
+# The focused control after each Tab from Start, by its text.
+TAB_ORDER = ["Start", "Exit", "-2", "1.5", "-2", "1.5", "Show Axes",
+             "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"]
+WHITE, RED, BLUE = b"\xff\xff\xff", b"\xff\x00\x00", b"\x00\x00\xff"
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def wait_for(condition, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+# ---- the X side: windows, keys, clicks, pixels ----
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def find_window(title, seconds=30):
+    pattern = "^" + re.escape(title) + "$"
+    found = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", pattern), seconds)
+    return found.split()[0] if found else None
+
+
+def shown(title):
+    return bool(xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"))
+
+
+def focused_window():
+    """The title of the window that the window manager has made the active one."""
+    return xdotool("getactivewindow", "getwindowname")
+
+
+def describe_screen():
+    """For a failure: the active window and the titled windows on screen."""
+    print(f"  active window: {focused_window()!r}")
+    for window in xdotool("search", "--onlyvisible", "--name", ".").split():
+        print(f"  shown: {xdotool('getwindowname', window)!r} at {client_rect(window)}")
+
+
+def client_rect(window):
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+            value("Height"))
+
+
+def frame_extents(window):
+    """left, right, top, bottom of the window manager's frame."""
+    out = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True,
+                         text=True).stdout
+    numbers = re.findall(r"\d+", out.split("=")[-1]) if "=" in out else []
+    return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+
+def click(x, y, button="1"):
+    xdotool("mousemove", "--sync", str(x), str(y), "click", button)
+
+
+def drag(x0, y0, x1, y1):
+    xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1",
+            "mousemove", "--sync", str((x0 + x1) // 2), str((y0 + y1) // 2),
+            "mousemove", "--sync", str(x1), str(y1), "mouseup", "1")
+
+
+def key(name):
+    xdotool("key", name)
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XGetImage.restype = ctypes.POINTER(XImage)
+xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+xlib.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+display = xlib.XOpenDisplay(None)
+root = xlib.XDefaultRootWindow(display)
+ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+
+
+def grab(x, y, width, height):
+    """The screen's rows, each as bytes r, g, b, r, g, b, ..."""
+    image = xlib.XGetImage(display, root, x, y, width, height, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return None
+    info = image.contents
+    assert info.bits_per_pixel == 32, "a 24-bit screen with 32-bit pixels is expected"
+    stride = info.bytes_per_line
+    data = ctypes.string_at(info.data, stride * height)
+    xlib.XDestroyImage(image)
+    rows = []
+    for r in range(height):
+        bgrx = data[r * stride:r * stride + 4 * width]
+        rgb = bytearray(3 * width)
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+        rows.append(bytes(rgb))
+    return rows
+
+
+def pixel(rows, x, y):
+    return rows[y][3 * x:3 * x + 3]
+
+
+def enlarged(rows, scale):
+    """Each pixel as a scale by scale block."""
+    out = []
+    for row in rows:
+        wide = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
+        out += [wide] * scale
+    return out
+
+
+def differences(shown_rows, expected):
+    if shown_rows is None or len(shown_rows) != len(expected) or \
+            len(shown_rows[0]) != len(expected[0]):
+        return -1
+    return sum(a[i:i + 3] != b[i:i + 3] for a, b in zip(shown_rows, expected) if a != b
+               for i in range(0, len(a), 3))
+
+
+# ---- PNG files: the golden pictures in, the screenshot out ----
+
+def read_palette_png(path):
+    """Rows of an 8-bit palette PNG, as grab gives them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, palette = 8, b"", []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 3, "an 8-bit palette PNG is expected"
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, length, 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, rows, previous = zlib.decompress(idat), [], bytearray(width)
+    for r in range(height):
+        line = raw[r * (width + 1):(r + 1) * (width + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for c in range(width):
+            left = row[c - 1] if c else 0
+            up, up_left = previous[c], (previous[c - 1] if c else 0)
+            if kind == 1:
+                row[c] = (row[c] + left) & 255
+            elif kind == 2:
+                row[c] = (row[c] + up) & 255
+            elif kind == 3:
+                row[c] = (row[c] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                near = min((abs(p - left), 0, left), (abs(p - up), 1, up),
+                           (abs(p - up_left), 2, up_left))[2]
+                row[c] = (row[c] + near) & 255
+        rows.append(b"".join(palette[i] for i in row))
+        previous = row
+    return rows
+
+
+def write_rgb_png(path, rows):
+    height, width = len(rows), len(rows[0]) // 3
+    raw = b"".join(b"\0" + row for row in rows)
+    chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
+                                struct.pack(">I", zlib.crc32(kind + body)))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+# ---- the Windows side ----
+
+def probe(what, title):
+    result = subprocess.run([WINE, PROBE, what, title], capture_output=True)
+    return result.stdout.decode("utf-8", "replace").replace("\r", "").strip("\n")
+
+
+def read_clipboard_dib():
+    """The rows of the 8-bit bitmap that the clipboard holds, as grab gives them."""
+    if subprocess.run([WINE, PROBE, "dib", "clipboard.dib"], capture_output=True).returncode:
+        return None
+    with open("clipboard.dib", "rb") as f:
+        data = f.read()
+    size, width, height, _, bits = struct.unpack("<IiiHH", data[:16])
+    if bits != 8:
+        return None
+    colours = [data[size + 4 * i:size + 4 * i + 3][::-1] for i in range(256)]
+    stride, pixels = (width + 3) // 4 * 4, size + 4 * 256
+    rows = [b"".join(colours[i] for i in data[pixels + r * stride:pixels + r * stride + width])
+            for r in range(abs(height))]
+    return rows[::-1] if height > 0 else rows  # a positive height keeps the bottom row first
+
+
+def range_texts():
+    """The texts of the four range boxes, as the panel holds them."""
+    texts = probe("texts", PANEL).split("\n")
+    start = texts.index("Exit") + 1 if "Exit" in texts else 0
+    return texts[start:start + 4]
+
+
+class Program:
+    def __init__(self, arguments=(), scale=1):
+        self.scale = scale
+        self.process = subprocess.Popen([WINE, PROGRAM, *arguments], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.panel = find_window(PANEL)
+        self.plane = find_window(PLANE)
+        # The window manager has framed both once their frames are known.
+        wait_for(lambda: self.panel and self.plane and frame_extents(self.panel) != (0, 0, 0, 0)
+                 and frame_extents(self.plane) != (0, 0, 0, 0), 10)
+        # On a busy machine the window manager may take a while to hand over the focus.
+        wait_for(lambda: focused_window() == PANEL, 10)
+        time.sleep(0.5)
+        self.panel_at = client_rect(self.panel) if self.panel else None
+        self.plane_at = client_rect(self.plane) if self.plane else None
+
+    def ready(self):
+        return self.panel is not None and self.plane is not None
+
+    def on_panel(self, x, y):
+        return self.panel_at[0] + x * self.scale, self.panel_at[1] + y * self.scale
+
+    def on_plane(self, x, y):
+        return self.plane_at[0] + x * self.scale, self.plane_at[1] + y * self.scale
+
+    def plane_pixels(self):
+        return grab(*self.plane_at)
+
+    def shows(self, picture, seconds=30):
+        expected = enlarged(picture, self.scale) if self.scale != 1 else picture
+        return wait_for(lambda: self.plane_pixels() == expected, seconds, 0.3)
+
+    def type_equation(self, text):
+        click(*self.on_panel(13 + 114, 65 + 10))
+        key("ctrl+a")
+        xdotool("type", "--delay", "20", text)
+
+    def start(self):
+        click(*self.on_panel(7 + 65 // 2, 7 + 26 // 2))
+
+    def exit(self):
+        click(*self.on_panel(85 + 59 // 2, 7 + 26 // 2))
+
+    def progress(self):
+        """How far the progress mark runs along the plane's top row, in the plane's pixels."""
+        x, y, width, _ = self.plane_at
+        row = grab(x, y, width, 1)[0]
+        length = 0
+        while length < width and row[3 * length:3 * length + 3] in (RED, BLUE):
+            length += 1
+        return length // self.scale
+
+    def exit_status(self, seconds=30):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def screenshot(program, path):
+    """Both windows with their frames, on the desktop around them."""
+    margin, boxes = 12, []
+    for window, (x, y, width, height) in ((program.panel, program.panel_at),
+                                          (program.plane, program.plane_at)):
+        left, right, top, bottom = frame_extents(window)
+        boxes.append((x - left, y - top, x + width + right, y + height + bottom))
+    x0 = max(min(b[0] for b in boxes) - margin, 0)
+    y0 = max(min(b[1] for b in boxes) - margin, 0)
+    x1 = max(b[2] for b in boxes) + margin
+    y1 = max(b[3] for b in boxes) + margin
+    write_rgb_png(path, grab(x0, y0, x1 - x0, y1 - y0))
+
+
+def at_normal_scale(golden):
+    program = Program()
+    try:
+        if not check(program.ready(), "both windows open"):
+            return
+        # Where the windows open: Windows' own frames, and the client areas inside them.
+        panel_rects = [int(v) for v in probe("rects", PANEL).split()]
+        plane_rects = [int(v) for v in probe("rects", PLANE).split()]
+        check(panel_rects[:2] == list(PANEL_AT), f"panel's frame at {PANEL_AT}: {panel_rects[:2]}")
+        check(plane_rects[:2] == list(PLANE_AT), f"plane's frame at {PLANE_AT}: {plane_rects[:2]}")
+        check(program.panel_at[2:] == PANEL_CLIENT,
+              f"panel's client area {PANEL_CLIENT} on screen: {program.panel_at[2:]}")
+        check(program.plane_at[2:] == PLANE_CLIENT,
+              f"plane's client area {PLANE_CLIENT} on screen: {program.plane_at[2:]}")
+        check(list(program.panel_at[:2]) == panel_rects[4:6] and
+              list(program.plane_at[:2]) == plane_rects[4:6],
+              "the client areas on the X screen are where Windows has them")
+        # The panel comes up last, active, with "Start" focused.
+        if not check(focused_window() == PANEL, "the panel is active"):
+            describe_screen()
+        check(probe("focus", PANEL) == "Start", "Start has the focus")
+        check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
+              "the plane starts white")
+
+        # Enter on the focused Start draws the default picture.
+        key("Return")
+        check(program.shows(golden) or differences(program.plane_pixels(), golden) == 0,
+              "Enter draws the default picture on the plane, pixel for pixel "
+              f"({differences(program.plane_pixels(), golden)} pixels differ)")
+        if SHOT:
+            screenshot(program, SHOT)
+
+        # Tab moves through the controls in the layout's order and back to Start; Shift+Tab goes
+        # the other way. (An edit box's focus shows as its text.)
+        order = []
+        for _ in TAB_ORDER:
+            key("Tab")
+            order.append(probe("focus", PANEL))
+        check(order == TAB_ORDER[1:] + TAB_ORDER[:1], f"Tab goes through {TAB_ORDER}: {order}")
+        key("shift+Tab")
+        check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
+        key("Tab")
+
+        # Ctrl+C on the plane puts its picture on the clipboard as a bitmap.
+        click(*program.on_plane(250, 250))  # a click activates the plane and zooms nothing
+        key("ctrl+c")
+        check(wait_for(lambda: read_clipboard_dib() == golden, 5),
+              "Ctrl+C copies the picture to the clipboard, pixel for pixel")
+
+        # A drag zooms through the range boxes and Start; Ctrl+S saves what the plane shows, as
+        # the renderer draws it.
+        drag(*program.on_plane(*DRAG_FROM), *program.on_plane(*DRAG_TO))
+        xdotool("mousemove", "0", "0")  # the pointer's tip off the plane
+        check(wait_for(lambda: range_texts() == DRAG_RANGES, 10),
+              f"a drag writes its ranges {DRAG_RANGES} into the boxes: {range_texts()}")
+        subprocess.run([WINE, RENDERER, "--x1", DRAG_RANGES[0], "--x2", DRAG_RANGES[1],
+                        "--y1", DRAG_RANGES[2], "--y2", DRAG_RANGES[3], "--output",
+                        "expected.png"], capture_output=True)
+        check(program.shows(read_palette_png("expected.png")), "and draws the zoomed view")
+        key("ctrl+s")
+        if check(find_window("Save Picture", 15) is not None, "Ctrl+S opens the save dialog"):
+            check(probe("enabled", PANEL) == "0", "the dialog holds the panel too")
+            key("Return")  # the suggested name, in the current folder
+            saved = wait_for(lambda: os.path.exists("implicit-curve.png"), 10)
+            with open("expected.png", "rb") as expected:
+                check(saved and open("implicit-curve.png", "rb").read() == expected.read(),
+                      "the saved file is the renderer's, byte for byte")
+            check(probe("enabled", PANEL) == "1", "and lets it go when it closes")
+
+        # An error stops the drawing with the Czech text in the system's message box.
+        program.type_equation(DIVISION_BY_ZERO)
+        program.start()
+        check(find_window("Error", 15) is not None, "an error box opens")
+        box = [int(v) for v in probe("rects", "Error").split()[:4]]
+        screen = [int(v) for v in xdotool("getdisplaygeometry").split()]
+        centre = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+        check(abs(centre[0] - screen[0] // 2) <= 1 and abs(centre[1] - screen[1] // 2) <= 1,
+              f"the box is centred on the screen: {box} on {screen}")
+        texts = wait_for(lambda: probe("texts", "Error"), 5)
+        check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
+              f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
+        check(probe("enabled", PANEL) == "0" and probe("enabled", PLANE) == "0",
+              "the box holds both windows")
+        key("Return")  # OK
+        check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
+
+        # Exit during a drawing ends the program at once, with status 0.
+        program.type_equation(LONG_DRAWING)
+        program.start()
+        check(wait_for(lambda: program.progress() > 0, 20), "the long drawing runs")
+        progress = program.progress()
+        check(progress < 400, f"the drawing is still running when Exit is clicked ({progress})")
+        program.exit()
+        status = program.exit_status()
+        check(status == 0, f"Exit during the drawing ends the program with status 0: {status}")
+    finally:
+        program.end()
+
+
+# On a screen at 200 % both windows are twice the size, each pixel of the picture a 2 by 2
+# block of its own colour; closing the plane during a drawing keeps it on screen until the
+# drawing ends, and then the program ends with status 0.
+def at_double_scale(golden):
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", "192", "/f"], capture_output=True)
+    program = Program(["--start"], scale=2)
+    try:
+        if not check(program.ready(), "both windows open at 200 %"):
+            return
+        check(program.panel_at[2:] == (2 * PANEL_CLIENT[0], 2 * PANEL_CLIENT[1]) and
+              program.plane_at[2:] == (2 * PLANE_CLIENT[0], 2 * PLANE_CLIENT[1]),
+              f"at 200 % the client areas are twice the size: {program.panel_at[2:]}, "
+              f"{program.plane_at[2:]}")
+        check(program.shows(golden), "at 200 % the plane shows each pixel as a 2 by 2 block")
+
+        program.type_equation(SHORTER_DRAWING)
+        program.start()
+        check(wait_for(lambda: program.progress() > 0, 20), "a drawing runs")
+        xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
+        at_close, started = program.progress(), time.monotonic()
+        check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
+        # The plane leaves the screen only as the program ends, not while the drawing goes on.
+        hidden_at, progress = None, at_close
+        while program.process.poll() is None and time.monotonic() < started + 30:
+            if hidden_at is None and not shown(PLANE):
+                hidden_at = time.monotonic()
+            if hidden_at is None:
+                progress = max(progress, program.progress())
+            time.sleep(0.1)
+        hidden_for = time.monotonic() - (hidden_at or time.monotonic())
+        check(progress > at_close and hidden_for < ENDING_SECONDS,
+              f"the plane stays on screen while the drawing goes on (progress {at_close} to "
+              f"{progress}; gone {hidden_for:.1f} s before the program ended)")
+        status = program.exit_status()
+        check(status == 0, f"then the program ends with status 0: {status}")
+    finally:
+        program.end()
+
+
+def main():
+    golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
+    at_normal_scale(golden)
+    at_double_scale(golden)
+
+
+if __name__ == "__main__":
+    started = time.monotonic()
+    main()
+    print(f"{len(failures)} failed, {time.monotonic() - started:.1f} s")
+    sys.exit(1 if failures else 0)
