@@ -57,11 +57,18 @@ int main(int argc, char** argv) {
   platform::Application = new platform::TApplication(std::move(owned_backend));
   platform::Application->Initialize();
   platform::Application->CreateForm(controlpanel::Control_Panel);
+  controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
+  // Return in any of the panel's boxes presses Start.
+  backend.SetDefaultButton(panel, panel.Button1);
   platform::win32::TPlaneInteraction interaction(backend, controlpanel::PlaneParts());
-  controlpanel::TypeIntoPanel(line.inputs, *controlpanel::Control_Panel);
+  // Closing the panel only hides it; the plane's menu brings it back.
+  interaction.AddCommand({});
+  interaction.AddCommand(
+      {.label = "Show Control Panel", .run = [&backend, &panel] { backend.Activate(panel); }});
+  controlpanel::TypeIntoPanel(line.inputs, panel);
   if (line.start) {
     // Clicked like the user's first click, so the drawing runs from the event loop as usual.
-    platform::TButton& start = controlpanel::Control_Panel->Button1;
+    platform::TButton& start = panel.Button1;
     const HWND button = platform::win32::WindowOf(start);
     PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));

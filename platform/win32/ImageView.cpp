@@ -17,20 +17,26 @@ constexpr int kDibRowAlignment = 4;
 
 }  // namespace
 
+// Every pixel written since the last look counts, through the canvas or straight into the
+// rows: the screen must never keep a picture the bitmap no longer holds (a Start that fills the
+// plane white and then fails draws nothing through the canvas).
 void TImageView::ScheduleChanges(bool paced) {
-  TBitmap* bitmap = image_.Picture.Bitmap();
-  if (bitmap == nullptr || bitmap->ChangeCount() == seen_changes_) return;
-  const ULONGLONG now = GetTickCount64();
-  if (paced && now - last_repaint_ < kRefreshMs) return;
-  seen_changes_ = bitmap->ChangeCount();
-  last_repaint_ = now;
+  const TBitmap* bitmap = image_.Picture.Bitmap();
+  if (bitmap == nullptr) return;
   const TBitmap::TArea area = bitmap->Touched();
   if (area.right <= area.left || area.bottom <= area.top) return;
+  const ULONGLONG now = GetTickCount64();
+  if (paced && now - last_repaint_ < kRefreshMs) return;
+  last_repaint_ = now;
+  const RECT rect = OnScreen(area);
+  InvalidateRect(window_, &rect, FALSE);
+}
+
+RECT TImageView::OnScreen(const TBitmap::TArea& area) const {
   // On a scaled screen a pixel's block may start and end between screen pixels.
   const double scale = double(DpiOf(window_)) / kLayoutDpi;
-  RECT rect{int(std::floor(area.left * scale)) - 1, int(std::floor(area.top * scale)) - 1,
-            int(std::ceil(area.right * scale)) + 1, int(std::ceil(area.bottom * scale)) + 1};
-  InvalidateRect(window_, &rect, FALSE);
+  return {int(std::floor(area.left * scale)) - 1, int(std::floor(area.top * scale)) - 1,
+          int(std::ceil(area.right * scale)) + 1, int(std::ceil(area.bottom * scale)) + 1};
 }
 
 void TImageView::UpdateHeader(const TBitmap& bitmap) {
@@ -50,7 +56,7 @@ void TImageView::UpdateHeader(const TBitmap& bitmap) {
   std::memcpy(dib_.colours, table_.data(), sizeof(dib_.colours));
 }
 
-void TImageView::Paint(HDC dc) {
+void TImageView::Paint(HDC dc, const RECT& painted) {
   RECT client;
   GetClientRect(window_, &client);
   TBitmap* bitmap = image_.Picture.Bitmap();
@@ -59,7 +65,13 @@ void TImageView::Paint(HDC dc) {
     return;
   }
   const TBitmap& pixels = *bitmap;
-  bitmap->TakeTouched();
+  // This paint shows every pixel as it is now; those written outside it still owe the screen a
+  // repaint.
+  if (const TBitmap::TArea area = bitmap->TakeTouched(); area.right > area.left) {
+    const RECT touched = OnScreen(area);
+    RECT outside;
+    if (SubtractRect(&outside, &touched, &painted)) InvalidateRect(window_, &touched, FALSE);
+  }
   UpdateHeader(pixels);
   const int width = pixels.Width(), height = pixels.Height();
   const std::uint8_t* rows = pixels.ScanLine(0);

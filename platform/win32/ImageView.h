@@ -23,12 +23,13 @@ class TImageView {
   TImageAddition* Addition() const { return addition_; }
   void SetAddition(TImageAddition* addition) { addition_ = addition; }
 
-  // Schedules a repaint of what was drawn since the last look, if the canvas drew anything.
+  // Schedules a repaint of every pixel written since the last look.
   // Paced, it waits until a screen refresh has passed since the last repaint: a scan hands
   // out columns far faster than any screen shows them. What is not repainted yet stays due
   // for the next call.
   void ScheduleChanges(bool paced);
-  void Paint(HDC dc);
+  // Paints the picture as the bitmap holds it now; painted is the part the system repaints.
+  void Paint(HDC dc, const RECT& painted);
 
  private:
   struct TDibHeader {
@@ -36,13 +37,14 @@ class TImageView {
     RGBQUAD colours[256];
   };
   void UpdateHeader(const TBitmap& bitmap);
+  // The window's pixels that show an area of the bitmap.
+  RECT OnScreen(const TBitmap::TArea& area) const;
 
   static constexpr ULONGLONG kRefreshMs = 10;  // faster than the screens that show it
 
   TImage& image_;
   HWND window_;
   TImageAddition* addition_ = nullptr;
-  std::uint64_t seen_changes_ = 0;
   ULONGLONG last_repaint_ = 0;
   TDibHeader dib_{};
   std::array<TRGBQuad, 256> table_{};

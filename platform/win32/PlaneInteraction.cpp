@@ -23,10 +23,29 @@ constexpr UINT_PTR kTipId = 1;
 // The longest path the save dialog hands back.
 constexpr DWORD kMaxPath = 32768;
 
+// The shortcut keys' names as the menu shows them.
+std::wstring KeyName(UINT key) {
+  switch (key) {
+    case VK_OEM_MINUS:
+      return L"-";
+    case VK_LEFT:
+      return L"Left";
+    default:
+      return std::wstring(1, wchar_t(key));  // a letter's or digit's key is its character
+  }
+}
+
 std::wstring MenuText(const TPlaneCommand& command) {
   std::wstring text = WideFromUtf8(command.label);
-  if (command.shortcut != 0) text += std::wstring(L"\tCtrl+") + wchar_t(command.shortcut);
+  if (command.key != 0) text += (command.alt ? L"\tAlt+" : L"\tCtrl+") + KeyName(command.key);
   return text;
+}
+
+// A text box keeps Ctrl+C for its own text.
+bool IsTextBox(HWND window) {
+  wchar_t name[16] = L"";
+  return window != nullptr && GetClassNameW(window, name, int(std::size(name))) > 0 &&
+         _wcsicmp(name, L"Edit") == 0;
 }
 
 bool Enabled(const TPlaneCommand& command) {
@@ -38,11 +57,13 @@ bool Enabled(const TPlaneCommand& command) {
 TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
     : backend_(backend),
       views_(std::move(parts), [this] { backend_.Press(views_.Parts().start); }) {
-  AddCommand({.label = "Save Picture\u2026", .shortcut = 'S', .run = [this] { SavePicture(); }});
-  AddCommand({.label = "Copy Picture", .shortcut = 'C', .run = [this] { CopyPicture(); }});
+  AddCommand({.label = "Save Picture\u2026", .key = 'S', .run = [this] { SavePicture(); }});
+  AddCommand({.label = "Copy Picture", .key = 'C', .run = [this] { CopyPicture(); }});
   AddCommand({});
-  AddCommand({.label = "Zoom Out", .run = [this] { ZoomOut(); }});
+  AddCommand({.label = "Zoom Out", .key = VK_OEM_MINUS, .run = [this] { ZoomOut(); }});
   AddCommand({.label = "Previous View",
+              .key = VK_LEFT,
+              .alt = true,
               .run = [this] { PreviousView(); },
               .enabled = [this] { return views_.HasPreviousView(); }});
 
@@ -80,11 +101,10 @@ HWND TPlaneInteraction::Window() const {
   return WindowOf(views_.Parts().window);
 }
 
-POINT TPlaneInteraction::PlanePixel(LPARAM lparam) const {
+POINT TPlaneInteraction::PlanePixel(POINT client) const {
   // The picture's pixels are blocks of the screen's: positions count in the picture's.
   const UINT dpi = DpiOf(Plane());
-  return {MulDiv(GET_X_LPARAM(lparam), int(kLayoutDpi), int(dpi)),
-          MulDiv(GET_Y_LPARAM(lparam), int(kLayoutDpi), int(dpi))};
+  return {MulDiv(client.x, int(kLayoutDpi), int(dpi)), MulDiv(client.y, int(kLayoutDpi), int(dpi))};
 }
 
 RECT TPlaneInteraction::Band() const {
@@ -95,14 +115,15 @@ RECT TPlaneInteraction::Band() const {
           Scaled(std::max(drag_from_.y, drag_to_.y), dpi)};
 }
 
-bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM, LPARAM lparam,
+bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                      LRESULT& result) {
   result = 0;
+  const POINT client{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   switch (message) {
     case WM_LBUTTONDOWN:
       if (dragging_) return false;
       dragging_ = true;
-      drag_from_ = drag_to_ = PlanePixel(lparam);
+      drag_from_ = drag_to_ = PlanePixel(client);
       SetCapture(window);
       return true;
     case WM_MOUSEMOVE: {
@@ -112,7 +133,7 @@ bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM, LPARAM l
       }
       if (dragging_) {
         // The band stays on the plane however far the pointer goes.
-        const POINT at = PlanePixel(lparam);
+        const POINT at = PlanePixel(client);
         RECT before = Band();
         drag_to_ = {std::clamp<LONG>(at.x, 0, views_.Parts().image.Width),
                     std::clamp<LONG>(at.y, 0, views_.Parts().image.Height)};
@@ -121,22 +142,33 @@ bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM, LPARAM l
         InflateRect(&before, 1, 1);
         InvalidateRect(window, &before, FALSE);
       }
-      RECT client;
-      GetClientRect(window, &client);
-      const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      if (PtInRect(&client, at))
-        ShowTip(at);
+      RECT area;
+      GetClientRect(window, &area);
+      if (PtInRect(&area, client))
+        ShowTip(client);
       else
         HideTip();
       return dragging_;
     }
     case WM_LBUTTONUP: {
       if (!dragging_) return false;
-      const POINT to = PlanePixel(lparam);
+      const POINT to = PlanePixel(client);
       dragging_ = false;
       ReleaseCapture();
       InvalidateRect(window, nullptr, FALSE);
       Report(views_.ZoomTo({drag_from_.x, drag_from_.y, to.x, to.y}));
+      return true;
+    }
+    case WM_MOUSEWHEEL: {
+      // Notches are counted whole; finer wheels and touchpads add up to one. The position
+      // comes on the screen.
+      wheel_delta_ += GET_WHEEL_DELTA_WPARAM(wparam);
+      const int notches = wheel_delta_ / kWheelNotch;
+      wheel_delta_ -= notches * kWheelNotch;
+      POINT at = client;
+      ScreenToClient(window, &at);
+      const POINT pixel = PlanePixel(at);
+      if (notches != 0) Report(views_.ZoomAt(pixel.x, pixel.y, notches));
       return true;
     }
     case WM_CAPTURECHANGED:
@@ -164,13 +196,17 @@ bool TPlaneInteraction::ImageMessage(HWND window, UINT message, WPARAM, LPARAM l
   }
 }
 
-// The shortcuts belong to the plane's window: they act while it is the active one.
+// The shortcuts act while either window is the active one: after a Start the panel is.
 bool TPlaneInteraction::FormKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0 ||
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+  // Ctrl+Alt is AltGr, which types characters.
+  if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || ctrl == alt ||
       GetKeyState(VK_SHIFT) < 0)
     return false;
+  const WPARAM key = message.wParam == VK_SUBTRACT ? VK_OEM_MINUS : message.wParam;  // the keypad's
+  if (ctrl && key == 'C' && IsTextBox(GetFocus())) return false;
   for (const TPlaneCommand& command : commands_) {
-    if (command.shortcut == 0 || WPARAM(command.shortcut) != message.wParam) continue;
+    if (command.key == 0 || command.key != key || command.alt != alt) continue;
     if (Enabled(command)) command.run();
     return true;
   }

@@ -1,8 +1,9 @@
 // What the plane's window offers beyond showing the picture, on Windows: a context menu and
-// shortcuts to save and copy the picture, zooming by dragging a rectangle, Zoom Out and
-// Previous View, and a tip with the world coordinates under the pointer. Zooms act through the
-// panel (PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
-// shortcut or points at the plane.
+// shortcuts (from every form) to save and copy the picture, Zoom Out and Previous View, zooming
+// by dragging a rectangle or turning the wheel about the pointer, a notch at a time, and a tip
+// with the world coordinates under the pointer. Zooms act through the panel (PlaneViews.h).
+// Nothing here runs unless the user drags, turns the wheel, right-clicks, presses a shortcut or
+// points at the plane.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,8 @@ namespace platform::win32 {
 // One entry of the plane's menu. Adding a command is one call of AddCommand.
 struct TPlaneCommand {
   std::string label = {};              // UTF-8; empty for a separator line
-  char shortcut = 0;                   // the letter that Ctrl takes to it, 0 for none
+  UINT key = 0;                        // the virtual key that Ctrl takes to it, 0 for none
+  bool alt = false;                    // Alt instead of Ctrl takes the key to it
   std::function<void()> run = {};      // what choosing it does
   std::function<bool()> enabled = {};  // empty: always enabled
   std::function<bool()> checked = {};  // empty: not a checkable entry
@@ -49,14 +51,15 @@ class TPlaneInteraction : public TImageAddition {
   void Report(TZoomResult result);
   void ShowTip(POINT at_client);
   void HideTip();
-  POINT PlanePixel(LPARAM lparam) const;  // a mouse position in the plane's pixels
-  RECT Band() const;                      // the dragged rectangle in the window's pixels
+  POINT PlanePixel(POINT client) const;  // a mouse position in the plane's pixels
+  RECT Band() const;                     // the dragged rectangle in the window's pixels
   HWND Plane() const;
   HWND Window() const;
 
   TWin32Backend& backend_;
   TPlaneViews views_;
   std::vector<TPlaneCommand> commands_;
+  int wheel_delta_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;
   POINT drag_from_{}, drag_to_{};
   HWND tip_ = nullptr;

@@ -1,12 +1,17 @@
 #include "Win32Backend.h"
 
+#include <commctrl.h>
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "BusyFeedback.h"
 #include "Dpi.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
+#include "PastedText.h"
 #include "WideText.h"
 
 namespace platform::win32 {
@@ -81,21 +86,45 @@ void RegisterClasses() {
 
   WNDCLASSEXW image = panel;
   image.lpfnWndProc = ImageProcedure;
-  image.hbrBackground = nullptr;  // the picture paints every pixel
+  image.hCursor = LoadCursorW(nullptr, IDC_CROSS);  // pointing at a spot of the plane
+  image.hbrBackground = nullptr;                    // the picture paints every pixel
   image.lpszClassName = kImageClass;
   RegisterClassExW(&image);
 }
+
+// Puts the clipboard's text into the box in place of its selection, only up to the text's first
+// line break (PastedText.h), as the user's own edit.
+void PasteFirstLine(HWND edit) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(edit)) return;
+  std::wstring text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = characters;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (text.empty()) return;
+  const std::wstring line = WideFromUtf8(FirstLine(Utf8FromWide(text)));
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+// Every way of pasting into a box (Ctrl+V, Shift+Insert, the box's own menu) arrives as
+// WM_PASTE.
+LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR) {
+  if (message == WM_PASTE) {
+    if ((GetWindowLongW(window, GWL_STYLE) & ES_READONLY) == 0) PasteFirstLine(window);
+    return 0;
+  }
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+constexpr UINT_PTR kEditSubclass = 1;
 
 bool IsFocusable(const TControl& control) {
   const TControlKind kind = control.Kind();
   return kind == TControlKind::Button || kind == TControlKind::Edit ||
          kind == TControlKind::CheckBox;
-}
-
-TControl* RootForm(TControl& control) {
-  TControl* form = &control;
-  while (form->Parent() != nullptr) form = form->Parent();
-  return form;
 }
 
 }  // namespace
@@ -105,7 +134,8 @@ HWND WindowOf(const TControl& control) {
 }
 
 TWin32Backend::TWin32Backend()
-    : gate_([this] { ScheduleChangedImages(false); }, [this] { CloseMainForm(); }) {
+    : gate_([this] { ScheduleChangedImages(false); }, [this] { CloseMainForm(); },
+            [this] { ShowGateState(); }) {
   backend_instance = this;
   DeclareDpiAware();
   RegisterClasses();
@@ -157,8 +187,10 @@ HWND TWin32Backend::CreatePeer(TControl& control, HWND parent) {
                                 instance, nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
   control.Peer = window;
-  if (control.Kind() == TControlKind::Edit)
+  if (control.Kind() == TControlKind::Edit) {
     SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // the boxes have no length limit
+    SetWindowSubclass(window, EditProcedure, kEditSubclass, 0);
+  }
   if (control.Kind() == TControlKind::Image)
     images_[window] = std::make_unique<TImageView>(static_cast<TImage&>(control), window);
   if (control.Kind() == TControlKind::Form) forms_[window] = static_cast<TForm*>(&control);
@@ -252,6 +284,7 @@ void TWin32Backend::ControlChanged(TControl& control) {
   switch (control.Kind()) {
     case TControlKind::Form: {
       SetWindowTextW(window, caption.c_str());
+      if (Application != nullptr && Application->MainForm() == &control) ShowWaitingTitle();
       PlaceForm(static_cast<TForm&>(control));
       const bool constructing = std::ranges::find(constructing_, &control) != constructing_.end();
       if (control.Visible() && !IsWindowVisible(window) && !constructing) {
@@ -332,6 +365,13 @@ LRESULT TWin32Backend::FormMessage(TForm& form, HWND window, UINT message, WPARA
       }
       break;
     }
+    case WM_SETCURSOR:
+      // Over every control of the form, the frame keeping its own.
+      if (busy_cursor_ && LOWORD(lparam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      break;
     case WM_DPICHANGED: {
       // Moved to a monitor of another scale: the whole form is laid out again at it.
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
@@ -355,7 +395,7 @@ LRESULT TWin32Backend::ImageMessage(HWND window, UINT message, WPARAM wparam, LP
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    view->Paint(dc);
+    view->Paint(dc, paint.rcPaint);
     EndPaint(window, &paint);
     return 0;
   }
@@ -365,6 +405,15 @@ LRESULT TWin32Backend::ImageMessage(HWND window, UINT message, WPARAM wparam, LP
       view->Addition()->ImageMessage(window, message, wparam, lparam, result))
     return result;
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TWin32Backend::SetDefaultButton(TForm& form, TButton& button) {
+  default_buttons_[WindowOf(form)] = &button;
+}
+
+void TWin32Backend::Activate(TForm& form) {
+  form.SetVisible(true);
+  SetForegroundWindow(WindowOf(form));
 }
 
 void TWin32Backend::SetImageAddition(TImage& image, TImageAddition* addition) {
@@ -389,14 +438,18 @@ TForm* TWin32Backend::OurForm(HWND window) const {
 }
 
 void TWin32Backend::Dispatch(MSG& message) {
+  if (message.message == WM_MOUSEWHEEL) {
+    // The wheel turns what is under the pointer, whichever window has the focus.
+    const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    if (HWND under = WindowFromPoint(at); images_.contains(under)) message.hwnd = under;
+  }
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (TForm* form = root != nullptr ? OurForm(root) : nullptr) {
+  if (OurForm(root) != nullptr) {
+    // The image additions' shortcuts work from every form.
     const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
     if (key) {
       for (const auto& [window, view] : images_)
-        if (view->Addition() != nullptr && RootForm(view->Image()) == form &&
-            view->Addition()->FormKey(message))
-          return;
+        if (view->Addition() != nullptr && view->Addition()->FormKey(message)) return;
     }
     if (message.message == WM_KEYDOWN) {
       HWND focus = GetFocus();
@@ -406,6 +459,12 @@ void TWin32Backend::Dispatch(MSG& message) {
       if (message.wParam == VK_RETURN && kind == TControlKind::Button) {
         gate_.Clicked(static_cast<TButton&>(*control));
         return;
+      }
+      if (message.wParam == VK_RETURN && kind == TControlKind::Edit) {
+        if (const auto found = default_buttons_.find(root); found != default_buttons_.end()) {
+          gate_.Clicked(*found->second);
+          return;
+        }
       }
       // Ctrl+A selects a box's whole text, as in every other text box the user knows; the
       // system's edit control leaves it to the program.
@@ -432,6 +491,7 @@ void TWin32Backend::PumpWaitingMessages() {
 }
 
 void TWin32Backend::ProcessMessages() {
+  ShowBusyState();
   ScheduleChangedImages(true);
   gate_.RunWaitingClick();
   PumpWaitingMessages();
@@ -441,6 +501,7 @@ void TWin32Backend::ProcessMessages() {
 // events are let through here so that Exit and the closing of a window still work at once.
 void TWin32Backend::ProcessMessagesWhileBusy() {
   if (!gate_.EnterBusy()) return;
+  ShowBusyState();
   ScheduleChangedImages(true);
   PumpWaitingMessages();
   gate_.LeaveBusy();
@@ -456,9 +517,52 @@ void TWin32Backend::CloseMainForm() {
     PostMessageW(WindowOf(*Application->MainForm()), WM_CLOSE, 0, 0);
 }
 
+// Shows the busy cursor once a drawing has run a moment, and in the main form's title what waits
+// for it; both go when the drawing ends.
+void TWin32Backend::ShowGateState() {
+  if (gate_.HandlersRunning() == 0) {
+    handler_started_ = 0;
+    ShowBusyCursor(false);
+  } else if (handler_started_ == 0) {
+    handler_started_ = GetTickCount64();
+  }
+  ShowWaitingTitle();
+}
+
+void TWin32Backend::ShowBusyState() {
+  if (handler_started_ != 0 && GetTickCount64() - handler_started_ >= ULONGLONG(kBusyCursorDelayMs))
+    ShowBusyCursor(true);
+}
+
+void TWin32Backend::ShowBusyCursor(bool shown) {
+  if (shown == busy_cursor_) return;
+  busy_cursor_ = shown;
+  // The cursor changes where the pointer is now, not at its next move.
+  POINT at;
+  if (!GetCursorPos(&at)) return;
+  HWND under = WindowFromPoint(at);
+  if (under == nullptr || OurForm(GetAncestor(under, GA_ROOT)) == nullptr) return;
+  const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+  SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+               MAKELPARAM(LOWORD(hit), WM_MOUSEMOVE));
+}
+
+void TWin32Backend::ShowWaitingTitle() {
+  if (Application == nullptr || Application->MainForm() == nullptr) return;
+  const TForm& main_form = *Application->MainForm();
+  if (HWND window = WindowOf(main_form))
+    SetWindowTextW(window, WideFromUtf8(WaitingTitle(main_form.Caption(), gate_.HasWaitingClicks(),
+                                                     gate_.ClosePending()))
+                               .c_str());
+}
+
 void TWin32Backend::ShowError(std::string_view text) {
   ScheduleChangedImages(false);
+  // The box waits for the user, not the program: the busy cursor leaves while it is up, and
+  // comes back a moment after it should a drawing go on.
+  ShowBusyCursor(false);
   ShowErrorBox(text);
+  if (handler_started_ != 0) handler_started_ = GetTickCount64();
 }
 
 void TWin32Backend::Halt(int exit_code) {

@@ -3,7 +3,9 @@
 // the image, showing the plane's 8-bit bitmap through a DIB with its colour table), the
 // thread's message queue stands behind Run and ProcessMessages, and the system's message box
 // behind the error box. The forms take the dialog keys (Tab, Shift+Tab, Space and Enter on the
-// focused button) and scale as a whole with their monitor.
+// focused button) and scale as a whole with their monitor. A box keeps only the first line of
+// pasted text. While a drawing runs, the forms show the busy-but-clickable cursor after a moment
+// and the main form's title says what waits for it (BusyFeedback.h).
 #pragma once
 
 #include <map>
@@ -50,6 +52,11 @@ class TWin32Backend : public TBackend {
 
   // Presses the button as a click on it does.
   void Press(TButton& button) { gate_.Clicked(button); }
+  // Return in any edit box of the form presses the button, as in a dialog whose default
+  // button it is.
+  void SetDefaultButton(TForm& form, TButton& button);
+  // Shows the form and makes it the active window.
+  void Activate(TForm& form);
   // Adds the window layer's handling to an image; null removes it.
   void SetImageAddition(TImage& image, TImageAddition* addition);
 
@@ -69,16 +76,23 @@ class TWin32Backend : public TBackend {
   void Dispatch(MSG& message);
   TForm* OurForm(HWND window) const;
   void CloseMainForm();
+  void ShowGateState();
+  void ShowBusyState();
+  void ShowBusyCursor(bool shown);
+  void ShowWaitingTitle();
 
   std::map<HWND, std::unique_ptr<TImageView>> images_;
   std::map<HWND, TForm*> forms_;
   std::map<HWND, HWND> last_focus_;              // per form, the control to give the focus back to
   std::map<std::pair<int, UINT>, HFONT> fonts_;  // by character height and dots per inch
   std::vector<const TControl*> constructing_;    // forms built but not yet shown
+  std::map<HWND, TButton*> default_buttons_;     // per form, the button Return in a box presses
   TClickGate gate_;
-  int next_id_ = 100;          // control ids, clear of the dialog ids IDOK and IDCANCEL
-  bool setting_text_ = false;  // an edit box's text is being set from the program's side
-  bool quit_ = false;          // the main form closed: Run returns
+  int next_id_ = 100;              // control ids, clear of the dialog ids IDOK and IDCANCEL
+  bool setting_text_ = false;      // an edit box's text is being set from the program's side
+  bool quit_ = false;              // the main form closed: Run returns
+  ULONGLONG handler_started_ = 0;  // when the running click handlers began; 0 while none runs
+  bool busy_cursor_ = false;       // the busy cursor is shown over the forms
 };
 
 // The window that shows a control, for the window layer and tests.
