@@ -8,10 +8,14 @@
 //                              on the screen
 //   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
 //   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
+//   window_probe settext TEXT  puts TEXT on the clipboard, with \r, \n and \uXXXX read as the
+//                              characters they name (the command line's own code page is not
+//                              relied on)
 // Exit status 1 when no window has that title, or the clipboard holds no bitmap.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -57,15 +61,53 @@ int WriteClipboardDib(const wchar_t* path) {
   return status;
 }
 
+std::wstring Unescaped(const std::wstring& text) {
+  std::wstring out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\\' || i + 1 == text.size()) {
+      out += text[i];
+    } else if (text[i + 1] == L'r' || text[i + 1] == L'n') {
+      out += text[++i] == L'r' ? L'\r' : L'\n';
+    } else if (text[i + 1] == L'u' && i + 5 < text.size()) {
+      out += wchar_t(std::stoi(text.substr(i + 2, 4), nullptr, 16));
+      i += 5;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+int SetClipboardText(const std::wstring& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return 1;
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  int status = 1;
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    if (SetClipboardData(CF_UNICODETEXT, memory) != nullptr) {
+      memory = nullptr;  // the system owns it
+      status = 0;
+    }
+    CloseClipboard();
+  }
+  if (memory != nullptr) GlobalFree(memory);
+  return status;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_probe texts|focus|rects TITLE\n");
+    std::fprintf(stderr,
+                 "usage: window_probe texts|focus|rects|enabled TITLE, dib FILE, settext TEXT\n");
     return 2;
   }
   const std::wstring what = argv[1];
   if (what == L"dib") return WriteClipboardDib(argv[2]);
+  if (what == L"settext") return SetClipboardText(Unescaped(argv[2]));
   HWND window = FindWindowW(nullptr, argv[2]);
   if (window == nullptr) return 1;
   if (what == L"texts") {

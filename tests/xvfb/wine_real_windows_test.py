@@ -40,6 +40,15 @@ ENDING_SECONDS = 1.0
 TAB_ORDER = ["Start", "Exit", "-2", "1.5", "-2", "1.5", "Show Axes",
              "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"]
 WHITE, RED, BLUE = b"\xff\xff\xff", b"\xff\x00\x00", b"\x00\x00\xff"
+# The centres of the panel's boxes for x1 and the equation.
+X1_BOX, EQUATION_BOX = (26 + 20, 117 + 10), (13 + 114, 65 + 10)
+# Pasted into the equation box (escaped for the probe), and the first line that the box keeps;
+# the last one is drawn.
+PASTES = [("y-x\\u2028^2", "y-x"), ("x*y-0.5\\r2", "x*y-0.5"),
+          ("x^2+y^2-1\\r\\n+7", "x^2+y^2-1")]
+# A spot of the panel's client area clear of its controls.
+PANEL_BARE = (150, 170)
+WAITING_TITLE = PLANE + " (closing when the drawing ends)"
 
 failures = []
 
@@ -74,6 +83,12 @@ def find_window(title, seconds=30):
 
 def shown(title):
     return bool(xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"))
+
+
+def mapped(window):
+    """Whether the window is on screen, whatever its title says meanwhile."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    return "IsViewable" in info
 
 
 def focused_window():
@@ -117,6 +132,11 @@ def key(name):
     xdotool("key", name)
 
 
+def key_in(window, name):
+    """A key pressed in the window, made the active one first."""
+    xdotool("windowactivate", "--sync", window, "key", name)
+
+
 class XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
                 ("format", ctypes.c_int), ("data", ctypes.c_void_p),
@@ -135,9 +155,41 @@ xlib.XGetImage.restype = ctypes.POINTER(XImage)
 xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 xlib.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+xlib.XFree.argtypes = [ctypes.c_void_p]
 display = xlib.XOpenDisplay(None)
 root = xlib.XDefaultRootWindow(display)
 ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+xfixes = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xfixes"))
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+
+
+def cursor():
+    """The pointer's cursor on screen: width, height, hot spot and pixels."""
+    image = xfixes.XFixesGetCursorImage(display)
+    if not image:
+        return None
+    info = image.contents
+    shape = (info.width, info.height, info.xhot, info.yhot,
+             tuple(info.pixels[i] & 0xFFFFFFFF for i in range(info.width * info.height)))
+    xlib.XFree(image)
+    return shape
+
+
+def cursor_at(x, y, unlike=None, seconds=5):
+    """The cursor once the pointer rests at x, y (and, given unlike, once it is another)."""
+    xdotool("mousemove", "--sync", str(x), str(y))
+    time.sleep(0.3)  # the window under the pointer sets its cursor
+    return wait_for(lambda: (lambda c: c if c != unlike else None)(cursor()), seconds) or unlike
 
 
 def grab(x, y, width, height):
@@ -255,6 +307,22 @@ def read_clipboard_dib():
     return rows[::-1] if height > 0 else rows  # a positive height keeps the bottom row first
 
 
+def panel_texts():
+    return probe("texts", PANEL).split("\n")
+
+
+def spans(texts):
+    """The widths of the x and y ranges that the four range texts give."""
+    x1, x2, y1, y2 = (float(t) for t in texts)
+    return x2 - x1, y2 - y1
+
+
+def render(path, texts, *more):
+    subprocess.run([WINE, RENDERER, "--x1", texts[0], "--x2", texts[1], "--y1", texts[2],
+                    "--y2", texts[3], *more, "--output", path], capture_output=True)
+    return read_palette_png(path)
+
+
 def range_texts():
     """The texts of the four range boxes, as the panel holds them."""
     texts = probe("texts", PANEL).split("\n")
@@ -298,6 +366,13 @@ class Program:
         click(*self.on_panel(13 + 114, 65 + 10))
         key("ctrl+a")
         xdotool("type", "--delay", "20", text)
+
+    def paste_into(self, box, text):
+        """Puts text on the clipboard and pastes it over the box's whole text with Ctrl+V."""
+        probe("settext", text)
+        click(*self.on_panel(*box))
+        key("ctrl+a")
+        key("ctrl+v")
 
     def start(self):
         click(*self.on_panel(7 + 65 // 2, 7 + 26 // 2))
@@ -363,6 +438,14 @@ def at_normal_scale(golden):
         check(probe("focus", PANEL) == "Start", "Start has the focus")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
+        # The cursors: the system's arrow over the panel, a crosshair (its hot spot in its
+        # middle) over the plane.
+        arrow = cursor_at(*program.on_panel(*PANEL_BARE))
+        cross = cursor_at(*program.on_plane(250, 250), unlike=arrow)
+        check(arrow is not None and cross != arrow and
+              abs(cross[2] - cross[0] // 2) <= 2 and abs(cross[3] - cross[1] // 2) <= 2,
+              "a crosshair over the plane")
+        xdotool("mousemove", "0", "0")
 
         # Enter on the focused Start draws the default picture.
         key("Return")
@@ -382,6 +465,12 @@ def at_normal_scale(golden):
         key("shift+Tab")
         check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
         key("Tab")
+
+        # Ctrl+C works from the panel as well: after a Start it is the active window.
+        probe("settext", "not a picture")
+        key("ctrl+c")
+        check(wait_for(lambda: read_clipboard_dib() == golden, 5),
+              "Ctrl+C on the panel copies the picture")
 
         # Ctrl+C on the plane puts its picture on the clipboard as a bitmap.
         click(*program.on_plane(250, 250))  # a click activates the plane and zooms nothing
@@ -409,6 +498,61 @@ def at_normal_scale(golden):
                       "the saved file is the renderer's, byte for byte")
             check(probe("enabled", PANEL) == "1", "and lets it go when it closes")
 
+        # A wheel notch over the plane zooms in by 2 about the pointer; Alt+Left (from the
+        # panel) goes back, Ctrl+minus (from the plane) zooms out, Alt+Left again goes back and
+        # draws the view it goes back to.
+        width = spans(DRAG_RANGES)[0]
+        pixel_size = width / PLANE_CLIENT[0]
+        xdotool("mousemove", "--sync", *map(str, program.on_plane(250, 250)), "click", "4")
+        wheeled = wait_for(lambda: (lambda t: t if t != DRAG_RANGES else None)(range_texts()), 10)
+        check(wheeled and all(abs(s - width / 2) <= pixel_size for s in spans(wheeled)) and
+              abs((float(wheeled[0]) + float(wheeled[1])) / 2 - (-0.6)) <= pixel_size,
+              f"a wheel notch zooms in by 2 about the pointer: {wheeled}")
+        xdotool("mousemove", "0", "0")
+        key_in(program.panel, "alt+Left")
+        check(wait_for(lambda: range_texts() == DRAG_RANGES, 10),
+              f"Alt+Left on the panel goes back: {range_texts()}")
+        key_in(program.plane, "ctrl+minus")
+        out = wait_for(lambda: (lambda t: t if t != DRAG_RANGES else None)(range_texts()), 10)
+        check(out and all(s > width + pixel_size for s in spans(out)),
+              f"Ctrl+minus on the plane zooms out: {out}")
+        key_in(program.plane, "alt+Left")
+        check(wait_for(lambda: range_texts() == DRAG_RANGES, 10) and
+              program.shows(read_palette_png("expected.png")),
+              "Alt+Left on the plane goes back and draws that view")
+
+        # Closing the panel hides it; the plane's menu shows and activates it again.
+        key_in(program.panel, "alt+F4")
+        check(wait_for(lambda: not shown(PANEL), 5), "closing the panel hides it")
+        click(*program.on_plane(250, 250), "3")
+        time.sleep(0.5)
+        key("Up")  # the menu's last entry
+        key("Return")
+        if not check(wait_for(lambda: shown(PANEL) and focused_window() == PANEL, 10),
+                     "Show Control Panel in the plane's menu shows and activates the panel"):
+            describe_screen()
+
+        # A box keeps only the first line of pasted text; Return in a box presses Start.
+        for text, kept in PASTES:
+            program.paste_into(EQUATION_BOX, text)
+            check(wait_for(lambda: kept in panel_texts(), 5),
+                  f"pasting {text!r} leaves {kept!r} in the box: {panel_texts()[-1:]}")
+        key("Return")
+        circle = render("circle.png", DRAG_RANGES, "--equation", PASTES[-1][1])
+        check(program.shows(circle), "Return in the equation box draws what it shows")
+
+        # A Start that fails after whitening the plane leaves the screen white too, as the
+        # bitmap is.
+        program.paste_into(X1_BOX, DRAG_RANGES[1])
+        key("Return")
+        if check(find_window("Error", 15) is not None, "x1 = x2 gives an error box"):
+            key("Return")
+            check(wait_for(lambda: not shown("Error"), 10) and
+                  wait_for(lambda: all(row == WHITE * PLANE_CLIENT[0]
+                                       for row in program.plane_pixels()), 5),
+                  "after it the plane on screen is white, as its bitmap")
+        program.paste_into(X1_BOX, DRAG_RANGES[0])
+
         # An error stops the drawing with the Czech text in the system's message box.
         program.type_equation(DIVISION_BY_ZERO)
         program.start()
@@ -430,6 +574,9 @@ def at_normal_scale(golden):
         program.type_equation(LONG_DRAWING)
         program.start()
         check(wait_for(lambda: program.progress() > 0, 20), "the long drawing runs")
+        # A moment into the drawing, the busy-but-clickable cursor is over the panel.
+        busy = cursor_at(*program.on_panel(*PANEL_BARE), unlike=arrow)
+        check(busy not in (arrow, cross), "a busy cursor over the panel while it draws")
         progress = program.progress()
         check(progress < 400, f"the drawing is still running when Exit is clicked ({progress})")
         program.exit()
@@ -462,9 +609,11 @@ def at_double_scale(golden):
         at_close, started = program.progress(), time.monotonic()
         check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
         # The plane leaves the screen only as the program ends, not while the drawing goes on.
-        hidden_at, progress = None, at_close
+        hidden_at, progress, titles = None, at_close, set()
         while program.process.poll() is None and time.monotonic() < started + 30:
-            if hidden_at is None and not shown(PLANE):
+            if hidden_at is None:
+                titles.add(xdotool("getwindowname", program.plane))
+            if hidden_at is None and not mapped(program.plane):
                 hidden_at = time.monotonic()
             if hidden_at is None:
                 progress = max(progress, program.progress())
@@ -473,6 +622,7 @@ def at_double_scale(golden):
         check(progress > at_close and hidden_for < ENDING_SECONDS,
               f"the plane stays on screen while the drawing goes on (progress {at_close} to "
               f"{progress}; gone {hidden_for:.1f} s before the program ended)")
+        check(WAITING_TITLE in titles, f"meanwhile its title says it closes then: {titles}")
         status = program.exit_status()
         check(status == 0, f"then the program ends with status 0: {status}")
     finally:
