@@ -556,26 +556,26 @@ def at_normal_scale(golden):
         # An error stops the drawing with the Czech text in the system's message box.
         program.type_equation(DIVISION_BY_ZERO)
         program.start()
-        check(find_window("Error", 15) is not None, "an error box opens")
-        box = [int(v) for v in probe("rects", "Error").split()[:4]]
-        screen = [int(v) for v in xdotool("getdisplaygeometry").split()]
-        centre = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
-        check(abs(centre[0] - screen[0] // 2) <= 1 and abs(centre[1] - screen[1] // 2) <= 1,
-              f"the box is centred on the screen: {box} on {screen}")
-        texts = wait_for(lambda: probe("texts", "Error"), 5)
-        check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
-              f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
-        check(probe("enabled", PANEL) == "0" and probe("enabled", PLANE) == "0",
-              "the box holds both windows")
-        key("Return")  # OK
-        check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
+        if check(find_window("Error", 15) is not None, "an error box opens"):
+            box = [int(v) for v in probe("rects", "Error").split()[:4]]
+            screen = [int(v) for v in xdotool("getdisplaygeometry").split()]
+            centre = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+            check(abs(centre[0] - screen[0] // 2) <= 1 and abs(centre[1] - screen[1] // 2) <= 1,
+                  f"the box is centred on the screen: {box} on {screen}")
+            texts = wait_for(lambda: probe("texts", "Error"), 5)
+            check(DIVISION_BY_ZERO_TEXT in texts.split("\n"),
+                  f"the box says {DIVISION_BY_ZERO_TEXT!r}: {texts!r}")
+            check(probe("enabled", PANEL) == "0" and probe("enabled", PLANE) == "0",
+                  "the box holds both windows")
+            key("Return")  # OK
+            check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
 
         # Exit during a drawing ends the program at once, with status 0.
         program.type_equation(LONG_DRAWING)
         program.start()
         check(wait_for(lambda: program.progress() > 0, 20), "the long drawing runs")
         # A moment into the drawing, the busy-but-clickable cursor is over the panel.
-        busy = cursor_at(*program.on_panel(*PANEL_BARE), unlike=arrow)
+        busy = cursor_at(*program.on_panel(*PANEL_BARE), unlike=arrow, seconds=2)
         check(busy not in (arrow, cross), "a busy cursor over the panel while it draws")
         progress = program.progress()
         check(progress < 400, f"the drawing is still running when Exit is clicked ({progress})")
