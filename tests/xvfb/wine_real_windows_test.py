@@ -118,8 +118,16 @@ def frame_extents(window):
     return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
 
+def move_to(x, y, *then):
+    """The pointer to x, y, then the xdotool commands then."""
+    # "mousemove --sync" waits for the pointer to move, which it does not where it already is.
+    at = re.findall(r"\d+", xdotool("getmouselocation"))[:2]
+    sync = ["--sync"] if at != [str(x), str(y)] else []
+    xdotool("mousemove", *sync, str(x), str(y), *then)
+
+
 def click(x, y, button="1"):
-    xdotool("mousemove", "--sync", str(x), str(y), "click", button)
+    move_to(x, y, "click", button)
 
 
 def drag(x0, y0, x1, y1):
@@ -187,7 +195,7 @@ def cursor():
 
 def cursor_at(x, y, unlike=None, seconds=5):
     """The cursor once the pointer rests at x, y (and, given unlike, once it is another)."""
-    xdotool("mousemove", "--sync", str(x), str(y))
+    move_to(x, y)
     time.sleep(0.3)  # the window under the pointer sets its cursor
     return wait_for(lambda: (lambda c: c if c != unlike else None)(cursor()), seconds) or unlike
 
@@ -503,7 +511,7 @@ def at_normal_scale(golden):
         # draws the view it goes back to.
         width = spans(DRAG_RANGES)[0]
         pixel_size = width / PLANE_CLIENT[0]
-        xdotool("mousemove", "--sync", *map(str, program.on_plane(250, 250)), "click", "4")
+        move_to(*program.on_plane(250, 250), "click", "4")
         wheeled = wait_for(lambda: (lambda t: t if t != DRAG_RANGES else None)(range_texts()), 10)
         check(wheeled and all(abs(s - width / 2) <= pixel_size for s in spans(wheeled)) and
               abs((float(wheeled[0]) + float(wheeled[1])) / 2 - (-0.6)) <= pixel_size,
