@@ -40,6 +40,10 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
       line.inputs.axes = false;
       continue;
     }
+    if (arg == "--faithful") {
+      line.inputs.faithful = true;
+      continue;
+    }
     if (arg == "--start" && !renderer) {
       line.start = true;
       continue;
@@ -101,15 +105,15 @@ std::string Usage(TProgram program) {
   std::string text =
       renderer
           ? "Usage: implicit-curve-render [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-            "                             [--y2 TEXT] [--no-axes] [--size N] [--threads N]\n"
-            "                             --output FILE.png\n"
+            "                             [--y2 TEXT] [--no-axes] [--faithful] [--size N]\n"
+            "                             [--threads N] --output FILE.png\n"
             "\n"
             "Draws the curve F(x,y) = 0 over the given window into an N by N (default " +
                 side + " by " + side +
                 ")\n"
                 "8-bit palette PNG, exactly as the program's Start button draws it.\n"
           : "Usage: implicit-curve [--equation TEXT] [--x1 TEXT] [--x2 TEXT] [--y1 TEXT]\n"
-            "                      [--y2 TEXT] [--no-axes] [--start]\n"
+            "                      [--y2 TEXT] [--no-axes] [--faithful] [--start]\n"
             "\n"
             "Opens the control panel and the drawing plane, the panel filled in from the\n"
             "options; omitted ones keep the panel's defaults.\n";
@@ -131,7 +135,9 @@ std::string Usage(TProgram program) {
       "  --y2 TEXT        upper end of the y range (default " +
       high +
       ")\n"
-      "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n";
+      "  --no-axes        leave out the axes (\"Show Axes\" unticked)\n"
+      "  --faithful       draw faithfully: every pixel the curve provably passes\n"
+      "                   through in blue, those not proven either way in light blue\n";
   if (renderer) {
     text += "  --size N         the plane's side in pixels, " + std::to_string(kMinSize) + " to " +
             std::to_string(kMaxSize) + " (default " + side +
