@@ -49,6 +49,7 @@ std::unique_ptr<platform::qt::TPlaneInteraction> AttachPlaneInteraction() {
           [&plane] {
             return platform::qt::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
           },
+      .faithful = panel.Faithful,
   });
 }
 

@@ -1,36 +1,12 @@
 #include "FaithfulPicture.h"
 
 #include <algorithm>
-#include <array>
 
 namespace faithful {
 namespace {
 
-bool ProvenEmpty(const TValue& v) {
-  return v.decoration == TDecoration::Nowhere ||
-         (v.decoration != TDecoration::Fault && (v.range.lower() > 0.0 || v.range.upper() < 0.0));
-}
-
 TInterval HullOf(const TInterval& a, const TInterval& b) {
   return TInterval(std::min(a.lower(), b.lower()), std::max(a.upper(), b.upper()));
-}
-
-// Halves an interval; the two halves cover it whatever the rounding of the middle.
-std::array<TInterval, 2> Halves(const TInterval& x) {
-  const double middle = std::clamp(x.lower() / 2 + x.upper() / 2, x.lower(), x.upper());
-  return {TInterval(x.lower(), middle), TInterval(middle, x.upper())};
-}
-
-// Where a box is sampled for a sign change: near both ends and in the middle, and at 0 when
-// the box straddles it, where many equations are exactly 0.
-constexpr double kSampleInset = 1.0 / 32;
-int SamplesOf(const TInterval& x, std::array<double, 4>& at) {
-  const double lo = x.lower(), hi = x.upper(), width = hi - lo;
-  int n = 0;
-  for (double v : {lo + width * kSampleInset, lo / 2 + hi / 2, hi - width * kSampleInset})
-    at[n++] = std::clamp(v, lo, hi);
-  if (lo < 0.0 && 0.0 < hi) at[n++] = 0.0;
-  return n;
 }
 
 }  // namespace
@@ -97,7 +73,7 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
   if (columns == 1 && rows == 1) {
     TWitness witness;
-    const TPixelKind kind = DecideBox(box, 0, witness);
+    const TPixelKind kind = TPixelDecider(program_, box).Decide(witness);
     kinds_[Index(region.c0, region.r0)] = kind;
     if (keep_witnesses_ && kind == TPixelKind::Curve)
       witnesses_[Index(region.c0, region.r0)] = witness;
@@ -109,53 +85,6 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
        {TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},
         TTile{region.c0, cm, rm, region.r1}, TTile{cm, region.c1, rm, region.r1}})
     if (part.c0 < part.c1 && part.r0 < part.r1) DecideRegion(part, stop);
-}
-
-TPixelKind TFaithfulPicture::DecideBox(const TBox& box, int depth, TWitness& witness) const {
-  const TValue v = EvaluateBox(program_, box);
-  if (ProvenEmpty(v)) return TPixelKind::Empty;
-  if (v.decoration == TDecoration::Continuous && FindWitness(box, witness))
-    return TPixelKind::Curve;
-  if (depth == kSubPixelDepth) return TPixelKind::Undecided;
-  bool all_empty = true;
-  for (const TInterval& x : Halves(box.x))
-    for (const TInterval& y : Halves(box.y)) {
-      const TPixelKind kind = DecideBox({x, y}, depth + 1, witness);
-      if (kind == TPixelKind::Curve) return kind;
-      all_empty = all_empty && kind == TPixelKind::Empty;
-    }
-  return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
-}
-
-// F is defined and continuous on the box; a point proves a sign when its enclosure does.
-bool TFaithfulPicture::FindWitness(const TBox& box, TWitness& witness) const {
-  std::array<double, 4> xs, ys;
-  const int nx = SamplesOf(box.x, xs), ny = SamplesOf(box.y, ys);
-  bool have_positive = false, have_negative = false;
-  double px = 0, py = 0, nxp = 0, nyp = 0;
-  for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < ny; ++j) {
-      const TValue v = EvaluateBox(program_, {TInterval(xs[i]), TInterval(ys[j])});
-      if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined) continue;
-      if (v.range.lower() == 0.0 && v.range.upper() == 0.0) {
-        witness = {xs[i], ys[j], xs[i], ys[j]};
-        return true;
-      }
-      if (v.range.lower() > 0.0 && !have_positive) {
-        have_positive = true;
-        px = xs[i];
-        py = ys[j];
-      } else if (v.range.upper() < 0.0 && !have_negative) {
-        have_negative = true;
-        nxp = xs[i];
-        nyp = ys[j];
-      }
-      if (have_positive && have_negative) {
-        witness = {px, py, nxp, nyp};
-        return true;
-      }
-    }
-  return false;
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

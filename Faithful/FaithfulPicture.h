@@ -7,7 +7,8 @@
 // are empty at once; the rest are split, down to tiles that are handed out as jobs, then to
 // pixels, then below pixels to kSubPixelDepth levels. A box on which F is defined and
 // continuous proves its pixel when F has opposite signs at two of its points (a segment
-// between them lies in the box, so F is 0 somewhere on it) or is exactly 0 at one.
+// between them lies in the box, so F is 0 somewhere on it) or is exactly 0 at one
+// (PixelDecider.h).
 #pragma once
 
 #include <atomic>
@@ -17,10 +18,9 @@
 #include "Expression.h"
 #include "IntervalEvaluator.h"
 #include "JobRunner.h"
+#include "PixelDecider.h"
 
 namespace faithful {
-
-enum class TPixelKind : std::uint8_t { Empty, Curve, Undecided };
 
 // The world window and the picture's size in pixels.
 struct TWindow {
@@ -28,14 +28,6 @@ struct TWindow {
   int width = 0, height = 0;
 };
 
-// What proved a curve pixel: F is defined and continuous on a box of the pixel that holds
-// both points, and has opposite signs at them; or the two points are one at which F is 0.
-struct TWitness {
-  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-};
-
-// Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
-inline constexpr int kSubPixelDepth = 3;
 // The jobs: regions of the plane at most this many columns wide and rows high.
 inline constexpr int kTileColumns = 8;
 inline constexpr int kTileRows = 32;
@@ -71,8 +63,6 @@ class TFaithfulPicture {
   }
   void DescendFrom(const TTile& region, std::vector<TTile>& tiles) const;
   void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
-  TPixelKind DecideBox(const TBox& box, int depth, TWitness& witness) const;
-  bool FindWitness(const TBox& box, TWitness& witness) const;
 
   graph2d::TPostfixProgram program_;
   TWindow window_;

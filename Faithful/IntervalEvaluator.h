@@ -13,6 +13,13 @@ struct TBox {
   TInterval x, y;
 };
 
+// The box provably holds no point of the curve: F is nowhere defined on it, or its enclosure
+// of F excludes 0 and no fault can occur.
+inline bool ProvenEmpty(const TValue& v) {
+  return v.decoration == TDecoration::Nowhere ||
+         (v.decoration != TDecoration::Fault && (v.range.lower() > 0.0 || v.range.upper() < 0.0));
+}
+
 // Whether a program has the shape every evaluation needs: each operator finds its operands
 // and exactly one value is left. A program that has not runs nowhere, whatever the point.
 bool WellFormed(const graph2d::TPostfixProgram& program);

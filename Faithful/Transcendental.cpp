@@ -47,6 +47,39 @@ TNear Around(long double v) {
   return {Down(v), Up(v)};
 }
 
+// The function's value at an argument, exact where it is a number the library need not
+// compute (sin 0 = 0, cos 0 = 1, ...): nowhere else is any of these functions' value at a
+// double a double, and an exact 0 lets an equation be proven 0 at a point.
+template <class F>
+TNear At(F f, long double x, long double exact_at, long double exact_value) {
+  if (x == exact_at) return {double(exact_value), double(exact_value)};
+  return Around(f(x));
+}
+long double Sin(long double x) {
+  return std::sin(x);
+}
+long double Cos(long double x) {
+  return std::cos(x);
+}
+long double Tan(long double x) {
+  return std::tan(x);
+}
+long double Exp(long double x) {
+  return std::exp(x);
+}
+long double Log(long double x) {
+  return std::log(x);
+}
+long double Atan(long double x) {
+  return std::atan(x);
+}
+long double Asin(long double x) {
+  return std::asin(x);
+}
+long double Acos(long double x) {
+  return std::acos(x);
+}
+
 TInterval Clamped(double lo, double hi, double floor, double ceiling) {
   return TInterval(std::max(lo, floor), std::min(hi, ceiling));
 }
@@ -60,32 +93,27 @@ bool NarrowEnough(const TInterval& x) {
 
 TInterval ExpOf(const TInterval& x) {
   const TNearestRounding nearest;
-  return TInterval(std::max(0.0, Down(std::exp(static_cast<long double>(x.lower())))),
-                   Up(std::exp(static_cast<long double>(x.upper()))));
+  return TInterval(std::max(0.0, At(Exp, x.lower(), 0, 1).lo), At(Exp, x.upper(), 0, 1).hi);
 }
 
 TInterval LnOf(const TInterval& x) {
   const TNearestRounding nearest;
-  return TInterval(Down(std::log(static_cast<long double>(x.lower()))),
-                   Up(std::log(static_cast<long double>(x.upper()))));
+  return TInterval(At(Log, x.lower(), 1, 0).lo, At(Log, x.upper(), 1, 0).hi);
 }
 
 TInterval ArctanOf(const TInterval& x) {
   const TNearestRounding nearest;
-  return TInterval(Down(std::atan(static_cast<long double>(x.lower()))),
-                   Up(std::atan(static_cast<long double>(x.upper()))));
+  return TInterval(At(Atan, x.lower(), 0, 0).lo, At(Atan, x.upper(), 0, 0).hi);
 }
 
 TInterval ArcsinOf(const TInterval& x) {
   const TNearestRounding nearest;
-  return TInterval(Down(std::asin(static_cast<long double>(x.lower()))),
-                   Up(std::asin(static_cast<long double>(x.upper()))));
+  return TInterval(At(Asin, x.lower(), 0, 0).lo, At(Asin, x.upper(), 0, 0).hi);
 }
 
 TInterval ArccosOf(const TInterval& x) {
   const TNearestRounding nearest;
-  return TInterval(std::max(0.0, Down(std::acos(static_cast<long double>(x.upper())))),
-                   Up(std::acos(static_cast<long double>(x.lower()))));
+  return TInterval(std::max(0.0, At(Acos, x.upper(), 1, 0).lo), At(Acos, x.lower(), 1, 0).hi);
 }
 
 // On an interval narrower than pi, sin has an inner maximum exactly when cos goes from
@@ -96,8 +124,8 @@ TInterval SinOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
   const TNearestRounding nearest;
   const long double a = x.lower(), b = x.upper();
-  const TNear sa = Around(std::sin(a)), sb = Around(std::sin(b));
-  const TNear ca = Around(std::cos(a)), cb = Around(std::cos(b));
+  const TNear sa = At(Sin, a, 0, 0), sb = At(Sin, b, 0, 0);
+  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
   const bool inner_max = ca.hi >= 0.0 && cb.lo <= 0.0;
   const bool inner_min = ca.lo <= 0.0 && cb.hi >= 0.0;
   return Clamped(inner_min ? -1.0 : std::min(sa.lo, sb.lo),
@@ -110,8 +138,8 @@ TInterval CosOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
   const TNearestRounding nearest;
   const long double a = x.lower(), b = x.upper();
-  const TNear sa = Around(std::sin(a)), sb = Around(std::sin(b));
-  const TNear ca = Around(std::cos(a)), cb = Around(std::cos(b));
+  const TNear sa = At(Sin, a, 0, 0), sb = At(Sin, b, 0, 0);
+  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
   const bool inner_max = sa.lo <= 0.0 && sb.hi >= 0.0;
   const bool inner_min = sa.hi >= 0.0 && sb.lo <= 0.0;
   return Clamped(inner_min ? -1.0 : std::min(ca.lo, cb.lo),
@@ -125,10 +153,10 @@ bool TanOf(const TInterval& x, TInterval& result) {
   if (!NarrowEnough(x)) return false;
   const TNearestRounding nearest;
   const long double a = x.lower(), b = x.upper();
-  const TNear ca = Around(std::cos(a)), cb = Around(std::cos(b));
+  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
   const bool no_pole = (ca.lo > 0.0 && cb.lo > 0.0) || (ca.hi < 0.0 && cb.hi < 0.0);
   if (!no_pole) return false;
-  result = TInterval(Down(std::tan(a)), Up(std::tan(b)));
+  result = TInterval(At(Tan, a, 0, 0).lo, At(Tan, b, 0, 0).hi);
   return true;
 }
 

@@ -52,6 +52,9 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   connect(zoom_out_, &QAction::triggered, this, [this] { ZoomOut(); });
   previous_ = new QAction(QStringLiteral("Previous View"), this);
   connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
+  faithful_ = new QAction(QStringLiteral("Faithful Drawing"), this);
+  faithful_->setCheckable(true);
+  connect(faithful_, &QAction::triggered, this, [this](bool on) { SetFaithful(on); });
   // The shortcuts belong to the plane's window: they act while it is the active one.
   if (QWidget* window = PeerOf(parts_.window)) window->addActions({save_, copy_});
 
@@ -59,7 +62,11 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts) : parts_(std::move(parts
   menu_->addActions({save_, copy_});
   menu_->addSeparator();
   menu_->addActions({zoom_out_, previous_});
+  menu_->addSeparator();
+  menu_->addAction(faithful_);
   previous_->setEnabled(false);
+  // The mode may have been set since (the command line): the tick shows it as it is.
+  connect(menu_, &QMenu::aboutToShow, this, [this] { faithful_->setChecked(parts_.faithful); });
 }
 
 TPlaneInteraction::~TPlaneInteraction() = default;
@@ -149,6 +156,12 @@ void TPlaneInteraction::PreviousView() {
   history_.pop_back();
   previous_->setEnabled(!history_.empty());
   Show(texts);
+}
+
+void TPlaneInteraction::SetFaithful(bool on) {
+  parts_.faithful = on;
+  faithful_->setChecked(on);
+  if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(parts_.start))) start->click();
 }
 
 void TPlaneInteraction::Apply(const TView& view) {

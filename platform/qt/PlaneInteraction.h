@@ -1,6 +1,6 @@
 // What the plane's window offers beyond showing the picture: a context menu and shortcuts to
-// save and copy the picture, zooming by dragging a rectangle, Zoom Out and Previous View, and a
-// tip with the world coordinates under the pointer.
+// save and copy the picture, zooming by dragging a rectangle, Zoom Out and Previous View, the
+// choice of the faithful drawing, and a tip with the world coordinates under the pointer.
 //
 // A zoom acts through the panel, as a user would: it writes the new ranges into the four range
 // boxes and clicks Start, so a zoom during a drawing is a Start during a drawing, and the
@@ -33,6 +33,7 @@ struct TPlaneParts {
   std::array<TEdit*, 4> ranges;  // the boxes for x1, x2, y1 and y2
   TButton& start;                // pressed after a zoom
   std::function<TView()> shown;  // the ranges of the drawing on the plane
+  bool& faithful;                // whether Start draws faithfully
 };
 
 class TPlaneInteraction : public QObject {
@@ -45,6 +46,8 @@ class TPlaneInteraction : public QObject {
   void CopyPicture();
   void ZoomOut();
   void PreviousView();
+  // Switches the faithful drawing on or off and draws the view again, as Start does.
+  void SetFaithful(bool on);
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
 
@@ -59,6 +62,7 @@ class TPlaneInteraction : public QObject {
   QAction* CopyAction() const { return copy_; }
   QAction* ZoomOutAction() const { return zoom_out_; }
   QAction* PreviousViewAction() const { return previous_; }
+  QAction* FaithfulAction() const { return faithful_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +81,7 @@ class TPlaneInteraction : public QObject {
   QAction* copy_ = nullptr;
   QAction* zoom_out_ = nullptr;
   QAction* previous_ = nullptr;
+  QAction* faithful_ = nullptr;
   QRubberBand* band_ = nullptr;
   bool dragging_ = false;
   QPoint drag_from_;
