@@ -19,6 +19,7 @@ namespace faithful {
 namespace {
 
 using testing_support::RealF;
+using testing_support::ZeroBetween;
 
 graph2d::TPostfixProgram Compile(std::string_view text) {
   graph2d::TDraw2D plane;
@@ -200,34 +201,6 @@ TEST(FaithfulShapes, FastOscillationAppearsWhereItIs) {
 
 // Long double values this close to 0 may have either sign through rounding alone.
 constexpr long double kSignTolerance = 1e-9L;
-
-// Bisects the segment from a point where F > 0 to one where F < 0: where it closes in on a
-// zero F shrinks towards 0; on a pole it grows, and where F is undefined nothing is known.
-bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<double, double> plus,
-                 std::pair<double, double> minus) {
-  constexpr int kHalvings = 80;
-  constexpr long double kNearZero = 1e-6L;
-  for (int i = 0; i < kHalvings; ++i) {
-    const std::pair<double, double> middle{plus.first / 2 + minus.first / 2,
-                                           plus.second / 2 + minus.second / 2};
-    const auto v = RealF(program, middle.first, middle.second);
-    if (!v) return false;
-    if (*v == 0) return true;
-    (*v > 0 ? plus : minus) = middle;
-  }
-  const auto a = RealF(program, plus.first, plus.second);
-  const auto b = RealF(program, minus.first, minus.second);
-  return a && b && std::min(std::fabs(*a), std::fabs(*b)) <= kNearZero;
-}
-
-// Every operation near its extremes, poles and domain edges, beside random equations.
-const char* const kTrickyEquations[] = {
-    "sin(x)-0.999*y",  "cos(x*y)-0.99", "tan(x)-y",   "x^y-y^x",
-    "y-sin(1/x)",      "sqrt(x)-y",     "ln(x)+y",    "exp(x)-y",
-    "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
-    "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
-    "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
-    "sin(x)-0.9999",   "cos(y)+0.9999"};
 
 TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
   std::mt19937 rng(19);
