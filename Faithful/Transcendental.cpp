@@ -55,15 +55,6 @@ TNear At(F f, long double x, long double exact_at, long double exact_value) {
   if (x == exact_at) return {double(exact_value), double(exact_value)};
   return Around(f(x));
 }
-long double Sin(long double x) {
-  return std::sin(x);
-}
-long double Cos(long double x) {
-  return std::cos(x);
-}
-long double Tan(long double x) {
-  return std::tan(x);
-}
 long double Exp(long double x) {
   return std::exp(x);
 }
@@ -91,30 +82,69 @@ bool NarrowEnough(const TInterval& x) {
 
 }  // namespace
 
-TInterval ExpOf(const TInterval& x) {
+// An increasing (or, with decreasing, a decreasing) function over the interval: its values at
+// the ends, computed once when the interval is a point.
+template <class F>
+TInterval Monotone(F f, const TInterval& x, long double exact_at, long double exact_value,
+                   bool decreasing = false) {
   const TNearestRounding nearest;
-  return TInterval(std::max(0.0, At(Exp, x.lower(), 0, 1).lo), At(Exp, x.upper(), 0, 1).hi);
+  const TNear lo = At(f, x.lower(), exact_at, exact_value);
+  const TNear hi = x.lower() == x.upper() ? lo : At(f, x.upper(), exact_at, exact_value);
+  return decreasing ? TInterval(hi.lo, lo.hi) : TInterval(lo.lo, hi.hi);
+}
+
+TInterval ExpOf(const TInterval& x) {
+  const TInterval r = Monotone(Exp, x, 0, 1);
+  return TInterval(std::max(0.0, r.lower()), r.upper());
 }
 
 TInterval LnOf(const TInterval& x) {
-  const TNearestRounding nearest;
-  return TInterval(At(Log, x.lower(), 1, 0).lo, At(Log, x.upper(), 1, 0).hi);
+  return Monotone(Log, x, 1, 0);
 }
 
 TInterval ArctanOf(const TInterval& x) {
-  const TNearestRounding nearest;
-  return TInterval(At(Atan, x.lower(), 0, 0).lo, At(Atan, x.upper(), 0, 0).hi);
+  return Monotone(Atan, x, 0, 0);
 }
 
 TInterval ArcsinOf(const TInterval& x) {
-  const TNearestRounding nearest;
-  return TInterval(At(Asin, x.lower(), 0, 0).lo, At(Asin, x.upper(), 0, 0).hi);
+  return Monotone(Asin, x, 0, 0);
 }
 
 TInterval ArccosOf(const TInterval& x) {
-  const TNearestRounding nearest;
-  return TInterval(std::max(0.0, At(Acos, x.upper(), 1, 0).lo), At(Acos, x.lower(), 1, 0).hi);
+  const TInterval r = Monotone(Acos, x, 1, 0, /*decreasing=*/true);
+  return TInterval(std::max(0.0, r.lower()), r.upper());
 }
+
+namespace {
+
+// sin and cos at both ends of an interval narrower than pi, once each for a point.
+struct TEnds {
+  TNear sa, ca, sb, cb;
+};
+TEnds SinCosAtEnds(const TInterval& x) {
+  const auto at = [](long double v, TNear& s, TNear& c) {
+    if (v == 0) {
+      s = {0.0, 0.0};
+      c = {1.0, 1.0};
+      return;
+    }
+    long double sv, cv;
+    __builtin_sincosl(v, &sv, &cv);
+    s = Around(sv);
+    c = Around(cv);
+  };
+  TEnds e;
+  at(x.lower(), e.sa, e.ca);
+  if (x.lower() == x.upper()) {
+    e.sb = e.sa;
+    e.cb = e.ca;
+  } else {
+    at(x.upper(), e.sb, e.cb);
+  }
+  return e;
+}
+
+}  // namespace
 
 // On an interval narrower than pi, sin has an inner maximum exactly when cos goes from
 // positive at the left end to negative at the right end, and an inner minimum when it goes
@@ -123,13 +153,11 @@ TInterval ArccosOf(const TInterval& x) {
 TInterval SinOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
   const TNearestRounding nearest;
-  const long double a = x.lower(), b = x.upper();
-  const TNear sa = At(Sin, a, 0, 0), sb = At(Sin, b, 0, 0);
-  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
-  const bool inner_max = ca.hi >= 0.0 && cb.lo <= 0.0;
-  const bool inner_min = ca.lo <= 0.0 && cb.hi >= 0.0;
-  return Clamped(inner_min ? -1.0 : std::min(sa.lo, sb.lo),
-                 inner_max ? 1.0 : std::max(sa.hi, sb.hi), -1.0, 1.0);
+  const TEnds e = SinCosAtEnds(x);
+  const bool inner_max = e.ca.hi >= 0.0 && e.cb.lo <= 0.0 && x.lower() != x.upper();
+  const bool inner_min = e.ca.lo <= 0.0 && e.cb.hi >= 0.0 && x.lower() != x.upper();
+  return Clamped(inner_min ? -1.0 : std::min(e.sa.lo, e.sb.lo),
+                 inner_max ? 1.0 : std::max(e.sa.hi, e.sb.hi), -1.0, 1.0);
 }
 
 // cos' = -sin: an inner maximum where sin goes from negative to positive, an inner minimum
@@ -137,26 +165,36 @@ TInterval SinOf(const TInterval& x) {
 TInterval CosOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
   const TNearestRounding nearest;
-  const long double a = x.lower(), b = x.upper();
-  const TNear sa = At(Sin, a, 0, 0), sb = At(Sin, b, 0, 0);
-  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
-  const bool inner_max = sa.lo <= 0.0 && sb.hi >= 0.0;
-  const bool inner_min = sa.hi >= 0.0 && sb.lo <= 0.0;
-  return Clamped(inner_min ? -1.0 : std::min(ca.lo, cb.lo),
-                 inner_max ? 1.0 : std::max(ca.hi, cb.hi), -1.0, 1.0);
+  const TEnds e = SinCosAtEnds(x);
+  const bool inner_max = e.sa.lo <= 0.0 && e.sb.hi >= 0.0 && x.lower() != x.upper();
+  const bool inner_min = e.sa.hi >= 0.0 && e.sb.lo <= 0.0 && x.lower() != x.upper();
+  return Clamped(inner_min ? -1.0 : std::min(e.ca.lo, e.cb.lo),
+                 inner_max ? 1.0 : std::max(e.ca.hi, e.cb.hi), -1.0, 1.0);
 }
 
 // On an interval narrower than pi, cos has at most one zero, a simple one; so cos is certainly
 // positive (or negative) at both ends exactly when the interval holds no pole of tan, and tan
-// then increases from end to end.
+// then increases from end to end. tan = sin / cos within a few units of the last place, the
+// relative errors of both adding up, far inside the margin.
 bool TanOf(const TInterval& x, TInterval& result) {
   if (!NarrowEnough(x)) return false;
   const TNearestRounding nearest;
   const long double a = x.lower(), b = x.upper();
-  const TNear ca = At(Cos, a, 0, 1), cb = At(Cos, b, 0, 1);
-  const bool no_pole = (ca.lo > 0.0 && cb.lo > 0.0) || (ca.hi < 0.0 && cb.hi < 0.0);
+  long double sa, ca, sb, cb;
+  __builtin_sincosl(a, &sa, &ca);
+  if (a == b) {
+    sb = sa;
+    cb = ca;
+  } else {
+    __builtin_sincosl(b, &sb, &cb);
+  }
+  const TNear ca_near = Around(ca), cb_near = Around(cb);
+  const bool no_pole =
+      (ca_near.lo > 0.0 && cb_near.lo > 0.0) || (ca_near.hi < 0.0 && cb_near.hi < 0.0);
   if (!no_pole) return false;
-  result = TInterval(At(Tan, a, 0, 0).lo, At(Tan, b, 0, 0).hi);
+  const TNear ta = a == 0 ? TNear{0.0, 0.0} : Around(sa / ca);
+  const TNear tb = b == 0 ? TNear{0.0, 0.0} : Around(sb / cb);
+  result = TInterval(ta.lo, tb.hi);
   return true;
 }
 

@@ -202,6 +202,15 @@ TEST(FaithfulShapes, FastOscillationAppearsWhereItIs) {
 // Long double values this close to 0 may have either sign through rounding alone.
 constexpr long double kSignTolerance = 1e-9L;
 
+// Every operation near its extremes, poles and domain edges, beside random equations.
+const char* const kTrickyEquations[] = {
+    "sin(x)-0.999*y",  "cos(x*y)-0.99", "tan(x)-y",   "x^y-y^x",
+    "y-sin(1/x)",      "sqrt(x)-y",     "ln(x)+y",    "exp(x)-y",
+    "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
+    "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
+    "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
+    "sin(x)-0.9999",   "cos(y)+0.9999"};
+
 TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
   std::mt19937 rng(19);
   std::uniform_real_distribution<double> centre(-5, 5), scale(-3, 1.5);

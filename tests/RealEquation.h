@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include "Expression.h"
 
@@ -115,7 +115,7 @@ inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program,
 // Bisects the segment from a point where F > 0 to one where F < 0: where it closes in on a
 // zero F shrinks towards 0; on a pole it grows, and where F is undefined nothing is known.
 inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<double, double> plus,
-                 std::pair<double, double> minus) {
+                        std::pair<double, double> minus) {
   constexpr int kHalvings = 80;
   constexpr long double kNearZero = 1e-6L;
   for (int i = 0; i < kHalvings; ++i) {
@@ -130,14 +130,5 @@ inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<doubl
   const auto b = RealF(program, minus.first, minus.second);
   return a && b && std::min(std::fabs(*a), std::fabs(*b)) <= kNearZero;
 }
-
-// Every operation near its extremes, poles and domain edges, beside random equations.
-const char* const kTrickyEquations[] = {
-    "sin(x)-0.999*y",  "cos(x*y)-0.99", "tan(x)-y",   "x^y-y^x",
-    "y-sin(1/x)",      "sqrt(x)-y",     "ln(x)+y",    "exp(x)-y",
-    "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
-    "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
-    "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
-    "sin(x)-0.9999",   "cos(y)+0.9999"};
 
 }  // namespace testing_support
