@@ -43,8 +43,8 @@ double Up(long double v) {
 struct TNear {
   double lo, hi;
 };
-TNear Around(long double v) {
-  return {Down(v), Up(v)};
+TNear Around(long double v, long double extra = 0) {
+  return {Down(v - extra), Up(v + extra)};
 }
 
 // The function's value at an argument, exact where it is a number the library need not
@@ -117,7 +117,14 @@ TInterval ArccosOf(const TInterval& x) {
 
 namespace {
 
-// sin and cos at both ends of an interval narrower than pi, once each for a point.
+// Some C libraries reduce trigonometric arguments with a rounded pi (MinGW's, through the x87
+// instructions): the reduced argument is then off by up to about |x| 2^-66, so sin and cos
+// get an absolute margin that grows with |x|, and beyond 2^62 nothing is assumed of them.
+constexpr long double kTrigArgumentMargin = 0x1p-60L;
+constexpr long double kTrigTrustedArgument = 0x1p62L;
+
+// sin and cos at both ends of an interval narrower than pi, once each for a point. Must run
+// at round-to-nearest.
 struct TEnds {
   TNear sa, ca, sb, cb;
 };
@@ -128,10 +135,15 @@ TEnds SinCosAtEnds(const TInterval& x) {
       c = {1.0, 1.0};
       return;
     }
+    if (std::fabs(v) >= kTrigTrustedArgument) {
+      s = c = {-1.0, 1.0};
+      return;
+    }
     long double sv, cv;
     __builtin_sincosl(v, &sv, &cv);
-    s = Around(sv);
-    c = Around(cv);
+    const long double extra = std::fabs(v) * kTrigArgumentMargin;
+    s = Around(sv, extra);
+    c = Around(cv, extra);
   };
   TEnds e;
   at(x.lower(), e.sa, e.ca);
@@ -174,27 +186,19 @@ TInterval CosOf(const TInterval& x) {
 
 // On an interval narrower than pi, cos has at most one zero, a simple one; so cos is certainly
 // positive (or negative) at both ends exactly when the interval holds no pole of tan, and tan
-// then increases from end to end. tan = sin / cos within a few units of the last place, the
-// relative errors of both adding up, far inside the margin.
+// then increases from end to end; at each end it is sin / cos, divided as intervals.
 bool TanOf(const TInterval& x, TInterval& result) {
   if (!NarrowEnough(x)) return false;
-  const TNearestRounding nearest;
-  const long double a = x.lower(), b = x.upper();
-  long double sa, ca, sb, cb;
-  __builtin_sincosl(a, &sa, &ca);
-  if (a == b) {
-    sb = sa;
-    cb = ca;
-  } else {
-    __builtin_sincosl(b, &sb, &cb);
+  TEnds e;
+  {
+    const TNearestRounding nearest;
+    e = SinCosAtEnds(x);
   }
-  const TNear ca_near = Around(ca), cb_near = Around(cb);
-  const bool no_pole =
-      (ca_near.lo > 0.0 && cb_near.lo > 0.0) || (ca_near.hi < 0.0 && cb_near.hi < 0.0);
+  const bool no_pole = (e.ca.lo > 0.0 && e.cb.lo > 0.0) || (e.ca.hi < 0.0 && e.cb.hi < 0.0);
   if (!no_pole) return false;
-  const TNear ta = a == 0 ? TNear{0.0, 0.0} : Around(sa / ca);
-  const TNear tb = b == 0 ? TNear{0.0, 0.0} : Around(sb / cb);
-  result = TInterval(ta.lo, tb.hi);
+  const TInterval ta = TInterval(e.sa.lo, e.sa.hi) / TInterval(e.ca.lo, e.ca.hi);
+  const TInterval tb = TInterval(e.sb.lo, e.sb.hi) / TInterval(e.cb.lo, e.cb.hi);
+  result = TInterval(ta.lower(), tb.upper());
   return true;
 }
 

@@ -5,8 +5,10 @@
 // last place (sin, cos, tan, exp, log, atan, asin, acos alike), for all arguments, large ones
 // included, since its argument reduction is exact. Each result is widened by kRelativeMargin
 // (64 such units) and by the smallest normal long double, far beyond those bounds, and then
-// rounded outward to doubles. Each function must be called with the processor rounding
-// upward (TUpwardRounding) and leaves it so.
+// rounded outward to doubles. sin and cos also get a margin growing with the argument, for C
+// libraries that reduce it with a rounded pi (MinGW's); tan is their quotient as intervals.
+// Each function must be called with the processor rounding upward (TUpwardRounding) and
+// leaves it so.
 #pragma once
 
 #include "Interval.h"
@@ -14,8 +16,7 @@
 namespace faithful {
 
 // Each returns an enclosure of the function's values over x (x within its domain; the
-// callers cut the argument to the domain first). sin and cos also say whether the interval
-// may hold a pole of tan (a zero of cos), for TanOf.
+// callers cut the argument to the domain first).
 TInterval ExpOf(const TInterval& x);
 TInterval LnOf(const TInterval& x);  // x > 0
 TInterval ArctanOf(const TInterval& x);
