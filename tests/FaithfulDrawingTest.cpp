@@ -5,7 +5,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "Application.h"
+#include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
 #include "Render.h"
 
@@ -92,6 +95,33 @@ TEST(FaithfulDrawing, OverflowIsUndecidedNeverCurve) {
   EXPECT_EQ(Count(*result.bitmap, graph2d::kIndexLightBlue, kFirstOverflowing),
             (kSide - kFirstOverflowing) * kSide);
   EXPECT_GT(Count(*result.bitmap, graph2d::kIndexBlue), 0);
+}
+
+std::vector<std::uint8_t> Pixels(const platform::TBitmap& bitmap) {
+  std::vector<std::uint8_t> pixels;
+  for (int r = 0; r < bitmap.Height(); ++r)
+    pixels.insert(pixels.end(), bitmap.ScanLine(r), bitmap.ScanLine(r) + bitmap.Width());
+  return pixels;
+}
+
+// A Start while the drawing lets events through draws the new inputs at once; the drawing it
+// interrupted then ends without painting over them.
+TEST(FaithfulDrawing, AStartDuringTheDrawingDrawsAnewAndThisOneEnds) {
+  const TPanelInputs second = Faithful("x-y", "-1", "3");
+  const std::vector<std::uint8_t> expected = Pixels(*RenderPlane(second, 1, kSide).bitmap);
+  auto& backend = static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
+  constexpr int kStartAtRound = 3;
+  int rounds = 0;
+  backend.OnProcessMessages = [&] {
+    if (++rounds != kStartAtRound) return;
+    TypeIntoPanel(second, *controlpanel::Control_Panel);
+    controlpanel::Control_Panel->Button1.Click();
+  };
+  const TRenderResult result = RenderPlane(Faithful("x^2+y^2-1", "-2", "2"), 1, kSide);
+  backend.OnProcessMessages = nullptr;
+  EXPECT_GT(rounds, kStartAtRound);
+  EXPECT_EQ(result.error, "");
+  EXPECT_TRUE(Pixels(*result.bitmap) == expected);
 }
 
 }  // namespace
