@@ -1,6 +1,6 @@
 // The faithful drawing's pictures: what each equation of a table must show, soundness checked
 // against F in long double (RealEquation.h) on random equations and windows, and the
-// specified scan's marks lying beside proven or undecided pixels.
+// sign-change scan's marks lying beside proven or undecided pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
