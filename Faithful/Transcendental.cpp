@@ -123,6 +123,16 @@ namespace {
 constexpr long double kTrigArgumentMargin = 0x1p-60L;
 constexpr long double kTrigTrustedArgument = 0x1p62L;
 
+// sin and cos of one argument: together where the C library offers it, which halves the cost.
+void SinCos(long double v, long double& s, long double& c) {
+#ifdef __GLIBC__
+  ::sincosl(v, &s, &c);
+#else
+  s = std::sin(v);
+  c = std::cos(v);
+#endif
+}
+
 // sin and cos at both ends of an interval narrower than pi, once each for a point. Must run
 // at round-to-nearest.
 struct TEnds {
@@ -140,7 +150,7 @@ TEnds SinCosAtEnds(const TInterval& x) {
       return;
     }
     long double sv, cv;
-    __builtin_sincosl(v, &sv, &cv);
+    SinCos(v, sv, cv);
     const long double extra = std::fabs(v) * kTrigArgumentMargin;
     s = Around(sv, extra);
     c = Around(cv, extra);
