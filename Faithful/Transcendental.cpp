@@ -123,14 +123,53 @@ namespace {
 constexpr long double kTrigArgumentMargin = 0x1p-60L;
 constexpr long double kTrigTrustedArgument = 0x1p62L;
 
-// sin and cos of one argument: together where the C library offers it, which halves the cost.
-void SinCos(long double v, long double& s, long double& c) {
+// sin and cos of one argument from the C library: together where it offers that.
+void LibrarySinCos(long double v, long double& s, long double& c) {
 #ifdef __GLIBC__
   ::sincosl(v, &s, &c);
 #else
   s = std::sin(v);
   c = std::cos(v);
 #endif
+}
+
+// Moderate arguments are reduced here by a multiple k of pi/2 held in three parts (Cody and
+// Waite): k C1 and k C2 are exact (40-bit parts, k below 2^21), x - k C1 is exact (the two lie
+// within a factor of two), and the reduced argument r is off by about one unit in its last
+// place and k 2^-147, far inside the margins; the library then takes its quick path on r,
+// instead of its exact reduction, which costs several times as much.
+constexpr long double kQuickReduction = 0x1p20L;
+constexpr long double kTwoOverPi = 0xa2f9836e4e44152ap-64L;
+constexpr long double kHalfPi1 = 0xc90fdaa221p-39L;
+constexpr long double kHalfPi2 = 0xd18469898dp-80L;
+constexpr long double kHalfPi3 = -0xeba3f91f1976b7eep-146L;
+
+void SinCos(long double v, long double& s, long double& c) {
+  if (!(std::fabs(v) > kHalfPi1 / 2 && std::fabs(v) <= kQuickReduction)) {
+    LibrarySinCos(v, s, c);
+    return;
+  }
+  // Any whole k near x / (pi/2) will do; the library's own rounding functions cost more than
+  // the rest of the reduction.
+  const long long quadrants = static_cast<long long>(v * kTwoOverPi + (v > 0 ? 0.5L : -0.5L));
+  const long double k = static_cast<long double>(quadrants);
+  const long double r = ((v - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+  long double rs, rc;
+  LibrarySinCos(r, rs, rc);
+  switch (quadrants & 3) {  // the quadrant, also for negative k
+    case 0:
+      s = rs, c = rc;
+      break;
+    case 1:
+      s = rc, c = -rs;
+      break;
+    case 2:
+      s = -rs, c = -rc;
+      break;
+    default:
+      s = -rc, c = rs;
+      break;
+  }
 }
 
 // sin and cos at both ends of an interval narrower than pi, once each for a point. Must run
