@@ -5,8 +5,10 @@
 // last place (sin, cos, tan, exp, log, atan, asin, acos alike), for all arguments, large ones
 // included, since its argument reduction is exact. Each result is widened by kRelativeMargin
 // (64 such units) and by the smallest normal long double, far beyond those bounds, and then
-// rounded outward to doubles. sin and cos also get a margin growing with the argument, for C
-// libraries that reduce it with a rounded pi (MinGW's); tan is their quotient as intervals.
+// rounded outward to doubles. sin and cos of arguments up to 2^20 are first reduced here by
+// pi/2 in three parts (a few units of error at most); all get a margin growing with the
+// argument, for C libraries that reduce it with a rounded pi (MinGW's); tan is their quotient
+// as intervals.
 // Each function must be called with the processor rounding upward (TUpwardRounding) and
 // leaves it so.
 #pragma once
