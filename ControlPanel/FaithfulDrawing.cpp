@@ -5,6 +5,7 @@
 // progress line grows along the top edge, and events are handled. A Start during those events
 // draws anew and this drawing ends; so does a close of the plane, at once.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ void Paint(const faithful::TFaithfulPicture& picture, int c0, int c1, graph2d::T
 }  // namespace
 
 void TControl_Panel::DrawFaithfully() {
+  // Whatever other drawings were computing is worthless now.
+  platform::ProgramPool().CancelAll();
   PrepareDrawing();
   graph2d::TDraw2D& plane = *graph2d::Draw2D;
   platform::TCanvas& canvas = plane.Image1.Canvas();
@@ -57,7 +60,12 @@ void TControl_Panel::DrawFaithfully() {
   faithful::TFaithfulPicture picture(program,
                                      {plane.X1, plane.X2, plane.Y1, plane.Y2, width, height});
   const std::vector<faithful::TTile> tiles = picture.Descend();
-  faithful::TJoinedThreadRunner runner(ScanThreads);
+  // The program's pool decides the tiles; the windows stay live while it does, however long a
+  // tile takes, and a headless drawing takes its own share.
+  std::function<void()> while_waiting;
+  if (platform::Application->Backend().StaysLiveWhileBusy())
+    while_waiting = [] { platform::Application->Backend().ProcessMessagesWhileBusy(); };
+  faithful::TPoolRunner runner(ScanThreads, while_waiting);
   const std::atomic<bool> stop{false};
   std::size_t next_tile = 0;
   const std::uint64_t this_scan = scans_;
@@ -66,9 +74,13 @@ void TControl_Panel::DrawFaithfully() {
     for (int c = c0; c < c1; ++c) MarkProgress(canvas, c);
     std::vector<faithful::TJob> jobs;
     for (; next_tile < tiles.size() && tiles[next_tile].c0 < c1; ++next_tile)
-      jobs.push_back(
-          [&picture, tile = tiles[next_tile], &stop] { picture.DecideTile(tile, stop); });
+      jobs.push_back([&picture, tile = tiles[next_tile]](const std::atomic<bool>& stop_tile) {
+        picture.DecideTile(tile, stop_tile);
+      });
     runner.Run(jobs, stop);
+    // Events let through meanwhile may have started a drawing of their own, or asked the
+    // program to end: this one's pixels no longer belong on the plane.
+    if (scans_ != this_scan || platform::Application->Backend().EndRequested()) return;
     Paint(picture, c0, c1, plane);
     platform::Application->ProcessMessages();
     // A Start handled meanwhile has drawn its own picture; a close wants the program ended.

@@ -91,7 +91,8 @@ void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {
   const std::atomic<bool> stop{false};
   std::vector<TJob> jobs;
   for (const TTile& tile : picture.Descend())
-    jobs.push_back([&picture, tile, &stop] { picture.DecideTile(tile, stop); });
+    jobs.push_back(
+        [&picture, tile](const std::atomic<bool>& stop) { picture.DecideTile(tile, stop); });
   runner.Run(jobs, stop);
 }
 

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!message.empty() || !faithful::WellFormed(program)) return -1;
   const faithful::TWindow window = WindowOf(data);
   faithful::TFaithfulPicture picture(program, window, /*keep_witnesses=*/true);
-  faithful::TJoinedThreadRunner runner(1);
+  faithful::TPoolRunner runner(1);
   faithful::DecideAll(picture, runner);
 
   using testing_support::RealF;

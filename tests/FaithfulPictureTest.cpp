@@ -32,7 +32,7 @@ graph2d::TPostfixProgram Compile(std::string_view text) {
 
 TFaithfulPicture Draw(std::string_view text, const TWindow& window) {
   TFaithfulPicture picture(Compile(text), window, /*keep_witnesses=*/true);
-  TJoinedThreadRunner runner(2);
+  TPoolRunner runner(2);
   DecideAll(picture, runner);
   return picture;
 }
@@ -231,7 +231,7 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
                  half = first ? 5 : std::pow(10.0, scale(rng));
     const TWindow w{cx - half, cx + half, cy - half, cy + half, kPixels, kPixels};
     TFaithfulPicture p(program, w, true);
-    TJoinedThreadRunner runner(2);
+    TPoolRunner runner(2);
     DecideAll(p, runner);
     SCOPED_TRACE(text + " over x from " + std::to_string(w.x1) + ", y from " +
                  std::to_string(w.y1) + ", half width " + std::to_string(half));
