@@ -86,6 +86,15 @@ std::vector<TOption> MakeOptions() {
          line.inputs.axes = false;
          return std::nullopt;
        }},
+      {.name = "--faithful",
+       .renderer = true,
+       .window = true,
+       .help = "draw faithfully: every pixel the curve provably passes through in blue, those "
+               "not proven either way in light blue",
+       .apply = [](std::string_view, TCommandLine& line) -> std::optional<std::string> {
+         line.inputs.faithful = true;
+         return std::nullopt;
+       }},
       {.name = "--start",
        .window = true,
        .help = "press Start as soon as the windows are open",

@@ -36,6 +36,10 @@ class TControl_Panel : public platform::TForm {
   // one evaluation at a time, as the reference the speed-up is checked against.
   unsigned ScanThreads = 1;
 
+  // Start draws faithfully (interval arithmetic, proven and undecided pixels) instead of the
+  // sign-change scan.
+  bool Faithful = false;
+
   // What the latest scan to end did: its one-point evaluations, and the points its speed-up
   // evaluated.
   struct TScanStatistics {
@@ -45,6 +49,11 @@ class TControl_Panel : public platform::TForm {
   TScanStatistics LastScan;
 
  private:
+  // The first steps of every drawing: inputs read, plane cleared, window set, axes, steps.
+  void PrepareDrawing();
+  // Start in the faithful mode.
+  void DrawFaithfully();
+
   int scan_depth_ = 0;       // scans running, nested by Start during a scan
   std::uint64_t scans_ = 0;  // scans started so far
 };

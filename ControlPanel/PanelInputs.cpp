@@ -9,6 +9,7 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
   panel.EditY1.SetText(inputs.y1);
   panel.EditY2.SetText(inputs.y2);
   panel.CheckBox1.SetChecked(inputs.axes);
+  panel.Faithful = inputs.faithful;
 }
 
 }  // namespace controlpanel

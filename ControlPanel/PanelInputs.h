@@ -15,6 +15,8 @@ struct TPanelInputs {
   std::string y1{controlpanel::kDefaultLow};
   std::string y2{controlpanel::kDefaultHigh};
   bool axes = true;
+  // Start draws faithfully (--faithful, the plane's "Faithful Drawing").
+  bool faithful = false;
 };
 
 // Sets the panel's boxes and check box to the inputs, as typing them would.

@@ -19,6 +19,7 @@ platform::TPlaneParts PlaneParts() {
           [&plane] {
             return platform::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
           },
+      .faithful = panel.Faithful,
   };
 }
 

@@ -58,11 +58,7 @@ bool OppositeSigns(double a, double b) {
 
 }  // namespace
 
-void TControl_Panel::Construction(platform::TObject*) {
-  if (scan_depth_ >= kMaxNestedScans) return;
-  const TScanDepth depth(scan_depth_);
-  ++scans_;
-
+void TControl_Panel::PrepareDrawing() {
   ReadInputs();
   graph2d::TDraw2D& plane = *Draw2D;
   plane.FillPlane(graph2d::kIndexWhite);
@@ -75,6 +71,16 @@ void TControl_Panel::Construction(platform::TObject*) {
       platform::Divide(static_cast<long double>(plane.X2) - plane.X1, plane.Image1.Width));
   plane.DY = platform::StoreDouble(
       platform::Divide(static_cast<long double>(plane.Y2) - plane.Y1, plane.Image1.Height));
+}
+
+void TControl_Panel::Construction(platform::TObject*) {
+  if (scan_depth_ >= kMaxNestedScans) return;
+  const TScanDepth depth(scan_depth_);
+  ++scans_;
+  if (Faithful) return DrawFaithfully();
+
+  PrepareDrawing();
+  graph2d::TDraw2D& plane = *Draw2D;
   plane.X = plane.X1;
   std::uint16_t column = 0;
 

@@ -31,6 +31,8 @@ inline constexpr int kPlaneSide = 500;
 // Palette indices of the plane's colour table.
 inline constexpr std::uint8_t kIndexRed = 5;
 inline constexpr std::uint8_t kIndexBlue = 180;
+// Light blue (153, 204, 255): where the faithful drawing could not decide.
+inline constexpr std::uint8_t kIndexLightBlue = 207;
 inline constexpr std::uint8_t kIndexWhite = 255;
 
 class TDraw2D : public platform::TForm {

@@ -37,6 +37,9 @@ class TBackend {
   // Whether the program should keep its own thread free to call ProcessMessagesWhileBusy
   // while it waits, instead of computing there itself.
   virtual bool StaysLiveWhileBusy() const { return false; }
+  // Whether the user asked to end the program (closed the main window) during a handler; a
+  // drawing that can stop at once does, so the program ends without waiting for it.
+  virtual bool EndRequested() const { return false; }
   // Handles events until the main form is closed.
   virtual void Run(TForm* main_form) = 0;
   // A modal error box with the text and one OK button.

@@ -24,6 +24,7 @@ struct TPlaneParts {
   std::array<TEdit*, 4> ranges;  // the boxes for x1, x2, y1 and y2
   TButton& start;                // pressed after a zoom
   std::function<TView()> shown;  // the ranges of the drawing on the plane
+  bool& faithful;                // whether Start draws faithfully
 };
 
 // Where the pointer tip sits from the pointer: below and to the right, clear of the cursor's

@@ -105,6 +105,14 @@ void TThreadPool::Wait(const TJob& job) {
   if (job.state_->error) std::rethrow_exception(std::exchange(job.state_->error, nullptr));
 }
 
+bool TThreadPool::WaitFor(const TJob& job, std::chrono::milliseconds timeout) {
+  if (!job.Valid()) return true;
+  std::unique_lock lock(mutex_);
+  if (!finished_.wait_for(lock, timeout, [&] { return job.state_->finished; })) return false;
+  if (job.state_->error) std::rethrow_exception(std::exchange(job.state_->error, nullptr));
+  return true;
+}
+
 void TThreadPool::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -79,6 +80,8 @@ class TThreadPool {
   void CancelAll();
   // Returns once the job has ended (or was dropped before it started); rethrows what it threw.
   void Wait(const TJob& job);
+  // Waits at most the timeout; returns whether the job has ended (then as Wait).
+  bool WaitFor(const TJob& job, std::chrono::milliseconds timeout);
 
  private:
   void Run();

@@ -57,6 +57,9 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
   previous_ = new QAction(QStringLiteral("Previous View"), this);
   previous_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
   connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
+  faithful_ = new QAction(QStringLiteral("Faithful Drawing"), this);
+  faithful_->setCheckable(true);
+  connect(faithful_, &QAction::triggered, this, [this](bool on) { SetFaithful(on); });
   // The shortcuts act while either window is the active one (a box with the focus keeps its
   // own Ctrl+C for its text).
   for (TForm* form : {&views_.Parts().window, &views_.Parts().panel})
@@ -66,11 +69,16 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
   menu_->addActions({save_, copy_});
   menu_->addSeparator();
   menu_->addActions({zoom_out_, previous_});
+  menu_->addSeparator();
+  menu_->addAction(faithful_);
   show_panel_ = new QAction(QStringLiteral("Show Control Panel"), this);
   connect(show_panel_, &QAction::triggered, this, [this] { ShowControlPanel(); });
   menu_->addSeparator();
   menu_->addAction(show_panel_);
   previous_->setEnabled(false);
+  // The mode may have been set since (the command line): the tick shows it as it is.
+  connect(menu_, &QMenu::aboutToShow, this,
+          [this] { faithful_->setChecked(views_.Parts().faithful); });
 }
 
 TPlaneInteraction::~TPlaneInteraction() = default;
@@ -162,6 +170,12 @@ void TPlaneInteraction::ShowControlPanel() {
     window->raise();
     window->activateWindow();
   }
+}
+
+void TPlaneInteraction::SetFaithful(bool on) {
+  views_.Parts().faithful = on;
+  faithful_->setChecked(on);
+  if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start))) start->click();
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {

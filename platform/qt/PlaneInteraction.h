@@ -1,7 +1,7 @@
 // What the plane's window offers beyond showing the picture: a context menu and shortcuts (from
 // either window) to save and copy the picture, Zoom Out and Previous View, zooming by dragging
-// a rectangle or turning the wheel, a crosshair and a tip with the world coordinates under the
-// pointer.
+// a rectangle or turning the wheel, the choice of the faithful drawing, showing the panel again,
+// a crosshair and a tip with the world coordinates under the pointer.
 //
 // The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
 // would (see PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
@@ -33,6 +33,8 @@ class TPlaneInteraction : public QObject {
   void PreviousView();
   // Shows the panel (closing it only hides it) and makes it the active window.
   void ShowControlPanel();
+  // Switches the faithful drawing on or off and draws the view again, as Start does.
+  void SetFaithful(bool on);
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
   // Zooms about a pixel position of the plane by the wheel's factor, notches times: in for
@@ -51,6 +53,7 @@ class TPlaneInteraction : public QObject {
   QAction* ZoomOutAction() const { return zoom_out_; }
   QAction* PreviousViewAction() const { return previous_; }
   QAction* ShowPanelAction() const { return show_panel_; }
+  QAction* FaithfulAction() const { return faithful_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +69,7 @@ class TPlaneInteraction : public QObject {
   QAction* zoom_out_ = nullptr;
   QAction* previous_ = nullptr;
   QAction* show_panel_ = nullptr;
+  QAction* faithful_ = nullptr;
   QRubberBand* band_ = nullptr;
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;

@@ -29,6 +29,7 @@ class TQtBackend : public TBackend {
   void ProcessMessagesWhileBusy() override;
   bool StaysLiveWhileBusy() const override { return true; }
   [[noreturn]] void Halt(int exit_code) override;
+  bool EndRequested() const override { return gate_.ClosePending(); }
 
   // Schedules a repaint of every image whose canvas drew since it was last shown; paced,
   // no more often than a screen refreshes.

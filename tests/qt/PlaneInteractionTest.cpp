@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -79,7 +80,8 @@ void Drag(QPoint from, QPoint to) {
 }
 
 // The renderer's file for the panel's current inputs.
-QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes = true) {
+QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes = true,
+                        bool faithful = false) {
   QTemporaryDir folder;
   const QString path = folder.filePath("picture.png");
   QStringList args = {"--equation",        equation,
@@ -87,6 +89,7 @@ QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes
                       "--y1=" + ranges[2], "--y2=" + ranges[3],
                       "--output",          path};
   if (!axes) args << "--no-axes";
+  if (faithful) args << "--faithful";
   QProcess renderer;
   renderer.start(QStringLiteral(RENDERER_PATH), args);
   renderer.waitForFinished(60000);
@@ -284,6 +287,20 @@ TEST_F(PlaneInteractionTest, ZoomsPastTheDoublesEndInAMessageAndChangeNothing) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(RangeTexts(), c.texts);
   }
+}
+
+TEST_F(PlaneInteractionTest, FaithfulDrawingIsAToggleThatRedrawsTheView) {
+  QAction* faithful = interaction->FaithfulAction();
+  ASSERT_TRUE(faithful->isCheckable());
+  EXPECT_FALSE(faithful->isChecked());
+  EXPECT_TRUE(interaction->Menu()->actions().contains(faithful));
+  faithful->trigger();
+  EXPECT_TRUE(faithful->isChecked());
+  EXPECT_TRUE(Control_Panel->Faithful);
+  EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges, true, true)));
+  faithful->trigger();
+  EXPECT_FALSE(Control_Panel->Faithful);
+  EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges)));
 }
 
 TEST_F(PlaneInteractionTest, SaveWritesTheRenderersBytes) {

@@ -129,7 +129,7 @@ grep -q "cannot write" "$work/stderr" || fail "message: $(head -c 300 "$work/std
 only_file_left "$work/replace" plane.png
 end
 
-for args in "--threads 0 --output $work/usage.png" "--size 15 --output $work/usage.png" \
+for args in "--threads 257 --output $work/usage.png" "--size 15 --output $work/usage.png" \
   "--bogus --output $work/usage.png" ""; do
   begin "usage error '$args'"
   # shellcheck disable=SC2086  # the case is a list of words

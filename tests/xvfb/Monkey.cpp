@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTextStream>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -65,8 +66,10 @@ const char* const kKeys[] = {
     "ctrl+v", "ctrl+x",    "ctrl+z",      "ctrl+shift+z", "Menu",     "Down",      "Up",
     "Insert", "F1",        "ctrl+Return", "ctrl+minus",   "alt+Left", "ctrl+s",    "shift+Insert"};
 
-// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Show Control Panel.
-constexpr int kPlaneMenuItems = 5;
+// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Faithful Drawing, Show
+// Control Panel, by the Down presses that reach them. Faithful Drawing is left out: the monkey's
+// check of the program's health expects the default picture of the specified drawing.
+constexpr std::array kPlaneMenuDowns = {0, 1, 2, 3, 5};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
 // Shift), once. xdotool types a character the map lacks by binding it to a spare key for that
@@ -260,7 +263,7 @@ class TMonkey {
     } else if (what <= 37) {
       // One of the plane's menu commands; Escape then leaves a file dialog or a box it opened.
       const QPoint at = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
-      const int downs = Pick(0, kPlaneMenuItems - 1);
+      const int downs = kPlaneMenuDowns[Pick(0, int(kPlaneMenuDowns.size()) - 1)];
       Note(QStringLiteral("plane menu, item %1").arg(downs));
       Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                QStringLiteral("click"), QStringLiteral("3")});

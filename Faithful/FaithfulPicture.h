@@ -1,0 +1,80 @@
+// The faithful drawing's picture: for each pixel, whether it provably holds a point of the
+// curve F = 0, provably holds none, or neither could be proven.
+//
+// Pixel (c, r) covers the world points that the plane maps to it: x within half a step of
+// X1 + c (X2 - X1) / W, y within half a step of Y2 - r (Y2 - Y1) / H. The work goes from the
+// whole plane down: regions whose enclosure of F excludes 0 (or where F is nowhere defined)
+// are empty at once; the rest are split, down to tiles that are handed out as jobs, then to
+// pixels, then below pixels to kSubPixelDepth levels. A box on which F is defined and
+// continuous proves its pixel when F has opposite signs at two of its points (a segment
+// between them lies in the box, so F is 0 somewhere on it) or is exactly 0 at one
+// (PixelDecider.h).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Expression.h"
+#include "IntervalEvaluator.h"
+#include "JobRunner.h"
+#include "PixelDecider.h"
+
+namespace faithful {
+
+// The world window and the picture's size in pixels.
+struct TWindow {
+  double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+  int width = 0, height = 0;
+};
+
+// The jobs: regions of the plane at most this many columns wide and rows high.
+inline constexpr int kTileColumns = 8;
+inline constexpr int kTileRows = 32;
+
+struct TTile {
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // columns [c0, c1), rows [r0, r1)
+};
+
+class TFaithfulPicture {
+ public:
+  // The program must be well formed (WellFormed). Witnesses are kept for tests.
+  TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
+                   bool keep_witnesses = false);
+
+  // From the whole plane down to the tiles that are not proven empty, ordered by column
+  // strip (kTileColumns wide), then from the top.
+  std::vector<TTile> Descend() const;
+  // Decides every pixel of the tile; returns early, leaving pixels empty, once stop is set.
+  // Tiles may be decided on different threads at once.
+  void DecideTile(const TTile& tile, const std::atomic<bool>& stop);
+
+  int Width() const { return window_.width; }
+  int Height() const { return window_.height; }
+  TPixelKind Kind(int column, int row) const { return kinds_[Index(column, row)]; }
+  // Kept only with keep_witnesses; meaningful for curve pixels.
+  const TWitness& WitnessOf(int column, int row) const { return witnesses_[Index(column, row)]; }
+  // The world box of columns [c0, c1) and rows [r0, r1), enclosed outward.
+  TBox BoxOf(int c0, int c1, int r0, int r1) const;
+
+ private:
+  std::size_t Index(int column, int row) const {
+    return std::size_t(row) * std::size_t(window_.width) + std::size_t(column);
+  }
+  void DescendFrom(const TTile& region, std::vector<TTile>& tiles) const;
+  void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
+
+  graph2d::TPostfixProgram program_;
+  TWindow window_;
+  bool keep_witnesses_;
+  std::vector<TInterval>
+      column_edges_;  // world x of the left edge of each column, and the last's right
+  std::vector<TInterval> row_edges_;  // world y of the top edge of each row, and the last's bottom
+  std::vector<TPixelKind> kinds_;
+  std::vector<TWitness> witnesses_;
+};
+
+// The whole picture at once, the tiles run by the runner.
+void DecideAll(TFaithfulPicture& picture, TJobRunner& runner);
+
+}  // namespace faithful

@@ -1,0 +1,256 @@
+#include "IntervalOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Expression.h"
+#include "Operations.h"
+#include "Transcendental.h"
+
+namespace faithful {
+namespace {
+
+using graph2d::ops::kEpsilon;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// The evaluator's threshold for a power's base, as the double just below and just above it.
+const double kEpsilonBelow = std::nextafter(static_cast<double>(kEpsilon), 0.0);
+const double kEpsilonAbove = std::nextafter(static_cast<double>(kEpsilon), 1.0);
+// Whole numbers whose nearest 32-bit integer exists.
+constexpr double kLowestWhole = -2147483648.0;
+constexpr double kHighestWhole = 2147483647.0;
+
+const TInterval kWhole(-kInf, kInf);
+
+bool Finite(const TInterval& x) {
+  return std::isfinite(x.lower()) && std::isfinite(x.upper());
+}
+bool IsPoint(const TInterval& x) {
+  return x.lower() == x.upper();
+}
+bool Contains(const TInterval& x, double v) {
+  return x.lower() <= v && v <= x.upper();
+}
+TInterval Hull(const TInterval& a, const TInterval& b) {
+  return TInterval(std::min(a.lower(), b.lower()), std::max(a.upper(), b.upper()));
+}
+
+TValue Nowhere() {
+  return {TInterval(0.0, 0.0), TDecoration::Nowhere};
+}
+TValue Faulting() {
+  return {kWhole, TDecoration::Fault};
+}
+
+// The result of an operation: NaN bounds (infinity minus infinity and the like) widen to the
+// whole line, and a bound that runs off to infinity from finite operands, or a whole range
+// beyond the largest double, is the evaluator's overflow fault.
+TValue Result(TInterval r, TDecoration d, bool operands_finite) {
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const double lo = std::isnan(r.lower()) ? -kInf : r.lower();
+  const double hi = std::isnan(r.upper()) ? kInf : r.upper();
+  if (lo == kInf || hi == -kInf) return Faulting();
+  if (operands_finite && (std::isinf(lo) || std::isinf(hi))) return Faulting();
+  return {TInterval(lo, hi), d};
+}
+
+// a / b for every b of the interval except 0, which holds 0 and more.
+TInterval DivideAcrossZero(const TInterval& a, const TInterval& b) {
+  if (a.lower() == 0.0 && a.upper() == 0.0) return TInterval(0.0, 0.0);
+  if (b.lower() == 0.0) {  // b in (0, u]
+    if (a.lower() > 0.0) return TInterval((TInterval(a.lower()) / b.upper()).lower(), kInf);
+    if (a.upper() < 0.0) return TInterval(-kInf, (TInterval(a.upper()) / b.upper()).upper());
+  } else if (b.upper() == 0.0) {  // b in [l, 0)
+    if (a.lower() > 0.0) return TInterval(-kInf, (TInterval(a.lower()) / b.lower()).upper());
+    if (a.upper() < 0.0) return TInterval((TInterval(a.upper()) / b.lower()).lower(), kInf);
+  }
+  return kWhole;
+}
+
+TValue Divide(const TValue& a, const TValue& b) {
+  const TDecoration d = Weaker(a.decoration, b.decoration);
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const TInterval& x = a.range;
+  const TInterval& y = b.range;
+  if (y.lower() > 0.0 || y.upper() < 0.0) return Result(x / y, d, Finite(x) && Finite(y));
+  if (y.lower() == 0.0 && y.upper() == 0.0) return Nowhere();
+  // A pole: undefined at 0, unbounded beside it, which is the function's own value and no
+  // overflow.
+  return Result(DivideAcrossZero(x, y), Weaker(d, TDecoration::Trivial), false);
+}
+
+// x to a whole power n: the product for n >= 0, its reciprocal (a pole at 0) below.
+TValue WholePower(const TValue& x, std::int32_t n) {
+  if (n >= 0) return Result(boost::numeric::pow(x.range, n), x.decoration, Finite(x.range));
+  const std::int64_t magnitude = -static_cast<std::int64_t>(n);
+  const TValue positive =
+      n == std::numeric_limits<std::int32_t>::min()
+          ? Result(boost::numeric::square(boost::numeric::pow(x.range, 1 << 30)), x.decoration,
+                   Finite(x.range))
+          : Result(boost::numeric::pow(x.range, static_cast<int>(magnitude)), x.decoration,
+                   Finite(x.range));
+  return Divide({TInterval(1.0, 1.0), TDecoration::Continuous}, positive);
+}
+
+// exp(b ln a) over the bases of a above the threshold; a must reach above it.
+TInterval RealPower(const TInterval& a, const TInterval& b) {
+  const TInterval base(std::max(a.lower(), kEpsilonBelow), a.upper());
+  return ExpOf(LnOf(base) * b);
+}
+
+// A bound on |a^n| for the whole n of [n_lo, n_hi], for bases a of at most the threshold.
+TInterval WholePowersBound(const TInterval& a, double n_lo, double n_hi) {
+  const double largest = std::max(std::fabs(a.lower()), std::fabs(a.upper()));
+  double magnitude;
+  if (n_lo >= 0.0) {
+    magnitude = std::max(boost::numeric::pow(TInterval(largest), int(n_lo)).upper(),
+                         boost::numeric::pow(TInterval(largest), int(n_hi)).upper());
+  } else {
+    if (Contains(a, 0.0)) return kWhole;
+    const double smallest = std::min(std::fabs(a.lower()), std::fabs(a.upper()));
+    const double base = std::max({largest, (TInterval(1.0) / smallest).upper(), 1.0});
+    const int most = int(std::max(std::fabs(n_lo), std::fabs(n_hi)));
+    magnitude = boost::numeric::pow(TInterval(base), most).upper();
+  }
+  return TInterval(-magnitude, magnitude);
+}
+
+TValue Power(const TValue& a, const TValue& b) {
+  const TDecoration d = Weaker(a.decoration, b.decoration);
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const TInterval& x = a.range;
+  const TInterval& e = b.range;
+  if (IsPoint(e)) {
+    // One exponent: the evaluator's own classification decides the path.
+    const graph2d::ops::TExponent kind = graph2d::ops::ClassifyExponent(e.lower());
+    if (!kind.in_range) return Faulting();
+    if (kind.whole) return WholePower({x, d}, kind.n);
+    if (x.upper() <= kEpsilonBelow) return Nowhere();
+    const bool everywhere = x.lower() > kEpsilonAbove;
+    return Result(RealPower(x, e), everywhere ? d : Weaker(d, TDecoration::Trivial), Finite(x));
+  }
+  if (!(e.lower() >= kLowestWhole && e.upper() <= kHighestWhole)) return Faulting();
+  if (x.lower() > kEpsilonAbove) return Result(RealPower(x, e), d, Finite(x) && Finite(e));
+  // Bases at or below the threshold are defined only at the whole exponents.
+  const double n_lo = std::ceil(e.lower()), n_hi = std::floor(e.upper());
+  const bool real_part = x.upper() > kEpsilonBelow;
+  const bool whole_part = n_lo <= n_hi;
+  if (!real_part && !whole_part) return Nowhere();
+  TInterval range = kWhole;
+  bool first = true;
+  if (real_part) {
+    range = RealPower(x, e);
+    first = false;
+  }
+  if (whole_part) {
+    const TInterval low_bases(x.lower(), std::min(x.upper(), kEpsilonAbove));
+    const TInterval bound = WholePowersBound(low_bases, n_lo, n_hi);
+    // Unbounded from finite bases away from a pole: the powers run past the largest double.
+    const bool pole = n_lo < 0.0 && Contains(low_bases, 0.0);
+    if (!Finite(bound) && Finite(low_bases) && !pole) return Faulting();
+    range = first ? bound : Hull(range, bound);
+  }
+  return Result(range, Weaker(d, TDecoration::Trivial), false);
+}
+
+// n! as an enclosure: the table's nearest double, one step either way where it is rounded.
+TInterval FactorialOf(std::int32_t n) {
+  graph2d::TStatus status = graph2d::TStatus::Ok;
+  const double nearest = graph2d::ops::Factorial(n, status);
+  constexpr std::int32_t kLargestExact = 22;
+  if (n <= kLargestExact) return TInterval(nearest, nearest);
+  return TInterval(std::nextafter(nearest, 0.0), std::nextafter(nearest, kInf));
+}
+
+TValue Factorial(const TValue& v) {
+  if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
+  const TInterval& x = v.range;
+  // Negative arguments fail with a message before any rounding, as in the evaluator.
+  if (x.upper() < 0.0) return Nowhere();
+  if (!(x.upper() <= kHighestWhole)) return Faulting();
+  const double n_lo = std::max(0.0, std::ceil(x.lower())), n_hi = std::floor(x.upper());
+  if (n_lo > n_hi) return Nowhere();
+  constexpr double kLargestFinite = 170.0;
+  if (n_hi > kLargestFinite) return Faulting();
+  const TInterval range = Hull(FactorialOf(std::int32_t(n_lo)), FactorialOf(std::int32_t(n_hi)));
+  return {range, IsPoint(x) ? v.decoration : Weaker(v.decoration, TDecoration::Trivial)};
+}
+
+// A function defined on [low, high] only (either may be infinite), increasing or not, taken
+// over the part of the argument inside its domain.
+template <class F>
+TValue OnDomain(const TValue& v, double low, double high, bool closed_low, F&& f) {
+  if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
+  const TInterval& x = v.range;
+  const bool below = closed_low ? x.upper() < low : x.upper() <= low;
+  if (below || x.lower() > high) return Nowhere();
+  const bool inside = (closed_low ? x.lower() >= low : x.lower() > low) && x.upper() <= high;
+  const TInterval cut(std::max(x.lower(), low), std::min(x.upper(), high));
+  const TDecoration d = inside ? v.decoration : Weaker(v.decoration, TDecoration::Trivial);
+  // Cut at an open end (ln at 0) the value is unbounded there: the function's own, no overflow.
+  return Result(f(cut), d, inside && Finite(x));
+}
+
+}  // namespace
+
+TValue BinaryOf(std::uint8_t tag, const TValue& a, const TValue& b) {
+  const TDecoration d = Weaker(a.decoration, b.decoration);
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const bool finite = Finite(a.range) && Finite(b.range);
+  switch (tag) {
+    case '+':
+      return Result(a.range + b.range, d, finite);
+    case '-':
+      return Result(a.range - b.range, d, finite);
+    case '*':
+      return Result(a.range * b.range, d, finite);
+    case '/':
+      return Divide(a, b);
+    default:
+      return Power(a, b);
+  }
+}
+
+TValue UnaryOf(std::uint8_t tag, const TValue& v) {
+  using namespace graph2d;
+  if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
+  const TInterval& x = v.range;
+  const bool finite = Finite(x);
+  switch (tag) {
+    case kCodeNegate:
+      return {-x, v.decoration};
+    case kCodeSin:
+      return {SinOf(x), v.decoration};
+    case kCodeCos:
+      return {CosOf(x), v.decoration};
+    case kCodeExp:
+      return Result(ExpOf(x), v.decoration, finite);
+    case kCodeLn:
+      return OnDomain(v, 0.0, kInf, false, [](const TInterval& c) { return LnOf(c); });
+    case kCodeArctan:
+      return {ArctanOf(x), v.decoration};
+    case kCodeTan: {
+      TInterval r;
+      if (TanOf(x, r)) return Result(r, v.decoration, finite);
+      // A pole may lie inside: undefined there and unbounded beside it.
+      return {kWhole, Weaker(v.decoration, TDecoration::Trivial)};
+    }
+    case kCodeSqr:
+      return Result(boost::numeric::square(x), v.decoration, finite);
+    case kCodeSqrt:
+      return OnDomain(v, 0.0, kInf, true,
+                      [](const TInterval& c) { return boost::numeric::sqrt(c); });
+    case kCodeAbs:
+      return {boost::numeric::abs(x), v.decoration};
+    case kCodeArcsin:
+      return OnDomain(v, -1.0, 1.0, true, [](const TInterval& c) { return ArcsinOf(c); });
+    case kCodeArccos:
+      return OnDomain(v, -1.0, 1.0, true, [](const TInterval& c) { return ArccosOf(c); });
+    case kCodeFactorial:
+      return Factorial(v);
+    default:
+      return Nowhere();
+  }
+}
+
+}  // namespace faithful

@@ -1,0 +1,108 @@
+#include "PixelDecider.h"
+
+#include <algorithm>
+
+namespace faithful {
+namespace {
+
+// Fills at[from + 1 .. to - 1] by halving, ends given.
+template <std::size_t N>
+void Halve(std::array<double, N>& at, int from, int to) {
+  if (to - from < 2) return;
+  const int middle = (from + to) / 2;
+  at[middle] = std::clamp(at[from] / 2 + at[to] / 2, at[from], at[to]);
+  Halve(at, from, middle);
+  Halve(at, middle, to);
+}
+
+}  // namespace
+
+TPixelDecider::TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel)
+    : program_(program) {
+  xs_.front() = pixel.x.lower();
+  xs_.back() = pixel.x.upper();
+  ys_.front() = pixel.y.lower();
+  ys_.back() = pixel.y.upper();
+  Halve(xs_, 0, kGrid - 1);
+  Halve(ys_, 0, kGrid - 1);
+}
+
+TPixelKind TPixelDecider::Decide(TWitness& witness) {
+  return DecideBox(0, kGrid - 1, 0, kGrid - 1, witness);
+}
+
+TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, TWitness& witness) {
+  const TValue v =
+      EvaluateBox(program_, {TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])});
+  if (ProvenEmpty(v)) return TPixelKind::Empty;
+  if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness))
+    return TPixelKind::Curve;
+  if (i1 - i0 < 2) return TPixelKind::Undecided;
+  const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
+  bool all_empty = true;
+  for (const auto& [a0, a1] : {std::pair{i0, im}, std::pair{im, i1}})
+    for (const auto& [b0, b1] : {std::pair{j0, jm}, std::pair{jm, j1}}) {
+      const TPixelKind kind = DecideBox(a0, a1, b0, b1, witness);
+      if (kind == TPixelKind::Curve) return kind;
+      all_empty = all_empty && kind == TPixelKind::Empty;
+    }
+  return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
+}
+
+TPixelDecider::TSign TPixelDecider::SignAt(double x, double y) const {
+  const TValue v = EvaluateBox(program_, {TInterval(x), TInterval(y)});
+  if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined)
+    return TSign::None;
+  if (v.range.lower() == 0.0 && v.range.upper() == 0.0) return TSign::Zero;
+  if (v.range.lower() > 0.0) return TSign::Positive;
+  if (v.range.upper() < 0.0) return TSign::Negative;
+  return TSign::None;
+}
+
+TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {
+  TSign& sign = signs_[i * kGrid + j];
+  if (sign == TSign::Unknown) sign = SignAt(xs_[i], ys_[j]);
+  return sign;
+}
+
+// F is defined and continuous on the sub-box.
+bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness) {
+  const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
+  std::array<std::pair<double, double>, 8> points;
+  std::array<TSign, 8> signs;
+  int n = 0;
+  const auto grid = [&](int i, int j) {
+    points[n] = {xs_[i], ys_[j]};
+    signs[n++] = GridSign(i, j);
+  };
+  grid(i0, j0);
+  grid(i1, j0);
+  grid(i0, j1);
+  grid(i1, j1);
+  if (i1 - i0 >= 2) grid(im, jm);
+  // Many equations are exactly 0 somewhere on an axis (x^2, x*y), where no sign changes.
+  const double x0 = xs_[i0], x1 = xs_[i1], y0 = ys_[j0], y1 = ys_[j1];
+  if (x0 < 0.0 && 0.0 < x1) {
+    points[n] = {0.0, ys_[jm]};
+    signs[n++] = SignAt(0.0, ys_[jm]);
+  }
+  if (y0 < 0.0 && 0.0 < y1) {
+    points[n] = {xs_[im], 0.0};
+    signs[n++] = SignAt(xs_[im], 0.0);
+  }
+  int positive = -1, negative = -1;
+  for (int k = 0; k < n; ++k) {
+    if (signs[k] == TSign::Zero) {
+      witness = {points[k].first, points[k].second, points[k].first, points[k].second};
+      return true;
+    }
+    if (signs[k] == TSign::Positive && positive < 0) positive = k;
+    if (signs[k] == TSign::Negative && negative < 0) negative = k;
+  }
+  if (positive < 0 || negative < 0) return false;
+  witness = {points[positive].first, points[positive].second, points[negative].first,
+             points[negative].second};
+  return true;
+}
+
+}  // namespace faithful

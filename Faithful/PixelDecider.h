@@ -1,0 +1,52 @@
+// Decides one pixel: proven to hold a point of the curve, proven to hold none, or undecided.
+//
+// The pixel's box is halved kSubPixelDepth times in each direction along a grid of
+// (2^kSubPixelDepth + 1)^2 points, computed once by the same halvings, so that the corners of
+// every sub-box are grid points inside it. A sub-box whose enclosure of F excludes 0 (or on
+// which F is nowhere defined) is empty; the pixel is empty when all of its sub-boxes are. A
+// sub-box on which F is defined and continuous proves the pixel when F has opposite signs at
+// two of its corners or its centre (a segment between them lies in the sub-box, so F is 0 on
+// it), or is exactly 0 at one of them, or at a point of an axis through the sub-box. F at a
+// grid point is evaluated once, when it is first needed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Expression.h"
+#include "IntervalEvaluator.h"
+
+namespace faithful {
+
+enum class TPixelKind : std::uint8_t { Empty, Curve, Undecided };
+
+// What proved a curve pixel: F is defined and continuous on a box of the pixel that holds
+// both points, and has opposite signs at them; or the two points are one at which F is 0.
+struct TWitness {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+// Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
+inline constexpr int kSubPixelDepth = 3;
+
+class TPixelDecider {
+ public:
+  // The processor must round upward (TUpwardRounding) while this is used.
+  TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel);
+  TPixelKind Decide(TWitness& witness);
+
+ private:
+  static constexpr int kGrid = (1 << kSubPixelDepth) + 1;
+  enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None };
+
+  TPixelKind DecideBox(int i0, int i1, int j0, int j1, TWitness& witness);
+  bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness);
+  TSign SignAt(double x, double y) const;
+  TSign GridSign(int i, int j);
+
+  const graph2d::TPostfixProgram& program_;
+  std::array<double, kGrid> xs_, ys_;
+  std::array<TSign, kGrid * kGrid> signs_{};
+};
+
+}  // namespace faithful

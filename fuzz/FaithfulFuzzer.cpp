@@ -1,0 +1,83 @@
+// Window bytes and an equation text -> the faithful drawing of a small plane, checked against
+// F in long double (tests/RealEquation.h), which knows nothing of intervals.
+//
+// Input: three bytes for the window (centre x, centre y, width), then the equation text.
+// Invariants: a pixel proven empty holds no sampled point where F is 0, and where samples of
+// both signs lie in it, bisecting between them finds a pole or an undefined point, never a
+// zero; each proven pixel's witness lies in the pixel, F is defined at its ends and has
+// opposite signs there (or is 0).
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "FaithfulPicture.h"
+#include "FuzzSupport.h"
+#include "Graph2d_256_2005.h"
+#include "RealEquation.h"
+
+namespace {
+
+constexpr int kSide = 12;
+constexpr int kSamples = 3;
+// Long double values this close to 0 may have either sign through rounding alone.
+constexpr long double kSignTolerance = 1e-9L;
+constexpr std::size_t kWindowBytes = 3;
+
+faithful::TWindow WindowOf(const std::uint8_t* data) {
+  constexpr double kCentreStep = 1.0 / 16;  // centres from -8 to 8
+  constexpr int kWidths = 64;               // widths from 1e-3 to about 2e3
+  const double cx = std::int8_t(data[0]) * kCentreStep, cy = std::int8_t(data[1]) * kCentreStep;
+  const double half = std::pow(10.0, (data[2] % kWidths) / 10.0 - 3);
+  return {cx - half, cx + half, cy - half, cy + half, kSide, kSide};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kWindowBytes) return -1;
+  const std::string text(reinterpret_cast<const char*>(data + kWindowBytes), size - kWindowBytes);
+  static graph2d::TDraw2D plane;
+  graph2d::TPostfixProgram program;
+  std::string message;
+  plane.CompilePostfix(text, message, program);
+  if (!message.empty() || !faithful::WellFormed(program)) return -1;
+  const faithful::TWindow window = WindowOf(data);
+  faithful::TFaithfulPicture picture(program, window, /*keep_witnesses=*/true);
+  faithful::TPoolRunner runner(1);
+  faithful::DecideAll(picture, runner);
+
+  using testing_support::RealF;
+  for (int c = 0; c < kSide; ++c)
+    for (int r = 0; r < kSide; ++r) {
+      const faithful::TBox box = picture.BoxOf(c, c + 1, r, r + 1);
+      const faithful::TPixelKind kind = picture.Kind(c, r);
+      if (kind == faithful::TPixelKind::Curve) {
+        const faithful::TWitness& w = picture.WitnessOf(c, r);
+        for (const auto& [x, y] : {std::pair{w.x1, w.y1}, std::pair{w.x2, w.y2}})
+          if (!(box.x.lower() <= x && x <= box.x.upper() && box.y.lower() <= y &&
+                y <= box.y.upper()))
+            fuzz::Fail("witness outside its pixel", text);
+        const auto a = RealF(program, w.x1, w.y1), b = RealF(program, w.x2, w.y2);
+        if (!a || !b) fuzz::Fail("witness where F is undefined", text);
+        const bool zero = std::fabs(*a) <= kSignTolerance || std::fabs(*b) <= kSignTolerance;
+        if (!zero && (*a > 0) == (*b > 0)) fuzz::Fail("witness without a sign change", text);
+      }
+      if (kind != faithful::TPixelKind::Empty) continue;
+      std::pair<double, double> plus{}, minus{};
+      bool have_plus = false, have_minus = false;
+      for (int i = 0; i <= kSamples; ++i)
+        for (int j = 0; j <= kSamples; ++j) {
+          const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
+          const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
+          const auto v = RealF(program, x, y);
+          if (!v) continue;
+          if (*v == 0) fuzz::Fail("F is 0 in a pixel proven empty", text);
+          if (std::fabs(*v) <= kSignTolerance) continue;
+          if (*v > 0 && !have_plus) have_plus = true, plus = {x, y};
+          if (*v < 0 && !have_minus) have_minus = true, minus = {x, y};
+        }
+      if (have_plus && have_minus && testing_support::ZeroBetween(program, plus, minus))
+        fuzz::Fail("a zero in a pixel proven empty", text);
+    }
+  return 0;
+}

@@ -1,0 +1,319 @@
+// The faithful drawing's pictures: what each equation of a table must show, soundness checked
+// against F in long double (RealEquation.h) on random equations and windows, and the
+// sign-change scan's marks lying beside proven or undecided pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "FaithfulPicture.h"
+#include "Graph2d_256_2005.h"
+#include "RandomEquation.h"
+#include "RealEquation.h"
+#include "Render.h"
+
+namespace faithful {
+namespace {
+
+using testing_support::RealF;
+using testing_support::ZeroBetween;
+
+graph2d::TPostfixProgram Compile(std::string_view text) {
+  graph2d::TDraw2D plane;
+  std::string message;
+  graph2d::TPostfixProgram program;
+  plane.CompilePostfix(text, message, program);
+  EXPECT_EQ(message, "") << text;
+  return program;
+}
+
+TFaithfulPicture Draw(std::string_view text, const TWindow& window) {
+  TFaithfulPicture picture(Compile(text), window, /*keep_witnesses=*/true);
+  TPoolRunner runner(2);
+  DecideAll(picture, runner);
+  return picture;
+}
+
+constexpr int kSide = 200;
+
+double CentreX(const TWindow& w, int c) {
+  return w.x1 + c * (w.x2 - w.x1) / w.width;
+}
+double CentreY(const TWindow& w, int r) {
+  return w.y2 - r * (w.y2 - w.y1) / w.height;
+}
+
+// Whether a pixel within one of the point's own is proven (or, unless proven_only, undecided).
+bool MarkedNear(const TFaithfulPicture& p, const TWindow& w, double x, double y,
+                bool proven_only = false) {
+  const int c = int(std::lround((x - w.x1) / (w.x2 - w.x1) * w.width));
+  const int r = int(std::lround((w.y2 - y) / (w.y2 - w.y1) * w.height));
+  for (int dc = -1; dc <= 1; ++dc)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int cc = c + dc, rr = r + dr;
+      if (cc >= 0 && cc < w.width && rr >= 0 && rr < w.height &&
+          p.Kind(cc, rr) != TPixelKind::Empty &&
+          (!proven_only || p.Kind(cc, rr) == TPixelKind::Curve))
+        return true;
+    }
+  return false;
+}
+
+struct TShape {
+  const char* equation;
+  TWindow window;
+  // World distance from a point to the curve.
+  std::function<double(double, double)> distance;
+  // Points of the curve, for t from 0 to 1.
+  std::function<std::pair<double, double>(double)> along;
+  double widest;    // pixels: nothing farther from the curve may be marked
+  bool all_proven;  // every point of the curve has a proven pixel beside it
+};
+
+const double kPi = std::numbers::pi;
+
+const TShape kShapes[] = {
+    {"(x^2+y^2-1)^2",
+     {-2, 2, -2, 2, kSide, kSide},
+     [](double x, double y) { return std::fabs(std::hypot(x, y) - 1); },
+     [](double t) {
+       return std::pair{std::cos(2 * kPi * t), std::sin(2 * kPi * t)};
+     },
+     2,
+     false},
+    {"x^2",
+     {-2, 2, -2, 2, kSide, kSide},
+     [](double x, double) { return std::fabs(x); },
+     [](double t) {
+       return std::pair{0.0, 4 * t - 2};
+     },
+     2,
+     false},
+    {"x*y",
+     {-2, 2, -2, 2, kSide, kSide},
+     [](double x, double y) { return std::min(std::fabs(x), std::fabs(y)); },
+     [](double t) {
+       return t < 0.5 ? std::pair{0.0, 8 * t - 2} : std::pair{8 * t - 6, 0.0};
+     },
+     2,
+     false},
+    {"abs(x)+abs(y)-1",
+     {-2, 2, -2, 2, kSide, kSide},
+     [](double x, double y) { return std::fabs(std::fabs(x) + std::fabs(y) - 1) / std::sqrt(2.0); },
+     [](double t) {
+       // Around the corners (1, 0), (0, 1), (-1, 0), (0, -1), each one included.
+       const double corners[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+       const int k = std::min(3, int(4 * t));
+       const double f = 4 * t - k;
+       return std::pair{corners[k][0] + f * (corners[k + 1][0] - corners[k][0]),
+                        corners[k][1] + f * (corners[k + 1][1] - corners[k][1])};
+     },
+     2,
+     true},
+    // Negative only between the origin and a circle of radius 0.01, under a pixel wide.
+    {"(x^2+y^2)*(x^2+y^2-0.0001)",
+     {-2, 2, -2, 2, kSide, kSide},
+     [](double x, double y) { return std::max(0.0, std::hypot(x, y) - 0.01); },
+     [](double t) {
+       return std::pair{0.01 * std::cos(2 * kPi * t), 0.01 * std::sin(2 * kPi * t)};
+     },
+     2,
+     false},
+};
+
+TEST(FaithfulShapes, MarkOnlyNearTheCurveAndAllAlongIt) {
+  for (const TShape& shape : kShapes) {
+    SCOPED_TRACE(shape.equation);
+    const TWindow& w = shape.window;
+    const TFaithfulPicture p = Draw(shape.equation, w);
+    const double pixel = (w.x2 - w.x1) / w.width;
+    int curve = 0;
+    for (int c = 0; c < w.width; ++c)
+      for (int r = 0; r < w.height; ++r) {
+        const TPixelKind kind = p.Kind(c, r);
+        if (kind == TPixelKind::Empty) continue;
+        curve += kind == TPixelKind::Curve;
+        ASSERT_LE(shape.distance(CentreX(w, c), CentreY(w, r)), shape.widest * pixel)
+            << "marked far from the curve at pixel " << c << ", " << r;
+      }
+    constexpr int kPoints = 2000;
+    for (int i = 0; i <= kPoints; ++i) {
+      const auto [x, y] = shape.along(double(i) / kPoints);
+      if (x >= w.x2 || y <= w.y1) continue;  // past the last pixel
+      ASSERT_TRUE(MarkedNear(p, w, x, y, shape.all_proven)) << "curve missed at " << x << ", " << y;
+    }
+    if (shape.all_proven || std::string(shape.equation) == "(x^2+y^2)*(x^2+y^2-0.0001)") {
+      EXPECT_GT(curve, 0);
+    }
+  }
+}
+
+// Beside a pole F jumps from one sign to the other without a zero: no proof there.
+TEST(FaithfulShapes, PolesAreNoCurve) {
+  struct TCase {
+    const char* equation;
+    TWindow window;
+    std::vector<double> poles;
+  };
+  const TCase cases[] = {
+      {"y-tan(x)", {-5, 5, -5, 5, 500, 500}, {-3 * kPi / 2, -kPi / 2, kPi / 2, 3 * kPi / 2}},
+      {"y-1/(x-0.3)", {-2, 2, -2, 2, 500, 500}, {0.3}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.equation);
+    const TWindow& w = test.window;
+    const TFaithfulPicture p = Draw(test.equation, w);
+    for (double pole : test.poles) {
+      const int c = int(std::lround((pole - w.x1) / (w.x2 - w.x1) * w.width));
+      for (int r = 0; r < w.height; ++r)
+        EXPECT_NE(p.Kind(c, r), TPixelKind::Curve) << "pole column " << c << ", row " << r;
+    }
+  }
+}
+
+TEST(FaithfulShapes, NothingWhereTheRootIsUndefined) {
+  const TWindow w{-2, 2, -2, 2, kSide, kSide};
+  const TFaithfulPicture p = Draw("sqrt(x)-y", w);
+  int curve = 0;
+  for (int c = 0; c < w.width; ++c)
+    for (int r = 0; r < w.height; ++r) {
+      if (p.BoxOf(c, c + 1, r, r + 1).x.upper() < 0.0) {
+        EXPECT_EQ(p.Kind(c, r), TPixelKind::Empty) << c << ", " << r;
+      }
+      curve += p.Kind(c, r) == TPixelKind::Curve;
+    }
+  EXPECT_GT(curve, kSide / 2);
+}
+
+// y = sin(1/x) oscillates ever faster towards 0: every column holds it, however thin.
+TEST(FaithfulShapes, FastOscillationAppearsWhereItIs) {
+  const TWindow w{-1, 1, -1.5, 1.5, kSide, kSide};
+  const TFaithfulPicture p = Draw("y-sin(1/x)", w);
+  for (int c = 0; c < w.width; ++c) {
+    const double x = CentreX(w, c);
+    if (x == 0.0) continue;
+    EXPECT_TRUE(MarkedNear(p, w, x, std::sin(1 / x))) << "column " << c;
+  }
+}
+
+// Long double values this close to 0 may have either sign through rounding alone.
+constexpr long double kSignTolerance = 1e-9L;
+
+// Every operation near its extremes, poles and domain edges, beside random equations.
+const char* const kTrickyEquations[] = {
+    "sin(x)-0.999*y",  "cos(x*y)-0.99", "tan(x)-y",   "x^y-y^x",
+    "y-sin(1/x)",      "sqrt(x)-y",     "ln(x)+y",    "exp(x)-y",
+    "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
+    "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
+    "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
+    "sin(x)-0.9999",   "cos(y)+0.9999"};
+
+TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<double> centre(-5, 5), scale(-3, 1.5);
+  constexpr int kRandomEquations = 120, kWindowsEach = 3, kPixels = 32, kSamples = 3;
+  std::vector<std::string> equations(std::begin(kTrickyEquations), std::end(kTrickyEquations));
+  for (int e = 0; e < kRandomEquations; ++e)
+    equations.push_back(testing_support::RandomEquation(rng, 4));
+  for (int e = 0; e < int(equations.size()) * kWindowsEach; ++e) {
+    const std::string& text = equations[e / kWindowsEach];
+    graph2d::TDraw2D plane;
+    std::string message;
+    graph2d::TPostfixProgram program;
+    plane.CompilePostfix(text, message, program);
+    if (!message.empty() || !WellFormed(program)) continue;
+    // Each equation over the plane from -5 to 5 first, then over random windows.
+    const bool first = e % kWindowsEach == 0;
+    const double cx = first ? 0 : centre(rng), cy = first ? 0 : centre(rng),
+                 half = first ? 5 : std::pow(10.0, scale(rng));
+    const TWindow w{cx - half, cx + half, cy - half, cy + half, kPixels, kPixels};
+    TFaithfulPicture p(program, w, true);
+    TPoolRunner runner(2);
+    DecideAll(p, runner);
+    SCOPED_TRACE(text + " over x from " + std::to_string(w.x1) + ", y from " +
+                 std::to_string(w.y1) + ", half width " + std::to_string(half));
+    for (int c = 0; c < w.width; ++c)
+      for (int r = 0; r < w.height; ++r) {
+        const TBox box = p.BoxOf(c, c + 1, r, r + 1);
+        if (p.Kind(c, r) == TPixelKind::Curve) {
+          const TWitness& s = p.WitnessOf(c, r);
+          for (auto [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}}) {
+            ASSERT_TRUE(box.x.lower() <= x && x <= box.x.upper() && box.y.lower() <= y &&
+                        y <= box.y.upper());
+          }
+          const auto a = RealF(program, s.x1, s.y1), b = RealF(program, s.x2, s.y2);
+          ASSERT_TRUE(a && b) << "witness undefined at pixel " << c << ", " << r;
+          const bool zero = std::fabs(*a) <= kSignTolerance || std::fabs(*b) <= kSignTolerance;
+          ASSERT_TRUE(zero || (*a > 0) != (*b > 0))
+              << "witness without a sign change at " << c << ", " << r << ": " << double(*a) << ", "
+              << double(*b);
+        }
+        if (p.Kind(c, r) != TPixelKind::Empty) continue;
+        std::vector<std::pair<double, double>> positive, negative;
+        for (int i = 0; i <= kSamples; ++i)
+          for (int j = 0; j <= kSamples; ++j) {
+            const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
+            const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
+            const auto v = RealF(program, x, y);
+            if (!v) continue;
+            ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r
+                                << " proven empty";
+            if (std::fabs(*v) > kSignTolerance) (*v > 0 ? positive : negative).push_back({x, y});
+          }
+        // Both signs in one pixel: a pole between them, or a zero that was missed.
+        if (!positive.empty() && !negative.empty()) {
+          ASSERT_FALSE(ZeroBetween(program, positive.front(), negative.front()))
+              << "pixel " << c << ", " << r << " proven empty holds a zero";
+        }
+      }
+  }
+}
+
+// The scan marks a cell where F changes sign along its left or top edge; on a continuous F a
+// zero lies on that edge, within a pixel of the mark.
+TEST(FaithfulAgainstScan, ScanMarksLieBesideMarkedPixels) {
+  struct TCase {
+    const char* equation;
+    const char* low;
+    const char* high;
+  };
+  const TCase cases[] = {
+      {"((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "-2", "1.5"},
+      {"x^2+y^2-1", "-1.5", "1.5"},
+      {"sin(x*y)-cos(x+y)^2", "-5", "5"},
+      {"sin(x^2+y^2)-cos(x*y)", "-10", "10"},
+      {"y-x^3+x", "-2", "2"},
+  };
+  constexpr int kScanSide = 128;
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.equation);
+    controlpanel::TPanelInputs inputs;
+    inputs.equation = test.equation;
+    inputs.x1 = inputs.y1 = test.low;
+    inputs.x2 = inputs.y2 = test.high;
+    inputs.axes = false;
+    const headless::TRenderResult scan = headless::RenderPlane(inputs, 1, kScanSide);
+    ASSERT_EQ(scan.error, "");
+    const double low = std::stod(test.low), high = std::stod(test.high);
+    const TWindow w{low, high, low, high, kScanSide, kScanSide};
+    const TFaithfulPicture p = Draw(test.equation, w);
+    for (int r = 0; r < kScanSide; ++r)
+      for (int c = 0; c < kScanSide; ++c) {
+        if (scan.bitmap->ScanLine(r)[c] != graph2d::kIndexBlue) continue;
+        bool near = false;
+        for (int dc = -1; dc <= 1 && !near; ++dc)
+          for (int dr = -1; dr <= 1 && !near; ++dr) {
+            const int cc = c + dc, rr = r + dr;
+            near = cc >= 0 && cc < kScanSide && rr >= 0 && rr < kScanSide &&
+                   p.Kind(cc, rr) != TPixelKind::Empty;
+          }
+        EXPECT_TRUE(near) << "scan mark at " << c << ", " << r;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace faithful
