@@ -66,6 +66,10 @@ TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
               .alt = true,
               .run = [this] { PreviousView(); },
               .enabled = [this] { return views_.HasPreviousView(); }});
+  AddCommand({});
+  AddCommand({.label = "Faithful Drawing",
+              .run = [this] { SetFaithful(!views_.Parts().faithful); },
+              .checked = [this] { return views_.Parts().faithful; }});
 
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -280,6 +284,11 @@ void TPlaneInteraction::ZoomOut() {
 
 void TPlaneInteraction::PreviousView() {
   views_.PreviousView();
+}
+
+void TPlaneInteraction::SetFaithful(bool on) {
+  views_.Parts().faithful = on;
+  backend_.Press(views_.Parts().start);
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {

@@ -1,9 +1,9 @@
 // What the plane's window offers beyond showing the picture, on Windows: a context menu and
 // shortcuts (from every form) to save and copy the picture, Zoom Out and Previous View, zooming
-// by dragging a rectangle or turning the wheel about the pointer, a notch at a time, and a tip
-// with the world coordinates under the pointer. Zooms act through the panel (PlaneViews.h).
-// Nothing here runs unless the user drags, turns the wheel, right-clicks, presses a shortcut or
-// points at the plane.
+// by dragging a rectangle or turning the wheel about the pointer, a notch at a time, Faithful
+// Drawing, and a tip with the world coordinates under the pointer. Zooms act through the panel
+// (PlaneViews.h). Nothing here runs unless the user drags, turns the wheel, right-clicks, presses a
+// shortcut or points at the plane.
 #pragma once
 
 #include <functional>
@@ -40,6 +40,8 @@ class TPlaneInteraction : public TImageAddition {
   void CopyPicture();  // a DIB on the clipboard
   void ZoomOut();
   void PreviousView();
+  // Sets whether Start draws faithfully, and draws the picture anew in that mode.
+  void SetFaithful(bool on);
 
   bool ImageMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                     LRESULT& result) override;

@@ -529,6 +529,18 @@ def at_normal_scale(golden):
               program.shows(read_palette_png("expected.png")),
               "Alt+Left on the plane goes back and draws that view")
 
+        # Faithful Drawing in the plane's menu (the entry above the last) draws the renderer's
+        # faithful picture, and chosen again the usual one.
+        faithful = render("faithful.png", DRAG_RANGES, "--faithful")
+        for picture, what in ((faithful, "the renderer's faithful picture"),
+                              (read_palette_png("expected.png"), "the usual picture again")):
+            click(*program.on_plane(250, 250), "3")
+            time.sleep(0.5)
+            key("Up")
+            key("Up")
+            key("Return")
+            check(program.shows(picture), f"Faithful Drawing draws {what}")
+
         # Closing the panel hides it; the plane's menu shows and activates it again.
         key_in(program.panel, "alt+F4")
         check(wait_for(lambda: not shown(PANEL), 5), "closing the panel hides it")
