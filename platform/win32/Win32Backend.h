@@ -46,6 +46,7 @@ class TWin32Backend : public TBackend {
   void ProcessMessages() override;
   void ProcessMessagesWhileBusy() override;
   bool StaysLiveWhileBusy() const override { return true; }
+  bool EndRequested() const override { return gate_.ClosePending(); }
   void Run(TForm* main_form) override;
   void ShowError(std::string_view text) override;
   [[noreturn]] void Halt(int exit_code) override;
