@@ -18,26 +18,8 @@ package=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-name=""
-ok=1
-
-begin() {
-  name=$1
-  ok=1
-}
-fail() {
-  echo "FAIL [$name]: $*" >&2
-  ok=0
-}
-end() {
-  if ((ok)); then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=tests/cases.sh
+. "$(dirname "$0")/cases.sh"
 
 deb=$package
 if [[ -d $package ]]; then
@@ -135,5 +117,4 @@ begin "installed renderer's version"
   fail "--version prints '$("$renderer" --version)'"
 end
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

@@ -18,27 +18,9 @@ golden=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-name=""
-ok=1
+# shellcheck source=tests/cases.sh
+. "$(dirname "$0")/cases.sh"
 status=0
-
-begin() {
-  name=$1
-  ok=1
-}
-fail() {
-  echo "FAIL [$name]: $*" >&2
-  ok=0
-}
-end() {
-  if ((ok)); then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-}
 
 # Runs the renderer with the given arguments; keeps its status, stdout and stderr.
 run() {
@@ -284,5 +266,4 @@ expect_status 1
 expect_stderr_line "Error: Floating point overflow"
 end
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish

@@ -21,27 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-name=""
-ok=1
+# shellcheck source=tests/cases.sh
+. "$here/../cases.sh"
 status=0
-
-begin() {
-  name=$1
-  ok=1
-}
-fail() {
-  echo "FAIL [$name]: $*" >&2
-  ok=0
-}
-end() {
-  if ((ok)); then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-}
 
 # Runs the renderer; keeps its status, stdout and stderr (Windows line ends made Unix ones).
 run() {
@@ -146,5 +128,4 @@ expect_status 0
 grep -qE '^implicit-curve-render [0-9]+\.[0-9]+' "$work/stdout" || fail "no version line"
 end
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish
