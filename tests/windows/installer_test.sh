@@ -59,7 +59,8 @@ run_to_end wineboot
 prefix_files >"$work/before"
 
 run_to_end "$installer" /S || fail "the silent install ended with status $?"
-for file in implicit-curve-render.exe LICENSE.txt Uninstall.exe; do
+for file in implicit-curve-render.exe LICENSE.txt licenses/libz-mingw-w64.txt \
+  licenses/mingw-w64-x86-64-dev.txt Uninstall.exe; do
   [[ -f $folder/$file ]] || fail "no $file in Program Files/Implicit Curve"
 done
 ls "$folder" >"$work/installed"
