@@ -68,7 +68,7 @@ const char* const kKeys[] = {
 
 // The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Faithful Drawing, Show
 // Control Panel, by the Down presses that reach them. Faithful Drawing is left out: the monkey's
-// check of the program's health expects the default picture of the specified drawing.
+// check of the program's health expects the default picture of the sign-change scan.
 constexpr std::array kPlaneMenuDowns = {0, 1, 2, 3, 5};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
