@@ -66,10 +66,11 @@ const char* const kKeys[] = {
     "ctrl+v", "ctrl+x",    "ctrl+z",      "ctrl+shift+z", "Menu",     "Down",      "Up",
     "Insert", "F1",        "ctrl+Return", "ctrl+minus",   "alt+Left", "ctrl+s",    "shift+Insert"};
 
-// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Faithful Drawing, Show
-// Control Panel, by the Down presses that reach them. Faithful Drawing is left out: the monkey's
-// check of the program's health expects the default picture of the sign-change scan.
-constexpr std::array kPlaneMenuDowns = {0, 1, 2, 3, 5};
+// The plane's menu, by the Down presses that reach each item in a menu just opened (the first
+// press selects the first item): Save Picture, Copy Picture, Zoom Out, Previous View, Faithful
+// Drawing, Show Control Panel. Faithful Drawing is left out: the monkey's check of the
+// program's health expects the default picture of the sign-change scan.
+constexpr std::array kPlaneMenuDowns = {1, 2, 3, 4, 6};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
 // Shift), once. xdotool types a character the map lacks by binding it to a spare key for that
