@@ -1,6 +1,7 @@
 #include "JobRunner.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace faithful {
@@ -27,10 +28,9 @@ void TPoolRunner::Run(std::span<const TJob> jobs, const std::atomic<bool>& stop)
   struct TJoin {
     platform::TThreadPool& pool;
     std::vector<platform::TThreadPool::TJob>& jobs;
-    bool cancel = true;
     ~TJoin() {
       for (const auto& job : jobs) {
-        if (cancel) pool.Cancel(job);
+        pool.Cancel(job);
         try {
           pool.Wait(job);
         } catch (...) {  // already unwinding, or reported by the first Wait below
@@ -48,8 +48,18 @@ void TPoolRunner::Run(std::span<const TJob> jobs, const std::atomic<bool>& stop)
     for (const auto& job : submitted)
       while (!pool_.WaitFor(job, kRunnerPollInterval)) while_waiting_();
   }
-  join.cancel = false;
-  for (const auto& job : submitted) pool_.Wait(job);  // what a job threw comes out here
+  // Every job is waited for; the first thing one threw comes out once all have ended, and the
+  // guard then has nothing left to wait for.
+  std::exception_ptr error;
+  for (const auto& job : submitted) {
+    try {
+      pool_.Wait(job);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
+  submitted.clear();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace faithful

@@ -26,9 +26,10 @@ inline constexpr auto kRunnerPollInterval = std::chrono::milliseconds(10);
 // Runs the jobs on a pool (the program's one by default), at most `threads` at once. The
 // caller's thread takes its share of the jobs, unless while_waiting is given: then the pool
 // takes them all and the caller calls while_waiting every kRunnerPollInterval until they have
-// ended, so that a window stays live however long a job takes. A job on the pool stops when
-// the batch's stop is asked or the pool cancels it (a new drawing, the program's end). The
-// batch never outlives Run: its jobs are waited for even when the caller's share throws.
+// ended, so that a window stays live however long a job takes. Once the batch's stop is asked
+// no further job begins; a job already running on the pool is handed the pool's own stop flag,
+// which a new drawing or the program's end sets. The batch never outlives Run: its jobs are
+// waited for even when the caller's share throws.
 class TPoolRunner final : public TJobRunner {
  public:
   explicit TPoolRunner(unsigned threads, std::function<void()> while_waiting = {},

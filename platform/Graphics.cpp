@@ -134,7 +134,6 @@ void TCanvas::LineTo(int x, int y) {
   const std::int64_t x0 = pen_x_, y0 = pen_y_, x1 = x, y1 = y;
   pen_x_ = x;
   pen_y_ = y;
-  bitmap_.MarkChanged();
   if (x0 == x1 && y0 == y1) return;
   const std::int64_t dx = x1 - x0, dy = y1 - y0;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -168,7 +167,6 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   Plot(x, y, bitmap_.NearestIndex(color));
-  bitmap_.MarkChanged();
 }
 
 TColor TCanvas::GetPixel(int x, int y) const {
@@ -185,7 +183,6 @@ int TCanvas::TextHeight(std::string_view) const {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  bitmap_.MarkChanged();
   const std::uint8_t background = bitmap_.NearestIndex(Brush.Color);
   const std::uint8_t ink = bitmap_.NearestIndex(Font.Color);
   std::int64_t left = x;

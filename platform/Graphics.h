@@ -86,10 +86,6 @@ class TBitmap {
 
   TCanvas& Canvas() { return *canvas_; }
 
-  // Counts canvas drawing, so a viewer can tell whether the picture changed since it looked.
-  std::uint64_t ChangeCount() const { return change_count_; }
-  void MarkChanged() { ++change_count_; }
-
   // The rectangle of pixels written since a viewer last took it, clipped to the bitmap:
   // columns [left, right), rows [top, bottom); empty when right <= left.
   struct TArea {
@@ -108,7 +104,6 @@ class TBitmap {
   std::vector<std::uint8_t> pixels_;
   std::array<TRGBQuad, 256> colors_{};
   TCanvas* canvas_;
-  std::uint64_t change_count_ = 0;
   TArea touched_;
 };
 

@@ -395,7 +395,7 @@ void TQtBackend::ShowError(std::string_view text) {
   // comes back a moment after it should a drawing go on.
   ShowBusyCursor(false);
   ShowErrorBox(ToQString(text));
-  handler_started_.start();
+  if (gate_.HandlersRunning() > 0) handler_started_.start();
 }
 
 void TQtBackend::Halt(int exit_code) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "XDriver.h"
@@ -66,11 +67,13 @@ const char* const kKeys[] = {
     "ctrl+v", "ctrl+x",    "ctrl+z",      "ctrl+shift+z", "Menu",     "Down",      "Up",
     "Insert", "F1",        "ctrl+Return", "ctrl+minus",   "alt+Left", "ctrl+s",    "shift+Insert"};
 
-// The plane's menu, by the Down presses that reach each item in a menu just opened (the first
-// press selects the first item): Save Picture, Copy Picture, Zoom Out, Previous View, Faithful
-// Drawing, Show Control Panel. Faithful Drawing is left out: the monkey's check of the
+// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Faithful Drawing, Show
+// Control Panel. Keys skip a disabled item (Previous View, before a zoom), so each pick counts
+// from the end that reaches it the same way either way: Down presses from the top (the first
+// selects the first item), Up presses (negative) from the bottom. Up 3 is Previous View, or
+// Zoom Out while it is disabled. Faithful Drawing is left out: the monkey's check of the
 // program's health expects the default picture of the sign-change scan.
-constexpr std::array kPlaneMenuDowns = {1, 2, 3, 4, 6};
+constexpr std::array kPlaneMenuPresses = {1, 2, 3, -1, -3};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
 // Shift), once. xdotool types a character the map lacks by binding it to a spare key for that
@@ -264,12 +267,15 @@ class TMonkey {
     } else if (what <= 37) {
       // One of the plane's menu commands; Escape then leaves a file dialog or a box it opened.
       const QPoint at = plane_at_.topLeft() + QPoint(Pick(0, 499), Pick(0, 499));
-      const int downs = kPlaneMenuDowns[Pick(0, int(kPlaneMenuDowns.size()) - 1)];
-      Note(QStringLiteral("plane menu, item %1").arg(downs));
+      const int presses = kPlaneMenuPresses[Pick(0, int(kPlaneMenuPresses.size()) - 1)];
+      Note(QStringLiteral("plane menu, %1 %2")
+               .arg(presses > 0 ? "Down" : "Up")
+               .arg(std::abs(presses)));
       Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                QStringLiteral("click"), QStringLiteral("3")});
       Sleep(200);
-      for (int i = 0; i < downs; ++i) Key(QStringLiteral("Down"));
+      for (int i = 0; i < std::abs(presses); ++i)
+        Key(presses > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
       Key(QStringLiteral("Return"));
       Sleep(500);
       Key(QStringLiteral("Escape"));
