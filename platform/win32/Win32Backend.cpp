@@ -25,7 +25,7 @@ constexpr wchar_t kFormClass[] = L"ImplicitCurveForm";
 constexpr wchar_t kPanelClass[] = L"ImplicitCurvePanel";
 constexpr wchar_t kImageClass[] = L"ImplicitCurveImage";
 
-// The program's icon among its resources (ControlPanel/main_win32.rc); a program without one
+// The program's icon among its resources (programs/window/main_win32.rc); a program without one
 // gets the system's.
 constexpr int kIconResource = 1;
 
