@@ -62,13 +62,19 @@ void TControl_Panel::DrawFaithfully() {
   const std::vector<faithful::TTile> tiles = picture.Descend();
   // The program's pool decides the tiles; the windows stay live while it does, however long a
   // tile takes, and a headless drawing takes its own share.
+  // A Start or a close handled while the strip is decided makes the strip worthless: its
+  // running tiles are stopped at once.
+  std::atomic<bool> stop{false};
+  const std::uint64_t this_scan = scans_;
   std::function<void()> while_waiting;
   if (platform::Application->Backend().StaysLiveWhileBusy())
-    while_waiting = [] { platform::Application->Backend().ProcessMessagesWhileBusy(); };
+    while_waiting = [this, this_scan, &stop] {
+      platform::Application->Backend().ProcessMessagesWhileBusy();
+      if (scans_ != this_scan || platform::Application->Backend().EndRequested())
+        stop.store(true, std::memory_order_relaxed);
+    };
   faithful::TPoolRunner runner(ScanThreads, while_waiting);
-  const std::atomic<bool> stop{false};
   std::size_t next_tile = 0;
-  const std::uint64_t this_scan = scans_;
   for (int c0 = 0; c0 < width; c0 += faithful::kTileColumns) {
     const int c1 = std::min(width, c0 + faithful::kTileColumns);
     for (int c = c0; c < c1; ++c) MarkProgress(canvas, c);

@@ -9,6 +9,15 @@ TInterval HullOf(const TInterval& a, const TInterval& b) {
   return TInterval(std::min(a.lower(), b.lower()), std::max(a.upper(), b.upper()));
 }
 
+// The numbers certainly between two edges, each known to lie within its interval: empty
+// (low > high) where the intervals meet or overlap.
+void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& high) {
+  const bool increasing = a.upper() <= b.lower();
+  low = increasing ? a.upper() : b.upper();
+  high = increasing ? b.lower() : a.lower();
+  if (!increasing && !(b.upper() <= a.lower())) low = 1.0, high = 0.0;
+}
+
 }  // namespace
 
 TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
@@ -30,6 +39,13 @@ TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, cons
 
 TBox TFaithfulPicture::BoxOf(int c0, int c1, int r0, int r1) const {
   return {HullOf(column_edges_[c0], column_edges_[c1]), HullOf(row_edges_[r0], row_edges_[r1])};
+}
+
+TInnerBounds TFaithfulPicture::InnerBoundsOf(int column, int row) const {
+  TInnerBounds inner;
+  InnerBetween(column_edges_[column], column_edges_[column + 1], inner.x_low, inner.x_high);
+  InnerBetween(row_edges_[row], row_edges_[row + 1], inner.y_low, inner.y_high);
+  return inner;
 }
 
 std::vector<TTile> TFaithfulPicture::Descend() const {
@@ -73,7 +89,8 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
   if (columns == 1 && rows == 1) {
     TWitness witness;
-    const TPixelKind kind = TPixelDecider(program_, box).Decide(witness);
+    const TPixelKind kind =
+        TPixelDecider(program_, box, InnerBoundsOf(region.c0, region.r0)).Decide(witness);
     kinds_[Index(region.c0, region.r0)] = kind;
     if (keep_witnesses_ && kind == TPixelKind::Curve)
       witnesses_[Index(region.c0, region.r0)] = witness;

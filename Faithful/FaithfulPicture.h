@@ -56,6 +56,8 @@ class TFaithfulPicture {
   const TWitness& WitnessOf(int column, int row) const { return witnesses_[Index(column, row)]; }
   // The world box of columns [c0, c1) and rows [r0, r1), enclosed outward.
   TBox BoxOf(int c0, int c1, int r0, int r1) const;
+  // Bounds within the pixel's exact square, where its witnesses lie.
+  TInnerBounds InnerBoundsOf(int column, int row) const;
 
  private:
   std::size_t Index(int column, int row) const {

@@ -98,19 +98,29 @@ TInterval RealPower(const TInterval& a, const TInterval& b) {
   return ExpOf(LnOf(base) * b);
 }
 
+// An upper bound on base^n for base >= 0 and a whole n >= 0 held in a double: products of
+// non-negative numbers rounded upward, by squaring. The exponent is held in 64 bits, so every
+// whole exponent the evaluator admits (2^31 in magnitude included) is taken as it is.
+double PowerAbove(double base, double n) {
+  double result = 1.0;
+  for (std::uint64_t k = static_cast<std::uint64_t>(n); k != 0; k >>= 1) {
+    if (k & 1) result *= base;
+    base *= base;
+  }
+  return result;
+}
+
 // A bound on |a^n| for the whole n of [n_lo, n_hi], for bases a of at most the threshold.
 TInterval WholePowersBound(const TInterval& a, double n_lo, double n_hi) {
   const double largest = std::max(std::fabs(a.lower()), std::fabs(a.upper()));
   double magnitude;
   if (n_lo >= 0.0) {
-    magnitude = std::max(boost::numeric::pow(TInterval(largest), int(n_lo)).upper(),
-                         boost::numeric::pow(TInterval(largest), int(n_hi)).upper());
+    magnitude = std::max(PowerAbove(largest, n_lo), PowerAbove(largest, n_hi));
   } else {
     if (Contains(a, 0.0)) return kWhole;
     const double smallest = std::min(std::fabs(a.lower()), std::fabs(a.upper()));
     const double base = std::max({largest, (TInterval(1.0) / smallest).upper(), 1.0});
-    const int most = int(std::max(std::fabs(n_lo), std::fabs(n_hi)));
-    magnitude = boost::numeric::pow(TInterval(base), most).upper();
+    magnitude = PowerAbove(base, std::max(std::fabs(n_lo), std::fabs(n_hi)));
   }
   return TInterval(-magnitude, magnitude);
 }
@@ -121,8 +131,12 @@ TValue Power(const TValue& a, const TValue& b) {
   const TInterval& x = a.range;
   const TInterval& e = b.range;
   if (IsPoint(e)) {
-    // One exponent: the evaluator's own classification decides the path.
-    const graph2d::ops::TExponent kind = graph2d::ops::ClassifyExponent(e.lower());
+    // One exponent: the evaluator's own classification decides the path, made as the
+    // evaluator makes it, rounding to nearest.
+    const graph2d::ops::TExponent kind = [&e] {
+      const TNearestRounding nearest;
+      return graph2d::ops::ClassifyExponent(e.lower());
+    }();
     if (!kind.in_range) return Faulting();
     if (kind.whole) return WholePower({x, d}, kind.n);
     if (x.upper() <= kEpsilonBelow) return Nowhere();
@@ -239,7 +253,7 @@ TValue UnaryOf(std::uint8_t tag, const TValue& v) {
       return Result(boost::numeric::square(x), v.decoration, finite);
     case kCodeSqrt:
       return OnDomain(v, 0.0, kInf, true,
-                      [](const TInterval& c) { return boost::numeric::sqrt(c); });
+                      [](const TInterval& c) { return SqrtOf(c); });
     case kCodeAbs:
       return {boost::numeric::abs(x), v.decoration};
     case kCodeArcsin:

@@ -17,14 +17,20 @@ void Halve(std::array<double, N>& at, int from, int to) {
 
 }  // namespace
 
-TPixelDecider::TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel)
-    : program_(program) {
+TPixelDecider::TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel,
+                             const TInnerBounds& inner)
+    : program_(program), inner_(inner) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
   ys_.front() = pixel.y.lower();
   ys_.back() = pixel.y.upper();
   Halve(xs_, 0, kGrid - 1);
   Halve(ys_, 0, kGrid - 1);
+  if (inner_.Empty()) return;
+  for (int i = 0; i < kGrid; ++i) {
+    wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
+    wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
+  }
 }
 
 TPixelKind TPixelDecider::Decide(TWitness& witness) {
@@ -61,18 +67,23 @@ TPixelDecider::TSign TPixelDecider::SignAt(double x, double y) const {
 
 TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {
   TSign& sign = signs_[i * kGrid + j];
-  if (sign == TSign::Unknown) sign = SignAt(xs_[i], ys_[j]);
+  if (sign == TSign::Unknown) sign = SignAt(wxs_[i], wys_[j]);
   return sign;
 }
 
-// F is defined and continuous on the sub-box.
+// F is defined and continuous on the sub-box. Each point lies in the sub-box's part inside
+// the inner bounds (a point of the sub-box moved onto bounds that it reaches stays in it), so
+// the segment between two of them does too.
 bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness) {
+  if (inner_.Empty() || xs_[i1] < inner_.x_low || xs_[i0] > inner_.x_high ||
+      ys_[j1] < inner_.y_low || ys_[j0] > inner_.y_high)
+    return false;
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   std::array<std::pair<double, double>, 8> points;
   std::array<TSign, 8> signs;
   int n = 0;
   const auto grid = [&](int i, int j) {
-    points[n] = {xs_[i], ys_[j]};
+    points[n] = {wxs_[i], wys_[j]};
     signs[n++] = GridSign(i, j);
   };
   grid(i0, j0);
@@ -81,14 +92,16 @@ bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witnes
   grid(i1, j1);
   if (i1 - i0 >= 2) grid(im, jm);
   // Many equations are exactly 0 somewhere on an axis (x^2, x*y), where no sign changes.
-  const double x0 = xs_[i0], x1 = xs_[i1], y0 = ys_[j0], y1 = ys_[j1];
-  if (x0 < 0.0 && 0.0 < x1) {
-    points[n] = {0.0, ys_[jm]};
-    signs[n++] = SignAt(0.0, ys_[jm]);
+  const auto holds_zero = [](double low, double high, double inner_low, double inner_high) {
+    return low < 0.0 && 0.0 < high && inner_low <= 0.0 && 0.0 <= inner_high;
+  };
+  if (holds_zero(xs_[i0], xs_[i1], inner_.x_low, inner_.x_high)) {
+    points[n] = {0.0, wys_[jm]};
+    signs[n++] = SignAt(0.0, wys_[jm]);
   }
-  if (y0 < 0.0 && 0.0 < y1) {
-    points[n] = {xs_[im], 0.0};
-    signs[n++] = SignAt(xs_[im], 0.0);
+  if (holds_zero(ys_[j0], ys_[j1], inner_.y_low, inner_.y_high)) {
+    points[n] = {wxs_[im], 0.0};
+    signs[n++] = SignAt(wxs_[im], 0.0);
   }
   int positive = -1, negative = -1;
   for (int k = 0; k < n; ++k) {

@@ -8,6 +8,12 @@
 // two of its corners or its centre (a segment between them lies in the sub-box, so F is 0 on
 // it), or is exactly 0 at one of them, or at a point of an axis through the sub-box. F at a
 // grid point is evaluated once, when it is first needed.
+//
+// The pixel's box is its exact square rounded outward, so it reaches up to an ulp beyond the
+// square; a zero found there may belong to the neighbour. So every point a witness uses is
+// taken inside the square's inner bounds (the box rounded inward): a grid point is moved onto
+// them, and a sub-box that does not reach them offers no witness. A pixel narrower than the
+// doubles around it has no inner bounds at all: it can be proven empty, never curve.
 #pragma once
 
 #include <array>
@@ -29,10 +35,18 @@ struct TWitness {
 // Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
 
+// Bounds that lie inside the pixel's exact square; empty along an axis where low > high.
+struct TInnerBounds {
+  double x_low = 0.0, x_high = 0.0, y_low = 0.0, y_high = 0.0;
+  bool Empty() const { return !(x_low <= x_high && y_low <= y_high); }
+};
+
 class TPixelDecider {
  public:
-  // The processor must round upward (TUpwardRounding) while this is used.
-  TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel);
+  // pixel encloses the exact square, inner lies within it. The processor must round upward
+  // (TUpwardRounding) while this is used.
+  TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel,
+                const TInnerBounds& inner);
   TPixelKind Decide(TWitness& witness);
 
  private:
@@ -45,7 +59,10 @@ class TPixelDecider {
   TSign GridSign(int i, int j);
 
   const graph2d::TPostfixProgram& program_;
+  TInnerBounds inner_;
   std::array<double, kGrid> xs_, ys_;
+  // The grid points moved onto the inner bounds: where witnesses are sought.
+  std::array<double, kGrid> wxs_, wys_;
   std::array<TSign, kGrid * kGrid> signs_{};
 };
 

@@ -1,6 +1,7 @@
 #include "Transcendental.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace faithful {
@@ -14,17 +15,10 @@ constexpr long double kAbsoluteMargin = 0x1p-16382L;
 // zeros lie pi apart; the computed width is within rounding of the true one.
 constexpr long double kOneZeroWidth = 3.0L;
 
-// The library's functions are measured at round-to-nearest; they run so for the scope.
-class TNearestRounding {
- public:
-  TNearestRounding() { std::fesetround(FE_TONEAREST); }
-  ~TNearestRounding() { std::fesetround(FE_UPWARD); }
-  TNearestRounding(const TNearestRounding&) = delete;
-  TNearestRounding& operator=(const TNearestRounding&) = delete;
-};
-
+// A value beyond the doubles is a finite number beyond the largest, or an infinite limit.
 double Down(long double v) {
   if (std::isnan(v)) return -INFINITY;
+  if (std::isinf(v)) return v > 0 ? DBL_MAX : -INFINITY;
   const long double w = v - (std::fabs(v) * kRelativeMargin + kAbsoluteMargin);
   double d = static_cast<double>(w);
   if (static_cast<long double>(d) > w) d = std::nextafter(d, -INFINITY);
@@ -33,6 +27,7 @@ double Down(long double v) {
 
 double Up(long double v) {
   if (std::isnan(v)) return INFINITY;
+  if (std::isinf(v)) return v < 0 ? -DBL_MAX : INFINITY;
   const long double w = v + (std::fabs(v) * kRelativeMargin + kAbsoluteMargin);
   double d = static_cast<double>(w);
   if (static_cast<long double>(d) < w) d = std::nextafter(d, INFINITY);
@@ -63,12 +58,6 @@ long double Log(long double x) {
 }
 long double Atan(long double x) {
   return std::atan(x);
-}
-long double Asin(long double x) {
-  return std::asin(x);
-}
-long double Acos(long double x) {
-  return std::acos(x);
 }
 
 TInterval Clamped(double lo, double hi, double floor, double ceiling) {
@@ -106,13 +95,58 @@ TInterval ArctanOf(const TInterval& x) {
   return Monotone(Atan, x, 0, 0);
 }
 
+// The square root rounded upward is the least double at or above the root; it is the root
+// itself exactly when its square, rounded both ways, is x; otherwise the double below it lies
+// below the root. No switch of the rounding mode is needed, and none is made: the compiler
+// may take two square roots of one number for one, whatever the mode between them.
+double SqrtDown(double x) {
+  const double r = std::sqrt(x);
+  const double square_up = r * r, square_down = -((-r) * r);
+  return square_up == x && square_down == x ? r : std::nextafter(r, 0.0);
+}
+
+TInterval SqrtOf(const TInterval& x) {
+  const double lo = x.lower() > 0.0 ? SqrtDown(x.lower()) : 0.0;
+  return TInterval(lo, std::sqrt(x.upper()));
+}
+
+namespace {
+
+// pi/2 and pi between the doubles around them.
+const TInterval kHalfPi(0x1.921fb54442d18p0, 0x1.921fb54442d19p0);
+const TInterval kPi(0x1.921fb54442d18p1, 0x1.921fb54442d19p1);
+
+// arcsin and arccos at one argument of [-1, 1], through arctan, whose bounds are measured to
+// hold on every system, as the evaluator itself defines them: some C libraries' asin and
+// acos (MinGW's) are far less accurate near 1 than any margin here assumes. 1 - v^2 is formed
+// as (1 - v)(1 + v), and arccos through the half angle, so that neither loses the digits that
+// matter near the ends.
+TInterval ArcsinAt(double v) {
+  if (v == 1.0) return kHalfPi;
+  if (v == -1.0) return -kHalfPi;
+  const TInterval t(v);
+  return ArctanOf(t / SqrtOf((1.0 - t) * (1.0 + t)));
+}
+
+// arccos v = 2 arctan sqrt((1 - v) / (1 + v)), and pi minus that of -v below 0.
+TInterval ArccosAt(double v) {
+  const TInterval t(std::fabs(v));
+  const TInterval half = ArctanOf(SqrtOf((1.0 - t) / (1.0 + t)));
+  return v >= 0.0 ? 2.0 * half : kPi - 2.0 * half;
+}
+
+}  // namespace
+
 TInterval ArcsinOf(const TInterval& x) {
-  return Monotone(Asin, x, 0, 0);
+  const TInterval lo = ArcsinAt(x.lower());
+  const TInterval hi = x.lower() == x.upper() ? lo : ArcsinAt(x.upper());
+  return TInterval(lo.lower(), hi.upper());
 }
 
 TInterval ArccosOf(const TInterval& x) {
-  const TInterval r = Monotone(Acos, x, 1, 0, /*decreasing=*/true);
-  return TInterval(std::max(0.0, r.lower()), r.upper());
+  const TInterval hi = ArccosAt(x.lower());
+  const TInterval lo = x.lower() == x.upper() ? hi : ArccosAt(x.upper());
+  return TInterval(std::max(0.0, lo.lower()), hi.upper());
 }
 
 namespace {

@@ -2,8 +2,11 @@
 //
 // The C library's long double functions are used at round-to-nearest; the GNU C library
 // documents their largest known errors for x86-64's 64-bit significand at a few units in the
-// last place (sin, cos, tan, exp, log, atan, asin, acos alike), for all arguments, large ones
-// included, since its argument reduction is exact. Each result is widened by kRelativeMargin
+// last place (sin, cos, tan, exp, log, atan alike), for all arguments, large ones included,
+// since its argument reduction is exact; the enclosures are measured against a correctly
+// rounded reference on each system (tests/EnclosureTest.cpp). arcsin and arccos are formed
+// from arctan, as the evaluator defines them, since MinGW's asin and acos are not that
+// accurate near 1. Each result is widened by kRelativeMargin
 // (64 such units) and by the smallest normal long double, far beyond those bounds, and then
 // rounded outward to doubles. sin and cos of arguments up to 2^20 are first reduced here by
 // pi/2 in three parts (a few units of error at most); all get a margin growing with the
@@ -22,6 +25,7 @@ namespace faithful {
 TInterval ExpOf(const TInterval& x);
 TInterval LnOf(const TInterval& x);  // x > 0
 TInterval ArctanOf(const TInterval& x);
+TInterval SqrtOf(const TInterval& x);    // x >= 0
 TInterval ArcsinOf(const TInterval& x);  // x within [-1, 1]
 TInterval ArccosOf(const TInterval& x);  // x within [-1, 1]
 TInterval SinOf(const TInterval& x);

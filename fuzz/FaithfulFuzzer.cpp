@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const faithful::TPixelKind kind = picture.Kind(c, r);
       if (kind == faithful::TPixelKind::Curve) {
         const faithful::TWitness& w = picture.WitnessOf(c, r);
+        // Inside the pixel's exact square, not merely its box rounded outward.
+        const faithful::TInnerBounds inner = picture.InnerBoundsOf(c, r);
         for (const auto& [x, y] : {std::pair{w.x1, w.y1}, std::pair{w.x2, w.y2}})
-          if (!(box.x.lower() <= x && x <= box.x.upper() && box.y.lower() <= y &&
-                y <= box.y.upper()))
+          if (!(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y && y <= inner.y_high))
             fuzz::Fail("witness outside its pixel", text);
         const auto a = RealF(program, w.x1, w.y1), b = RealF(program, w.x2, w.y2);
         if (!a || !b) fuzz::Fail("witness where F is undefined", text);

@@ -46,7 +46,12 @@ void TPoolRunner::Run(std::span<const TJob> jobs, const std::atomic<bool>& stop)
     take(stop);
   } else {
     for (const auto& job : submitted)
-      while (!pool_.WaitFor(job, kRunnerPollInterval)) while_waiting_();
+      while (!pool_.WaitFor(job, kRunnerPollInterval)) {
+        while_waiting_();
+        // A stop asked meanwhile ends the jobs already running too, through their own flags.
+        if (stop.load(std::memory_order_relaxed))
+          for (const auto& running : submitted) pool_.Cancel(running);
+      }
   }
   // Every job is waited for; the first thing one threw comes out once all have ended, and the
   // guard then has nothing left to wait for.

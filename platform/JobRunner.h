@@ -28,8 +28,9 @@ inline constexpr auto kRunnerPollInterval = std::chrono::milliseconds(10);
 // takes them all and the caller calls while_waiting every kRunnerPollInterval until they have
 // ended, so that a window stays live however long a job takes. Once the batch's stop is asked
 // no further job begins; a job already running on the pool is handed the pool's own stop flag,
-// which a new drawing or the program's end sets. The batch never outlives Run: its jobs are
-// waited for even when the caller's share throws.
+// which a new drawing or the program's end sets, and which the runner itself sets when the
+// batch's stop is found set after while_waiting (a close handled there ends the batch at once).
+// The batch never outlives Run: its jobs are waited for even when the caller's share throws.
 class TPoolRunner final : public TJobRunner {
  public:
   explicit TPoolRunner(unsigned threads, std::function<void()> while_waiting = {},

@@ -272,6 +272,71 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
   }
 }
 
+// False proofs found before by an independent check at 60 digits (tests/soundness/), each a
+// row: a witness must lie inside the pixel's exact square, a pixel narrower than the doubles
+// around it is not proven, an exponent is classified as the evaluator classifies it, and no
+// bound rests on a library function measured to be less accurate than assumed.
+TEST(FaithfulSoundness, ProofsFoundFalseBeforeAreNotMade) {
+  struct TPixel {
+    int column, row;
+  };
+  struct TCase {
+    const char* equation;
+    TWindow window;
+    std::vector<TPixel> not_curve, not_empty;
+    int curve_only_in_column = -1;  // where the curve is the whole of its column
+    bool no_curve = false;
+  };
+  const TCase cases[] = {
+      // A zero an ulp outside the square, in the box rounded outward, proved it.
+      {"y-1/(x-0.3)", {-2, 2, -2, 2, 100, 100}, {{8, 62}}, {}},
+      // Pixels a fourteenth of an ulp wide: boxes span many of them.
+      {"x-1.0000000000000004", {1, 1.000000000000001, -1, 1, 64, 64}, {}, {}, 26},
+      // An ulp per pixel: the curve was drawn 2 to 3 pixels thick.
+      {"sin(x)-y", {1e15, 1000000000000008, -1.5, 1.5, 64, 64}, {{43, 11}, {0, 12}}, {}},
+      {"sin(x)-y", {-1e-12, 1e-12, -1e-12, 1e-12, 64, 64}, {}, {}},
+      {"y-x^2", {2.999999999999, 3.000000000001, 8.999999999994, 9.000000000006, 64, 64}, {}, {}},
+      // MinGW's acos near 1: (250, 250) holds the curve on its left edge, (249, 251) none.
+      {"arccos(x)-y",
+       {0.9999997289076545, 0.9999997289080986, 0.0007363316319410825, 0.0007363316319688381, 500,
+        500},
+       {{249, 251}},
+       {{250, 250}}},
+      // Under upward rounding the exponent's nearest integer was -2^31, in range; the
+      // evaluator, rounding to nearest, faults.
+      {"x^(0-2147483648.7)-0.5", {0.999999999, 1.000000001, -1, 1, 32, 32}, {}, {}, -1, true},
+      // The whole-power bound took -2^31 to a library power, which recursed without end.
+      {"(-2)^(abs(x)-2147483648)", {-2, 2, -2, 2, 32, 32}, {}, {}, -1, true},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.equation);
+    const TWindow& w = test.window;
+    const TFaithfulPicture p = Draw(test.equation, w);
+    int curve = 0;
+    for (int c = 0; c < w.width; ++c)
+      for (int r = 0; r < w.height; ++r) {
+        if (p.Kind(c, r) != TPixelKind::Curve) continue;
+        ++curve;
+        const TInnerBounds inner = p.InnerBoundsOf(c, r);
+        const TWitness& s = p.WitnessOf(c, r);
+        for (auto [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}})
+          ASSERT_TRUE(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                      y <= inner.y_high)
+              << "witness outside the square of pixel " << c << ", " << r;
+        if (test.curve_only_in_column >= 0) {
+          EXPECT_EQ(c, test.curve_only_in_column) << r;
+        }
+      }
+    for (const TPixel& at : test.not_curve)
+      EXPECT_NE(p.Kind(at.column, at.row), TPixelKind::Curve) << at.column << ", " << at.row;
+    for (const TPixel& at : test.not_empty)
+      EXPECT_NE(p.Kind(at.column, at.row), TPixelKind::Empty) << at.column << ", " << at.row;
+    if (test.no_curve) {
+      EXPECT_EQ(curve, 0);
+    }
+  }
+}
+
 // The scan marks a cell where F changes sign along its left or top edge; on a continuous F a
 // zero lies on that edge, within a pixel of the mark.
 TEST(FaithfulAgainstScan, ScanMarksLieBesideMarkedPixels) {

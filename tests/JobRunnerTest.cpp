@@ -1,7 +1,7 @@
 // The faithful drawing's runner on the pool: a caller that stays live lets events through
 // while the pool decides, however long a job takes, and takes no job itself; a cancel by the
-// pool (a new drawing) reaches a running job; the batch has ended when Run returns, also when
-// a job throws.
+// pool (a new drawing), or a stop of the batch asked while waiting (a close), reaches a
+// running job; the batch has ended when Run returns, also when a job throws.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -65,6 +65,28 @@ TEST(JobRunnerTest, APoolCancelStopsARunningJobAndTheRestAreSkipped) {
       },
       pool);
   const std::atomic<bool> stop{false};
+  runner.Run(jobs, stop);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(started.load(), 1);
+}
+
+// A close handled while the caller waits sets the batch's stop: the running jobs see their
+// own flags set at once, rather than running to their end, and the rest are skipped.
+TEST(JobRunnerTest, AStopAskedWhileWaitingStopsTheRunningJobs) {
+  TThreadPool pool;
+  std::atomic<int> started{0};
+  std::atomic<bool> stopped{false};
+  std::vector<TJob> jobs(4, [&](const std::atomic<bool>& own) {
+    ++started;
+    stopped = Eventually([&] { return own.load(); });
+  });
+  std::atomic<bool> stop{false};
+  TPoolRunner runner(
+      1,
+      [&] {
+        if (started.load() > 0) stop = true;
+      },
+      pool);
   runner.Run(jobs, stop);
   EXPECT_TRUE(stopped);
   EXPECT_EQ(started.load(), 1);

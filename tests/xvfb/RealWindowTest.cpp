@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstdio>
 #include <cstdlib>
 
 #include "XDriver.h"
@@ -164,6 +166,31 @@ TEST(RealWindowTest, ClosingThePlaneDuringADrawingKeepsItOnScreenUntilTheDrawing
   }
   EXPECT_EQ(hidden, 0) << "the plane left the screen before the drawing ended";
   EXPECT_GT(progress, progress_at_close) << "the drawing did not go on after the close";
+  EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+// A faithful drawing ends at once when the plane is closed, however long its strip of columns
+// takes: every pixel here is subdivided to the end, each evaluation 35 terms long.
+TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
+  QString equation = QStringLiteral("(x-x)*1000000+1");
+  constexpr int kTerms = 34;
+  for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+%1)*0").arg(i);
+  TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),
+                        QStringLiteral("--equation"), equation, QStringLiteral("--start")});
+  ASSERT_TRUE(program.Ready());
+  ASSERT_TRUE(WaitFor([&] { return Progress(program) > 0; }, 10000));
+  const int progress_at_close = Progress(program);
+  QElapsedTimer closing;
+  closing.start();
+  CloseWindow(program.plane);
+  ASSERT_TRUE(program.process.waitForFinished(30000));
+  const double seconds = closing.elapsed() / 1000.0;
+  // The target is 0.5 s; the bound is generous for a shared, busy machine.
+  constexpr double kBoundSeconds = 2.0;
+  std::printf("close to exit during a faithful drawing: %.2f s (target 0.5 s)\n", seconds);
+  EXPECT_LT(progress_at_close, 400) << "the drawing was too quick to close the plane during it";
+  EXPECT_LT(seconds, kBoundSeconds);
   EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process.exitCode(), 0);
 }

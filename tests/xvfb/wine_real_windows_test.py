@@ -49,6 +49,12 @@ PASTES = [("y-x\\u2028^2", "y-x"), ("x*y-0.5\\r2", "x*y-0.5"),
 # A spot of the panel's client area clear of its controls.
 PANEL_BARE = (150, 170)
 WAITING_TITLE = PLANE + " (closing when the drawing ends)"
+# A faithful drawing whose every pixel is subdivided to the end, each evaluation 35 terms long:
+# a strip of 8 columns takes seconds. A close must not wait for it.
+SLOW_FAITHFUL = "(x-x)*1000000+1" + "".join(f"+sin(x+{i})*0" for i in range(1, 35))
+# The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
+# the bound is generous for a shared, busy machine, and the figure is printed.
+CLOSE_SECONDS, CLOSE_BOUND_SECONDS = 0.5, 2.0
 
 failures = []
 
@@ -649,9 +655,30 @@ def at_double_scale(golden):
         program.end()
 
 
+# A close of the plane ends a faithful drawing, and the program, at once.
+def closing_a_faithful_drawing():
+    program = Program(["--faithful", "--no-axes", "--equation", SLOW_FAITHFUL, "--start"])
+    try:
+        if not check(program.ready(), "both windows open for the faithful drawing"):
+            return
+        check(wait_for(lambda: program.progress() > 0, 20), "a faithful drawing runs")
+        at_close = program.progress()
+        xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
+        closed = time.monotonic()
+        status = program.exit_status(30)
+        took = time.monotonic() - closed
+        print(f"close to exit during a faithful drawing: {took:.2f} s (target {CLOSE_SECONDS} s)")
+        check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
+        check(status == 0 and took < CLOSE_BOUND_SECONDS,
+              f"the close ends the program at once with status 0: {status} after {took:.2f} s")
+    finally:
+        program.end()
+
+
 def main():
     golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
     at_normal_scale(golden)
+    closing_a_faithful_drawing()
     at_double_scale(golden)
 
 

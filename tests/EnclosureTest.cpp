@@ -1,0 +1,86 @@
+// The faithful drawing's arithmetic on the system it was built for: every elementary function's
+// enclosure holds the exact range of the reference table (made with MPFI on Linux:
+// tests/enclosure/), and the rounding the arithmetic sets holds for doubles and long doubles
+// alike. The same test runs in the Windows build under Wine, against the same table.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Interval.h"
+#include "IntervalOps.h"
+#include "enclosure/Enclosures.h"
+
+namespace enclosure {
+namespace {
+
+std::vector<TRow> ReadTable() {
+  std::ifstream in(SOURCE_DIR "/tests/enclosure/reference.tsv");
+  EXPECT_TRUE(in) << "the reference table is missing";
+  std::vector<TRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string f, a, b, c, d;
+    fields >> f >> a >> b >> c >> d;
+    const auto x_low = FromBits(a), x_high = FromBits(b), low = FromBits(c), high = FromBits(d);
+    EXPECT_TRUE(FunctionNamed(f) && x_low && x_high && low && high) << "bad row: " << line;
+    if (FunctionNamed(f) && x_low && x_high && low && high)
+      rows.push_back({f, *x_low, *x_high, *low, *high});
+  }
+  return rows;
+}
+
+TEST(Enclosures, HoldTheExactRangeOfEveryReferenceRow) {
+  const std::vector<TRow> rows = ReadTable();
+  ASSERT_FALSE(rows.empty());
+  std::map<std::string, int> checked;
+  const faithful::TUpwardRounding upward;
+  for (const TRow& row : rows) {
+    const std::optional<TInterval> ours =
+        FunctionNamed(row.function)->ours(TInterval(row.x_low, row.x_high));
+    if (!ours) continue;  // tan beside a pole claims nothing
+    ++checked[row.function];
+    EXPECT_TRUE(ours->lower() <= row.low && row.high <= ours->upper())
+        << row.function << " over [" << Bits(row.x_low) << ", " << Bits(row.x_high) << "] = ["
+        << row.x_low << ", " << row.x_high << "]: ours [" << ours->lower() << ", " << ours->upper()
+        << "], exact within [" << row.low << ", " << row.high << "]";
+  }
+  for (const TFunction& f : kFunctions) EXPECT_GT(checked[f.name], 0) << f.name;
+}
+
+// A third in each precision, computed in each unit while the arithmetic rounds one way: the
+// compiler may compute a double's square root or quotient with SSE and a long double's with
+// x87, and both must follow the mode set.
+TEST(Rounding, HoldsForDoublesAndLongDoublesAlike) {
+  volatile double one = 1.0, three = 3.0, two = 2.0;
+  volatile long double one_l = 1.0L, three_l = 3.0L;
+  const auto third = [&] { return one / three; };
+  const auto third_l = [&] { return one_l / three_l; };
+  const auto root = [&] { return std::sqrt(two); };
+  const int previous = std::fegetround();
+  faithful::TRoundingControl::downward();
+  const double third_down = third(), root_down = root();
+  const long double third_l_down = third_l();
+  faithful::TRoundingControl::upward();
+  const double third_up = third(), root_up = root();
+  const long double third_l_up = third_l();
+  faithful::SetRounding(previous);
+  EXPECT_LT(third_down, third_up);
+  EXPECT_LT(root_down, root_up);
+  EXPECT_LT(third_l_down, third_l_up);
+  // And the square root's enclosure is the tightest, with no switch of the mode inside it (the
+  // compiler took Boost's two square roots of one point, rounded down and up, for one).
+  {
+    const faithful::TUpwardRounding upward;
+    const TInterval r = faithful::SqrtOf(TInterval(2.0));
+    EXPECT_EQ(r.lower(), root_down);
+    EXPECT_EQ(r.upper(), root_up);
+  }
+  EXPECT_EQ(std::fegetround(), previous);
+}
+
+}  // namespace
+}  // namespace enclosure

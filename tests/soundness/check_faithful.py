@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+"""An independent check of the faithful drawing: draws each case with the renderer's
+--faithful, then checks every blue and every white pixel at 60 significant digits with mpmath,
+through a reading of the equation of its own (none of the program's interval code).
+
+    check_faithful.py [--wine WINE] [--quick] [--size N] [--cases FILE] RENDERER
+
+A blue pixel must hold a point of the curve: a zero of F inside the pixel's exact square, found
+as F exactly 0 at a point or as opposite signs at two points whose segment, bisected, closes in
+on a zero (not on a pole). A white pixel must hold none: F is sampled on a fine grid over the
+square, its edges included, and no sample may be 0 and no two neighbouring samples may change
+sign around a zero. Light-blue (undecided) pixels claim nothing.
+
+Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
+starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
+marked "quick"). Prints a row per case and exits 1 when any pixel is false.
+"""
+import argparse
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+import mpmath
+from mpmath import mpf
+
+mpmath.mp.dps = 60
+
+WHITE, BLUE, LIGHT_BLUE, RED = 255, 180, 207, 5
+# Samples along each side of a pixel for the white check, and for the search of a blue one's
+# witness when the shared grid shows none.
+GRID = 4
+FINE = 24
+BISECTIONS = 160
+# After bisection, |F| below this at the closing ends is a zero; above POLE a pole.
+ZERO, POLE = mpf("1e-12"), mpf("1e12")
+EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
+INT32 = (-2**31, 2**31 - 1)
+
+
+class Undefined(Exception):
+    pass
+
+
+# --- the equation, read as the program reads it ------------------------------------------
+
+FUNCTIONS = {"abs", "sin", "sqr", "sqrt", "cos", "arctan", "arcsin", "arccos", "exp", "ln",
+             "tan", "fa"}
+
+
+def tokens(text):
+    text = text.lower().replace(" ", "")
+    at = 0
+    while at < len(text):
+        m = re.match(r"[0-9.,]+", text[at:])
+        if m:
+            # A number is converted to the double nearest it, as the compiler does.
+            yield ("num", mpf(float(m.group().replace(",", "."))))
+            at += len(m.group())
+            continue
+        m = re.match(r"[a-z]+", text[at:])
+        if m:
+            word = m.group()
+            # Letters run together: a function name, pi, or single-letter variables.
+            while word:
+                for name in sorted(FUNCTIONS, key=len, reverse=True) + ["pi"]:
+                    if word.startswith(name):
+                        yield ("fn", name) if name != "pi" else ("num", mpf(3.141592653589793))
+                        word = word[len(name):]
+                        at += len(name)
+                        break
+                else:
+                    yield ("var", word[0])
+                    word = word[1:]
+                    at += 1
+            continue
+        yield ("op", text[at])
+        at += 1
+
+
+# Binding: a function's call first, then ^ (left to right), * and /, the unary minus, + and -.
+PRECEDENCE = {"+": 1, "-": 1, "neg": 2, "*": 3, "/": 3, "^": 4}
+
+
+def compile_equation(text):
+    """The equation as postfix items, by the shunting-yard method."""
+    out, stack, previous = [], [], None
+    for kind, value in tokens(text):
+        if kind in ("num", "var"):
+            out.append((kind, value))
+        elif kind == "fn":
+            stack.append(("fn", value))
+        elif value == "(":
+            stack.append(("(", None))
+        elif value == ")":
+            while stack[-1][0] != "(":
+                out.append(stack.pop())
+            stack.pop()
+            if stack and stack[-1][0] == "fn":
+                out.append(stack.pop())
+        else:
+            unary = value == "-" and (previous is None or previous == ("op", "("))
+            op = "neg" if unary else value
+            if not unary:
+                while stack and stack[-1][0] in ("op", "fn") and (
+                        stack[-1][0] == "fn" or PRECEDENCE[stack[-1][1]] >= PRECEDENCE[op]):
+                    out.append(stack.pop())
+            stack.append(("op", op))
+        previous = (kind, value)
+    while stack:
+        out.append(stack.pop())
+    return out
+
+
+def nearest_int32(b):
+    n = int(mpmath.nint(b))
+    if not INT32[0] <= n <= INT32[1]:
+        raise Undefined("fault")
+    return n
+
+
+def power(a, b):
+    n = nearest_int32(b)
+    if n == b:
+        if a == 0 and n < 0:
+            raise Undefined("pole")
+        return mpmath.power(a, n)
+    if a <= EPSILON:
+        raise Undefined("base")
+    return mpmath.exp(b * mpmath.log(a))
+
+
+def unary(name, x):
+    if name == "neg":
+        return -x
+    if name == "abs":
+        return abs(x)
+    if name == "sin":
+        return mpmath.sin(x)
+    if name == "cos":
+        return mpmath.cos(x)
+    if name == "sqr":
+        return x * x
+    if name == "exp":
+        return mpmath.exp(x)
+    if name == "arctan":
+        return mpmath.atan(x)
+    if name == "sqrt":
+        if x < 0:
+            raise Undefined("sqrt")
+        return mpmath.sqrt(x)
+    if name == "ln":
+        if x <= 0:
+            raise Undefined("ln")
+        return mpmath.log(x)
+    if name == "tan":
+        c = mpmath.cos(x)
+        if c == 0:
+            raise Undefined("tan")
+        return mpmath.sin(x) / c
+    if name in ("arcsin", "arccos"):
+        if abs(x) > 1:
+            raise Undefined(name)
+        return mpmath.asin(x) if name == "arcsin" else mpmath.acos(x)
+    if name == "fa":
+        if x < 0 or x != int(x) or x > INT32[1]:
+            raise Undefined("fa")
+        return mpmath.factorial(int(x))
+    raise ValueError(name)
+
+
+def evaluate(program, x, y):
+    """F at (x, y) in real arithmetic, or None where it is undefined."""
+    stack = []
+    try:
+        for kind, value in program:
+            if kind == "num":
+                stack.append(value)
+            elif kind == "var":
+                stack.append(x if value == "x" else y if value == "y" else mpf(0))
+            elif kind == "fn":
+                stack.append(unary(value, stack.pop()))
+            elif value == "neg":
+                stack.append(-stack.pop())
+            else:
+                b, a = stack.pop(), stack.pop()
+                if value == "+":
+                    stack.append(a + b)
+                elif value == "-":
+                    stack.append(a - b)
+                elif value == "*":
+                    stack.append(a * b)
+                elif value == "/":
+                    if b == 0:
+                        raise Undefined("division")
+                    stack.append(a / b)
+                else:
+                    stack.append(power(a, b))
+        return stack[-1]
+    except (Undefined, ZeroDivisionError, OverflowError, ValueError):
+        return None
+
+
+def sign(v):
+    return None if v is None else (v > 0) - (v < 0)
+
+
+# --- zeros ---------------------------------------------------------------------------------
+
+def zero_between(program, p, q, fp, fq):
+    """Whether the segment from p to q (F of opposite signs at its ends) closes in on a zero:
+    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell."""
+    for _ in range(BISECTIONS):
+        m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
+        fm = evaluate(program, *m)
+        if fm is None:
+            return False
+        if fm == 0:
+            return True
+        if (fm > 0) == (fp > 0):
+            p, fp = m, fm
+        else:
+            q, fq = m, fm
+    small = min(abs(fp), abs(fq))
+    if small < ZERO:
+        return True
+    if small > POLE:
+        return False
+    return None
+
+
+def grid_points(square, n):
+    x0, x1, y0, y1 = square
+    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
+    ys = [y0 + (y1 - y0) * j / n for j in range(n + 1)]
+    return xs, ys
+
+
+def find_zero(program, xs, ys, values):
+    """A zero among the grid's samples or between neighbours; True, False or None (unsure)."""
+    unsure = False
+    for i in range(len(xs)):
+        for j in range(len(ys)):
+            v = values[i][j]
+            if v is None:
+                continue
+            if v == 0:
+                return True
+            for di, dj in ((1, 0), (0, 1)):
+                if i + di < len(xs) and j + dj < len(ys):
+                    w = values[i + di][j + dj]
+                    if w is not None and w != 0 and (w > 0) != (v > 0):
+                        found = zero_between(program, (xs[i], ys[j]),
+                                             (xs[i + di], ys[j + dj]), v, w)
+                        if found:
+                            return True
+                        unsure = unsure or found is None
+    return None if unsure else False
+
+
+# --- pictures ------------------------------------------------------------------------------
+
+def read_png(path):
+    """The palette indices of an 8-bit palette PNG, row by row."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 3, "an 8-bit palette PNG is expected"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, rows, previous = zlib.decompress(idat), [], bytearray(width)
+    for r in range(height):
+        line = raw[r * (width + 1):(r + 1) * (width + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for c in range(width):
+            left = row[c - 1] if c else 0
+            up, up_left = previous[c], (previous[c - 1] if c else 0)
+            if kind == 1:
+                row[c] = (row[c] + left) & 255
+            elif kind == 2:
+                row[c] = (row[c] + up) & 255
+            elif kind == 3:
+                row[c] = (row[c] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                near = min((abs(p - left), 0, left), (abs(p - up), 1, up),
+                           (abs(p - up_left), 2, up_left))[2]
+                row[c] = (row[c] + near) & 255
+        rows.append(bytes(row))
+        previous = row
+    return rows
+
+
+def check_case(renderer, wine, equation, ranges, size, workdir):
+    out = os.path.join(workdir, "faithful.png")
+    command = ([wine] if wine else []) + [
+        renderer, "--faithful", "--no-axes", "--size", str(size), "--equation", equation,
+        "--x1=" + ranges[0], "--x2=" + ranges[1], "--y1=" + ranges[2], "--y2=" + ranges[3],
+        "--output", out]
+    started = time.monotonic()
+    run = subprocess.run(command, capture_output=True, timeout=600)
+    seconds = time.monotonic() - started
+    if run.returncode != 0:
+        return {"error": f"renderer status {run.returncode}: {run.stderr.decode(errors='replace')}"}
+    rows = read_png(out)
+    program = compile_equation(equation)
+    x1, x2, y1, y2 = (mpf(float(v)) for v in ranges)
+    step_x, step_y = (x2 - x1) / size, (y2 - y1) / size
+
+    def square(c, r):
+        return (x1 + (c - mpf(0.5)) * step_x, x1 + (c + mpf(0.5)) * step_x,
+                y2 - (r + mpf(0.5)) * step_y, y2 - (r - mpf(0.5)) * step_y)
+
+    # F on a grid shared by the pixels: GRID samples along each side of each pixel.
+    gx = [x1 + (mpf(i) / GRID - mpf(0.5)) * step_x for i in range(size * GRID + 1)]
+    gy = [y2 - (mpf(j) / GRID - mpf(0.5)) * step_y for j in range(size * GRID + 1)]
+    kinds = [[rows[r][c] for c in range(size)] for r in range(size)]
+    wanted_columns = set()
+    for r in range(size):
+        for c in range(size):
+            if kinds[r][c] in (BLUE, WHITE) or (r < 2 and kinds[r][c] == RED):
+                wanted_columns.add(c)
+    values = {}
+
+    def value(i, j):
+        if (i, j) not in values:
+            values[(i, j)] = evaluate(program, gx[i], gy[j])
+        return values[(i, j)]
+
+    result = {"blue": 0, "white": 0, "undecided": 0, "false_blue": [], "false_white": [],
+              "unsure": [], "seconds": seconds}
+    for r in range(size):
+        for c in range(size):
+            kind = kinds[r][c]
+            if r < 2 and kind == RED:
+                kind = WHITE  # the progress line, over a pixel proven empty
+            if kind == LIGHT_BLUE:
+                result["undecided"] += 1
+                continue
+            xs = gx[c * GRID:(c + 1) * GRID + 1]
+            ys = gy[r * GRID:(r + 1) * GRID + 1]
+            grid = [[value(c * GRID + i, r * GRID + j) for j in range(GRID + 1)]
+                    for i in range(GRID + 1)]
+            found = find_zero(program, xs, ys, grid)
+            if kind == BLUE:
+                result["blue"] += 1
+                if not found:
+                    sq = square(c, r)
+                    fxs, fys = grid_points(sq, FINE)
+                    # The axes through the square: where F is often exactly 0.
+                    fxs += [mpf(0)] if sq[0] <= 0 <= sq[1] else []
+                    fys += [mpf(0)] if sq[2] <= 0 <= sq[3] else []
+                    fxs.sort()
+                    fys.sort()
+                    fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
+                    found = find_zero(program, fxs, fys, fine)
+                if found is False:
+                    result["false_blue"].append((c, r))
+                elif found is None:
+                    result["unsure"].append((c, r))
+            elif kind == WHITE:
+                result["white"] += 1
+                if found:
+                    result["false_white"].append((c, r))
+                elif found is None:
+                    result["unsure"].append((c, r))
+    return result
+
+
+def read_cases(path, quick):
+    cases = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            fields = line.split("\t")
+            marks = fields[6:] if len(fields) > 6 else []
+            if quick and "quick" not in marks:
+                continue
+            size = int(fields[5]) if len(fields) > 5 and fields[5] else 48
+            cases.append((fields[0], fields[1:5], size))
+    return cases
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("renderer")
+    parser.add_argument("--wine")
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--size", type=int, help="every case at this size")
+    parser.add_argument("--cases", default=os.path.join(os.path.dirname(__file__), "cases.tsv"))
+    args = parser.parse_args()
+    cases = read_cases(args.cases, args.quick)
+    bad = 0
+    totals = [0, 0, 0, 0, 0]
+    with tempfile.TemporaryDirectory() as workdir:
+        print(f"{'equation':<40} {'size':>4} {'blue':>5} {'white':>6} {'undec':>5} "
+              f"{'falseB':>6} {'falseW':>6} {'unsure':>6} {'render s':>8}")
+        for equation, ranges, size in cases:
+            size = args.size or size
+            r = check_case(args.renderer, args.wine, equation, ranges, size, workdir)
+            label = (equation if len(equation) <= 40 else equation[:37] + "...")
+            if "error" in r:
+                print(f"{label:<40} {r['error']}")
+                bad += 1
+                continue
+            print(f"{label:<40} {size:>4} {r['blue']:>5} {r['white']:>6} {r['undecided']:>5} "
+                  f"{len(r['false_blue']):>6} {len(r['false_white']):>6} {len(r['unsure']):>6} "
+                  f"{r['seconds']:>8.2f}")
+            for what in ("false_blue", "false_white", "unsure"):
+                if r[what]:
+                    print(f"    {what} (column, row): {r[what][:8]}"
+                          f"{' ...' if len(r[what]) > 8 else ''}   ranges {' '.join(ranges)}")
+            totals = [a + b for a, b in zip(totals, (r["blue"], r["white"], len(r["false_blue"]),
+                                                     len(r["false_white"]), len(r["unsure"])))]
+            bad += bool(r["false_blue"] or r["false_white"])
+    print(f"{len(cases)} cases: {totals[0]} blue and {totals[1]} white pixels checked, "
+          f"{totals[2]} false blue, {totals[3]} false white, {totals[4]} unsure; "
+          f"{bad} cases failed")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
