@@ -132,10 +132,13 @@ TValue Power(const TValue& a, const TValue& b) {
   const TInterval& e = b.range;
   if (IsPoint(e)) {
     // One exponent: the evaluator's own classification decides the path, made as the
-    // evaluator makes it, rounding to nearest.
-    const graph2d::ops::TExponent kind = [&e] {
+    // evaluator makes it, rounding to nearest. A whole number is its own nearest integer in
+    // every mode, so the common exponents (2, 3, -1) need no switch.
+    const double b = e.lower();
+    const graph2d::ops::TExponent kind = [b] {
+      if (std::floor(b) == b) return graph2d::ops::ClassifyExponent(b);
       const TNearestRounding nearest;
-      return graph2d::ops::ClassifyExponent(e.lower());
+      return graph2d::ops::ClassifyExponent(b);
     }();
     if (!kind.in_range) return Faulting();
     if (kind.whole) return WholePower({x, d}, kind.n);
@@ -252,8 +255,7 @@ TValue UnaryOf(std::uint8_t tag, const TValue& v) {
     case kCodeSqr:
       return Result(boost::numeric::square(x), v.decoration, finite);
     case kCodeSqrt:
-      return OnDomain(v, 0.0, kInf, true,
-                      [](const TInterval& c) { return SqrtOf(c); });
+      return OnDomain(v, 0.0, kInf, true, [](const TInterval& c) { return SqrtOf(c); });
     case kCodeAbs:
       return {boost::numeric::abs(x), v.decoration};
     case kCodeArcsin:
