@@ -36,8 +36,9 @@ WHITE, BLUE, LIGHT_BLUE, RED = 255, 180, 207, 5
 GRID = 4
 FINE = 24
 BISECTIONS = 160
-# After bisection, |F| below this at the closing ends is a zero; above POLE a pole.
-ZERO, POLE = mpf("1e-12"), mpf("1e12")
+# After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
+# zero; grown beyond them, a pole.
+SHRUNK = mpf("1e-20")
 EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
 INT32 = (-2**31, 2**31 - 1)
 
@@ -213,7 +214,9 @@ def sign(v):
 
 def zero_between(program, p, q, fp, fq):
     """Whether the segment from p to q (F of opposite signs at its ends) closes in on a zero:
-    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell."""
+    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell. Near a
+    zero |F| shrinks with the segment, near a pole it grows, whatever F's scale."""
+    start = max(abs(fp), abs(fq))
     for _ in range(BISECTIONS):
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
@@ -226,9 +229,9 @@ def zero_between(program, p, q, fp, fq):
         else:
             q, fq = m, fm
     small = min(abs(fp), abs(fq))
-    if small < ZERO:
+    if small <= start * SHRUNK:
         return True
-    if small > POLE:
+    if small >= start:
         return False
     return None
 
