@@ -11,8 +11,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include "WideText.h"
 #endif
@@ -79,9 +77,25 @@ TEST(WindowsArgumentsTest, AnEmptyLineGivesAnEmptyName) {
 }
 
 #ifdef _WIN32
+// The system's own splitter. shell32 is loaded here, not linked: it brings the window system
+// into every process of the test program, and only these cases need it.
+using TCommandLineToArgvW = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+
+TCommandLineToArgvW SystemSplitter() {
+  const HMODULE shell = LoadLibraryW(L"shell32.dll");
+  return shell == nullptr ? nullptr
+                          : reinterpret_cast<TCommandLineToArgvW>(reinterpret_cast<void*>(
+                                GetProcAddress(shell, "CommandLineToArgvW")));
+}
+
 std::vector<std::string> SystemSplit(const std::string& line) {
+  static const TCommandLineToArgvW split = SystemSplitter();
+  if (split == nullptr) {
+    ADD_FAILURE() << "no CommandLineToArgvW";
+    return {};
+  }
   int count = 0;
-  LPWSTR* words = CommandLineToArgvW(windows::WideFromUtf8(line).c_str(), &count);
+  LPWSTR* words = split(windows::WideFromUtf8(line).c_str(), &count);
   std::vector<std::string> out;
   for (int i = 0; words != nullptr && i < count; ++i)
     out.push_back(windows::Utf8FromWide(words[i]));
