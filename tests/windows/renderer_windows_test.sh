@@ -27,8 +27,8 @@ status=0
 
 # What Wine itself writes on a program's stderr when one of its threads, though already joined,
 # still talks to the Wine server as the process ends ("wine client error:14c: write: Bad file
-# descriptor"). A busy machine makes that window wide: a renderer with worker threads showed
-# it about once in 170 runs beside other Wine processes. It is Wine's, not the program's.
+# descriptor"). A busy machine makes that window wide: renderers with seven worker threads,
+# three side by side, showed it once in 180 runs. It is Wine's, not the program's.
 wine_client_error='^wine client error:[0-9a-f]*: '
 
 # Runs the renderer; keeps its status, stdout and stderr (Windows line ends made Unix ones,
