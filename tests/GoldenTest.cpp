@@ -12,11 +12,12 @@
 
 #include "Graph2d_256_2005.h"
 #include "PngFile.h"
+#include "PngReader.h"
 #include "Render.h"
 
 namespace headless {
 using controlpanel::TPanelInputs;
-using platform::picture::ReadPalettePng;
+using tests::ReadPalettePng;
 using platform::picture::WritePalettePng;
 namespace {
 

@@ -15,10 +15,13 @@
 
 #include "Graphics.h"
 #include "PngFile.h"
+#include "PngReader.h"
 
 namespace platform::picture {
 namespace {
 
+using tests::ReadPalettePng;
+using tests::TPngLimits;
 using TBytes = std::vector<std::uint8_t>;
 
 // Fills the bitmap with random pixels of the first colours entries of a random palette.
@@ -130,47 +133,101 @@ TEST_F(PngFileTest, ReadsEveryRowFilter) {
   }
 }
 
-TEST_F(PngFileTest, RefusesDamagedAndForeignFiles) {
+// Where the header's fields lie in a file: after the signature, the header's length and type.
+constexpr std::size_t kWidthAt = 16, kHeightAt = 20, kDepthAt = 24, kColorTypeAt = 25,
+                      kCompressionAt = 26, kFilterMethodAt = 27, kInterlaceAt = 28;
+constexpr std::size_t kHeaderChunkAt = 8, kHeaderChunkSize = 25;
+
+// The file with a header field changed, and the header's CRC made right again, so that only the
+// field's value can refuse it.
+TBytes WithHeaderField(TBytes png, std::size_t at, std::uint32_t value, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) png[at + i] = std::uint8_t(value >> 8 * (bytes - 1 - i));
+  const uLong crc = crc32(0, png.data() + kHeaderChunkAt + 4, 17);
+  for (int i = 0; i < 4; ++i) png[kHeaderChunkAt + 21 + i] = std::uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+// The file with the chunk that starts at `at` and is `size` bytes long moved to the front, right
+// after the signature.
+TBytes ChunkFirst(const TBytes& png, std::size_t at, std::size_t size) {
+  TBytes out(png.begin(), png.begin() + 8);
+  out.insert(out.end(), png.begin() + std::ptrdiff_t(at), png.begin() + std::ptrdiff_t(at + size));
+  out.insert(out.end(), png.begin() + 8, png.begin() + std::ptrdiff_t(at));
+  out.insert(out.end(), png.begin() + std::ptrdiff_t(at + size), png.end());
+  return out;
+}
+
+TBytes Without(const TBytes& png, std::size_t at, std::size_t size) {
+  TBytes out(png.begin(), png.begin() + std::ptrdiff_t(at));
+  out.insert(out.end(), png.begin() + std::ptrdiff_t(at + size), png.end());
+  return out;
+}
+
+TEST_F(PngFileTest, RefusesDamagedForeignAndHugeFiles) {
   std::mt19937 rng(11);
   TBitmap bitmap;
   FillRandom(bitmap, 40, 40, rng, 256);
   TBytes good;
   std::string error;
   ASSERT_TRUE(EncodePalettePng(bitmap, good, error));
+  constexpr std::size_t kPaletteChunkAt = kHeaderChunkAt + kHeaderChunkSize;
+  constexpr std::size_t kPaletteChunkSize = 12 + 768;
 
   struct TCase {
     const char* what;
     TBytes bytes;
+    TPngLimits limits = {};
   };
   TBytes bad_crc = good;
   bad_crc[40] ^= 1;  // inside PLTE
-  TBytes rgb = good;
-  rgb[25] = 2;  // the colour type: RGB, with the CRC made right again
-  const uLong ihdr_crc = crc32(0, rgb.data() + 12, 17);
-  for (int i = 0; i < 4; ++i) rgb[29 + i] = std::uint8_t(ihdr_crc >> (24 - 8 * i));
-  TBytes huge = good;
-  huge[16] = 0x7f;  // a width of about two thousand million
-  const uLong huge_crc = crc32(0, huge.data() + 12, 17);
-  for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(huge_crc >> (24 - 8 * i));
   const TCase cases[] = {
       {"empty", {}},
       {"not a PNG", TBytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
-      {"cut short", TBytes(good.begin(), good.begin() + good.size() / 2)},
+      {"cut short", TBytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
       {"no IEND", TBytes(good.begin(), good.end() - 12)},
       {"CRC error", bad_crc},
-      {"RGB", rgb},
-      {"huge size", huge},
       {"damaged data", FilteredPng(bitmap, 5)},
+      // The header's fields, each refused alone.
+      {"RGB", WithHeaderField(good, kColorTypeAt, 2, 1)},
+      {"4 bits per pixel", WithHeaderField(good, kDepthAt, 4, 1)},
+      {"unknown compression method", WithHeaderField(good, kCompressionAt, 1, 1)},
+      {"unknown filter method", WithHeaderField(good, kFilterMethodAt, 1, 1)},
+      {"interlaced", WithHeaderField(good, kInterlaceAt, 1, 1)},
+      {"no width", WithHeaderField(good, kWidthAt, 0, 4)},
+      {"no height", WithHeaderField(good, kHeightAt, 0, 4)},
+      // Sizes refused before anything is allocated for them.
+      {"huge width", WithHeaderField(good, kWidthAt, 0x7fffffff, 4)},
+      {"the largest width and height",
+       WithHeaderField(WithHeaderField(good, kWidthAt, 0xffffffff, 4), kHeightAt, 0xffffffff, 4)},
+      {"each side plausible, too many pixels",
+       WithHeaderField(WithHeaderField(good, kWidthAt, 4097, 4), kHeightAt, 4096, 4)},
+      {"one pixel over a lower limit", good, {.largest_pixels = 40 * 40 - 1}},
+      {"one byte over the file limit", good, {.largest_file_bytes = good.size() - 1}},
+      // The order the format sets.
+      {"palette before the header", ChunkFirst(good, kPaletteChunkAt, kPaletteChunkSize)},
+      {"no palette", Without(good, kPaletteChunkAt, kPaletteChunkSize)},
+      {"two headers",
+       [&] {
+         TBytes twice = good;
+         twice.insert(twice.begin() + std::ptrdiff_t(kPaletteChunkAt),
+                      good.begin() + std::ptrdiff_t(kHeaderChunkAt),
+                      good.begin() + std::ptrdiff_t(kPaletteChunkAt));
+         return twice;
+       }()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TBitmap back;
     error.clear();
-    EXPECT_FALSE(ReadPalettePng(Write(c.bytes), back, error));
+    EXPECT_FALSE(ReadPalettePng(Write(c.bytes), back, error, c.limits));
     EXPECT_FALSE(error.empty());
   }
   TBitmap back;
   EXPECT_FALSE(ReadPalettePng((path_ / "missing.png").string(), back, error));
+  // The limits themselves are read: a picture exactly at them is read.
+  EXPECT_TRUE(ReadPalettePng(Write(good), back, error,
+                             {.largest_pixels = 40 * 40, .largest_file_bytes = good.size()}))
+      << error;
 }
 
 }  // namespace

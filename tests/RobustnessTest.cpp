@@ -164,6 +164,9 @@ TEST_F(RobustnessStartTest, NarrowWindowsFarFromTheOriginEndQuickly) {
       {"x near 1e10", Inputs("x+y", "1e10", "10000000003"), 214},
       // The x axis lies 5e9 rows below the window.
       {"y near 1e7", Inputs("x+y", "-2", "1.5", "1e7", "10000001"), -1},
+      // The manual's example of a step too small: with the axes shown the y axis faults
+      // before the scan could find the step.
+      {"x near 1e16", Inputs("x+y", "1e16", "10000000000000002"), 214},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
-// The atomic write on POSIX systems: mkostemp, fsync and rename; signals clean up.
+// The atomic write on POSIX systems: a new file beside the target, fsync, rename and an fsync of
+// the folder; signals clean up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,20 +10,37 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
+#include <string_view>
 
 #include "AtomicFile.h"
+#include "PendingPath.h"
 #include "TemporaryFile.h"
 
 namespace platform::picture {
 namespace {
 
-// The temporary file being written, for the signal handler: a fixed buffer, because a handler
-// may only read memory that is never reallocated.
-char pending_path[PATH_MAX + 16] = "";
-volatile std::sig_atomic_t pending = 0;
+// How many names a write tries before it gives up on finding a free one, and how many random
+// characters end each (as mkstemp's six, so that a name is not guessed beforehand).
+constexpr int kTemporaryNameAttempts = 100;
+constexpr int kRandomCharacters = 6;
+constexpr std::string_view kNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// A new file gets what the system gives any new file (0666 less the umask, or the folder's
+// default ACL): the system applies them as it creates the file, so the process-wide umask is
+// never read, which would mean changing it under the other threads. A replacement is created
+// for its owner alone and gets the old file's mode once complete.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kReplacementMode = 0600;
+constexpr mode_t kModeBits = 07777;
+
+// The temporary file being written, for the signal handler.
+TPendingPath<char, PATH_MAX + 16> pending_path;
 
 void OnSignal(int signal) {
-  if (pending) unlink(pending_path);
+  if (const char* path = pending_path.Claim()) unlink(path);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -54,10 +72,31 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
   return true;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates a temporary file with a new random name from stem; -1 with the reason on failure.
+int CreateTemporary(const std::string& stem, mode_t mode, std::string& temporary,
+                    std::string& error) {
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = stem;
+    for (int i = 0; i < kRandomCharacters; ++i) temporary += kNameCharacters[pick(random)];
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  error = Reason(errno);
+  return -1;
+}
+
+// Makes the rename itself durable: until the folder is on disk, a crash may lose the new name
+// on some file systems. The target already has the new picture, so a folder that cannot be
+// synced (some file systems refuse) does not make the write a failure.
+void SyncFolder(const std::string& path) {
+  const std::string folder = FolderPrefix(path);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 // Writes into an existing file that is not a regular file.
@@ -85,46 +124,39 @@ bool WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::string& err
 bool WriteFileAtomically(const std::string& requested, std::span<const std::uint8_t> bytes,
                          std::string& error) {
   std::string path = requested;
-  mode_t mode = NewFileMode();
+  std::optional<mode_t> kept_mode;  // the mode of the file replaced; none for a new file
   struct stat info {};
   if (lstat(requested.c_str(), &info) == 0) {
+    bool exists = true;
     if (S_ISLNK(info.st_mode)) {
       // The link's own folder may differ from its target's: resolve, then replace the target.
       if (char* real = realpath(requested.c_str(), nullptr)) {
         path = real;
         std::free(real);
-        if (stat(path.c_str(), &info) != 0) info.st_mode = S_IFREG | mode;
+        exists = stat(path.c_str(), &info) == 0;
       } else if (const std::string target = LinkTarget(requested); !target.empty()) {
         path = target;  // a dangling link: the file it names is created
-        info.st_mode = S_IFREG | mode;
+        exists = false;
       } else {
         error = Reason(errno);
         return false;
       }
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (exists && S_ISDIR(info.st_mode)) {
       error = Reason(EISDIR);
       return false;
     }
-    if (!S_ISREG(info.st_mode)) return WriteInPlace(path, bytes, error);
-    mode = info.st_mode & 07777;
+    if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(path, bytes, error);
+    if (exists) kept_mode = info.st_mode & kModeBits;
   }
 
-  std::string temporary = TemporaryPathStem(path) + "XXXXXX";
-  if (temporary.size() >= sizeof pending_path) {
-    error = Reason(ENAMETOOLONG);
-    return false;
-  }
-  std::memcpy(pending_path, temporary.c_str(), temporary.size() + 1);
-  const int fd = mkostemp(pending_path, O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason(errno);
-    return false;
-  }
-  temporary = pending_path;
-  pending = 1;
+  std::string temporary;
+  const int fd = CreateTemporary(TemporaryPathStem(path),
+                                 kept_mode ? kReplacementMode : kNewFileMode, temporary, error);
+  if (fd < 0) return false;
+  const bool published = pending_path.Publish(temporary);
   bool ok = WriteAll(fd, bytes, error);
-  if (ok && fchmod(fd, mode) != 0) {
+  if (ok && kept_mode && fchmod(fd, *kept_mode) != 0) {
     error = Reason(errno);
     ok = false;
   }
@@ -141,8 +173,9 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     error = Reason(errno);
     ok = false;
   }
+  if (ok) SyncFolder(path);
   if (!ok) unlink(temporary.c_str());
-  pending = 0;
+  if (published) pending_path.Withdraw();
   return ok;
 }
 

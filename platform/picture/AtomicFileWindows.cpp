@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "AtomicFile.h"
+#include "PendingPath.h"
 #include "TemporaryFile.h"
 #include "WideText.h"
 
@@ -24,13 +24,15 @@ using platform::windows::WideFromUtf8;
 // How many names a write tries before it gives up on finding a free one.
 constexpr int kTemporaryNameAttempts = 100;
 
-// The temporary file being written, for the console handler, which runs on its own thread.
-std::wstring pending_path;
-std::atomic<bool> pending{false};
+// The longest path the system takes, in UTF-16 units, with its terminating zero.
+constexpr std::size_t kLongestPath = 32768;
+
+// The temporary file being written, for the console handler, which runs on a thread of its own.
+TPendingPath<wchar_t, kLongestPath> pending_path;
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   // The file is open with FILE_SHARE_DELETE, so it goes as soon as the process ends.
-  if (pending.load()) DeleteFileW(pending_path.c_str());
+  if (const wchar_t* path = pending_path.Claim()) DeleteFileW(path);
   return FALSE;  // the default handler ends the process, as it would have
 }
 
@@ -103,8 +105,7 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     error = LastError();
     return false;
   }
-  pending_path = temporary;
-  pending = true;
+  const bool published = pending_path.Publish(temporary);
   bool ok = WriteAll(file, bytes, error);
   // On disk before it gets the target's name, so that a crash leaves the old file or the new.
   if (ok && !FlushFileBuffers(file)) {
@@ -126,7 +127,7 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     ok = false;
   }
   if (!ok) DeleteFileW(temporary.c_str());
-  pending = false;
+  if (published) pending_path.Withdraw();
   return ok;
 }
 

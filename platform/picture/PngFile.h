@@ -1,4 +1,5 @@
-// 8-bit palette PNG files: the pixels are palette indices, the palette is the colour table.
+// Writing 8-bit palette PNG files: the pixels are palette indices, the palette is the colour
+// table. (Only the tests read them back: tests/support/PngReader.h.)
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,5 @@ bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>
 // Writes the bitmap's PNG file atomically (AtomicFile.h); on failure returns false with a
 // reason in error, and an existing file is left as it was.
 bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, std::string& error);
-
-// Reads a palette PNG written as above back into a bitmap of its size.
-bool ReadPalettePng(const std::string& path, platform::TBitmap& bitmap, std::string& error);
 
 }  // namespace platform::picture

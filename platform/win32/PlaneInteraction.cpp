@@ -343,6 +343,11 @@ void TPlaneInteraction::CopyPicture() {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (memory == nullptr) return;
   auto* bytes = static_cast<std::uint8_t*>(GlobalLock(memory));
+  if (bytes == nullptr) {
+    // Nothing was copied: the clipboard keeps what it had, as when the memory cannot be had.
+    GlobalFree(memory);
+    return;
+  }
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(header);
   header.biWidth = width;

@@ -25,21 +25,52 @@ trap 'rm -rf "$work"' EXIT
 . "$here/../cases.sh"
 status=0
 
-# Runs the renderer; keeps its status, stdout and stderr (Windows line ends made Unix ones).
+# What Wine itself writes on a program's stderr when one of its threads, though already joined,
+# still talks to the Wine server as the process ends ("wine client error:14c: write: Bad file
+# descriptor"). A busy machine makes that window wide: renderers with seven worker threads,
+# three side by side, showed it once in 180 runs. It is Wine's, not the program's.
+wine_client_error='^wine client error:[0-9a-f]*: '
+
+# Runs the renderer; keeps its status, stdout and stderr (Windows line ends made Unix ones,
+# Wine's own lines left out).
 run() {
   "$WINE" "$renderer" "$@" >"$work/stdout" 2>"$work/stderr.crlf"
   status=$?
-  tr -d '\r' <"$work/stderr.crlf" >"$work/stderr"
+  tr -d '\r' <"$work/stderr.crlf" | grep -v -- "$wine_client_error" >"$work/stderr"
 }
 expect_status() {
   [[ $status -eq $1 ]] || fail "exit status $status, expected $1; stderr: $(head -c 300 "$work/stderr")"
 }
+# Pictures are kept aside and compared all at once at the end (compare_kept_pictures): one
+# interpreter start per test rather than one per picture, which on a busy machine cost most of
+# the test's time.
+kept_cases=()
+kept_pairs=()
 expect_same_picture() {
   if [[ ! -f $1 ]]; then
     fail "$1 was not written"
-  elif ! "$here/same_pixels.py" "$1" "$2" 2>"$work/why"; then
-    fail "$(cat "$work/why")"
+    return
   fi
+  local kept=$work/kept/${#kept_cases[@]}.png
+  mkdir -p "$work/kept"
+  cp "$1" "$kept"
+  kept_cases+=("$name")
+  kept_pairs+=("$kept" "$2")
+}
+# The case "pictures": every kept picture is the same as its golden one; each that is not is
+# named by the case that wrote it.
+compare_kept_pictures() {
+  begin pictures
+  if ((${#kept_pairs[@]})) && ! "$here/same_pixels.py" "${kept_pairs[@]}" 2>"$work/why"; then
+    local line number
+    while IFS= read -r line; do
+      number=${line#"$work/kept/"}
+      number=${number%%.png*}
+      fail "${kept_cases[number]:-?}: $line"
+    done <"$work/why"
+    ((ok == 0)) || fail "the picture check failed without a reason"
+  fi
+  end
 }
 expect_stderr() {
   if [[ -z $1 ]]; then
@@ -128,4 +159,5 @@ expect_status 0
 grep -qE '^implicit-curve-render [0-9]+\.[0-9]+' "$work/stdout" || fail "no version line"
 end
 
+compare_kept_pictures
 finish

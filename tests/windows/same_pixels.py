@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Whether two 8-bit palette PNG files hold the same picture: size, palette and pixels.
+"""Whether 8-bit palette PNG files hold the same pictures: size, palette and pixels.
 
-Usage: same_pixels.py A.png B.png   (exit status 0 same, 1 different, 2 unreadable)
+Usage: same_pixels.py A.png B.png [A.png B.png ...]
+       exit status 0 every pair the same, 1 a pair differs, 2 a file is unreadable
+
+Each pair that differs or cannot be read gets a line on standard error that starts with the
+pair's first file. Many pairs in one run spare a test an interpreter start per picture, which
+costs more than the comparison itself on a busy machine.
 
 The files' bytes may differ (another zlib may compress differently); what is drawn may not.
 """
@@ -62,20 +67,26 @@ def read_picture(path):
     return width, height, palette.ljust(768, b"\0"), b"".join(rows)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
+def compare(a_path, b_path):
+    """0 same, 1 different, 2 unreadable; says why on standard error."""
     try:
-        a, b = read_picture(sys.argv[1]), read_picture(sys.argv[2])
+        a, b = read_picture(a_path), read_picture(b_path)
     except (OSError, ValueError, zlib.error) as error:
-        print(error, file=sys.stderr)
+        print(f"{a_path}: {error}", file=sys.stderr)
         return 2
     for name, index in (("size", slice(0, 2)), ("palette", slice(2, 3)), ("pixels", slice(3, 4))):
         if a[index] != b[index]:
-            print(f"{sys.argv[1]} and {sys.argv[2]}: different {name}", file=sys.stderr)
+            print(f"{a_path} and {b_path}: different {name}", file=sys.stderr)
             return 1
     return 0
+
+
+def main():
+    paths = sys.argv[1:]
+    if not paths or len(paths) % 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return max(compare(paths[i], paths[i + 1]) for i in range(0, len(paths), 2))
 
 
 if __name__ == "__main__":
