@@ -273,6 +273,88 @@ bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>
   return true;
 }
 
+namespace {
+
+// The frame control of APNG: where a frame goes, how long it shows, what becomes of it after.
+constexpr std::uint16_t kDelayDenominator = 1000;  // delays in milliseconds
+constexpr std::uint8_t kDisposeNone = 0;
+constexpr std::uint8_t kBlendSource = 0;
+constexpr std::uint32_t kPlayForever = 0;
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(std::uint8_t(value >> 8));
+  out.push_back(std::uint8_t(value));
+}
+
+}  // namespace
+
+bool EncodePaletteApng(const platform::TBitmap& shape,
+                       const std::vector<std::vector<std::uint8_t>>& frames, int delay_ms,
+                       std::vector<std::uint8_t>& png, std::string& error) {
+  const std::size_t width = std::size_t(shape.Width()), height = std::size_t(shape.Height());
+  if (frames.empty() || delay_ms < 1 || delay_ms > 0xFFFF) {
+    error = "no frames, or a frame time out of range";
+    return false;
+  }
+  png.assign(kSignature.begin(), kSignature.end());
+  std::vector<std::uint8_t> header;
+  PutU32(header, std::uint32_t(width));
+  PutU32(header, std::uint32_t(height));
+  header.insert(header.end(), {kBitDepth, kColorTypePalette, 0, 0, 0});
+  PutChunk(png, "IHDR", header.data(), header.size());
+  std::vector<std::uint8_t> control;
+  PutU32(control, std::uint32_t(frames.size()));
+  PutU32(control, kPlayForever);
+  PutChunk(png, "acTL", control.data(), control.size());
+  std::vector<std::uint8_t> palette;
+  for (const platform::TRGBQuad& q : shape.ColorTable())
+    palette.insert(palette.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+  PutChunk(png, "PLTE", palette.data(), palette.size());
+
+  // Frame and data chunks share one sequence; the first frame's data is the IDAT image.
+  std::uint32_t sequence = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    if (frames[f].size() != width * height) {
+      error = "a frame of another size";
+      return false;
+    }
+    std::vector<std::uint8_t> frame_control;
+    PutU32(frame_control, sequence++);
+    PutU32(frame_control, std::uint32_t(width));
+    PutU32(frame_control, std::uint32_t(height));
+    PutU32(frame_control, 0);
+    PutU32(frame_control, 0);
+    PutU16(frame_control, std::uint16_t(delay_ms));
+    PutU16(frame_control, kDelayDenominator);
+    frame_control.insert(frame_control.end(), {kDisposeNone, kBlendSource});
+    PutChunk(png, "fcTL", frame_control.data(), frame_control.size());
+
+    std::vector<std::uint8_t> raw;
+    raw.reserve((width + 1) * height);
+    for (std::size_t row = 0; row < height; ++row) {
+      raw.push_back(std::uint8_t(TFilter::None));
+      const auto line = frames[f].begin() + std::ptrdiff_t(row * width);
+      raw.insert(raw.end(), line, line + std::ptrdiff_t(width));
+    }
+    std::vector<std::uint8_t> compressed;
+    if (!Deflate(raw, compressed, error)) return false;
+    for (std::size_t at = 0; at < compressed.size(); at += kIdatChunkSize) {
+      const std::size_t size = std::min(kIdatChunkSize, compressed.size() - at);
+      if (f == 0) {
+        PutChunk(png, "IDAT", compressed.data() + at, size);
+        continue;
+      }
+      std::vector<std::uint8_t> data;
+      PutU32(data, sequence++);
+      data.insert(data.end(), compressed.begin() + std::ptrdiff_t(at),
+                  compressed.begin() + std::ptrdiff_t(at + size));
+      PutChunk(png, "fdAT", data.data(), data.size());
+    }
+  }
+  PutChunk(png, "IEND", nullptr, 0);
+  return true;
+}
+
 bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, std::string& error) {
   std::vector<std::uint8_t> png;
   return EncodePalettePng(bitmap, png, error) && WriteFileAtomically(path, png, error);
