@@ -1,7 +1,9 @@
 // The sweep of one letter: one Start per value, each picture kept as a frame of an animated
 // PNG.
+#include <string>
 #include <utility>
 
+#include "Application.h"
 #include "AtomicFile.h"
 #include "ControlPanel.h"
 #include "FloatFault.h"
@@ -41,9 +43,16 @@ class TPanelRestore {
 
 bool EncodeSweep(const TSweep& sweep, int delay_ms, std::vector<std::uint8_t>& apng,
                  std::string& error, std::vector<std::string>& stopped) {
+  if (sweep.count < kMinAnimationFrames || sweep.count > kMaxAnimationFrames ||
+      delay_ms < kMinFrameDelayMs || delay_ms > kMaxFrameDelayMs) {
+    error = "an animation takes " + std::to_string(kMinAnimationFrames) + " to " +
+            std::to_string(kMaxAnimationFrames) + " frames of " + std::to_string(kMinFrameDelayMs) +
+            " to " + std::to_string(kMaxFrameDelayMs) + " ms";
+    return false;
+  }
   TControl_Panel& panel = *Control_Panel;
   const TPanelRestore restore(panel);
-  std::vector<std::vector<std::uint8_t>> frames;
+  platform::picture::TApngEncoder encoder(delay_ms);
   for (const double value : SweepValues(sweep)) {
     panel.Parameters.Set(sweep.letter, value);
     std::vector<std::string> messages;
@@ -60,16 +69,15 @@ bool EncodeSweep(const TSweep& sweep, int delay_ms, std::vector<std::uint8_t>& a
       error = "another drawing began while the sweep was drawn";
       return false;
     }
+    if (platform::Application->Backend().EndRequested()) {
+      error = "the program is ending";
+      return false;
+    }
     for (const std::string& message : messages)
       stopped.push_back(SweepLabel(sweep, value) + ": " + message);
-    const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
-    std::vector<std::uint8_t>& frame = frames.emplace_back();
-    frame.reserve(std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()));
-    for (int row = 0; row < bitmap.Height(); ++row)
-      frame.insert(frame.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + bitmap.Width());
+    if (!encoder.AddFrame(*graph2d::Draw2D->Image1.Picture.Bitmap(), error)) return false;
   }
-  return platform::picture::EncodePaletteApng(*graph2d::Draw2D->Image1.Picture.Bitmap(), frames,
-                                              delay_ms, apng, error);
+  return encoder.Finish(apng, error);
 }
 
 bool SaveSweep(const TSweep& sweep, int delay_ms, const std::string& path, std::string& error,
