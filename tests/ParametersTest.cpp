@@ -101,7 +101,13 @@ const TSetCase kSetCases[] = {
     {"(x-T)^2+(y-T)^2-T", 'T', "0.3"},
 };
 
-TEST(Parameters, SetValueDrawsAsTheTypedNumber) {
+// The tests draw on a small plane; the program's own size is given back for the tests after.
+class Parameters : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { RenderPlane({}, 1, graph2d::kPlaneSide); }
+};
+
+TEST_F(Parameters, SetValueDrawsAsTheTypedNumber) {
   for (const TSetCase& c : kSetCases) {
     for (const bool faithful : {false, true}) {
       for (const unsigned threads : {0u, 2u}) {
@@ -122,7 +128,7 @@ TEST(Parameters, SetValueDrawsAsTheTypedNumber) {
   }
 }
 
-TEST(Parameters, UnsetLettersReadZeroAsBefore) {
+TEST_F(Parameters, UnsetLettersReadZeroAsBefore) {
   // With nothing set, the letter draws as 0 typed in its place, and the colour table is the
   // program's own.
   const TPicture letter = Draw(Inputs("x^2+y^2-1-T"));
@@ -131,7 +137,7 @@ TEST(Parameters, UnsetLettersReadZeroAsBefore) {
   EXPECT_EQ(letter.table, graph2d::StandardColourTable());
 }
 
-TEST(Parameters, LettersUsedInOrderOfAppearance) {
+TEST_F(Parameters, LettersUsedInOrderOfAppearance) {
   struct {
     const char* equation;
     std::vector<char> letters;
@@ -146,7 +152,7 @@ TEST(Parameters, LettersUsedInOrderOfAppearance) {
     EXPECT_EQ(controlpanel::LettersUsed(c.equation), c.letters) << c.equation;
 }
 
-TEST(Parameters, SweepValuesRunFromLowToExactlyHigh) {
+TEST_F(Parameters, SweepValuesRunFromLowToExactlyHigh) {
   EXPECT_EQ(controlpanel::SweepValues({'T', 0.0, 1.0, 5}),
             (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
   EXPECT_EQ(controlpanel::SweepValues({'T', 2.0, -2.0, 2}), (std::vector<double>{2.0, -2.0}));
@@ -203,7 +209,7 @@ void ExpectUnionOfMembers(const TPanelInputs& family_inputs, bool faithful) {
   EXPECT_GT(curve_pixels, 0);
 }
 
-TEST(Parameters, FamilyIsTheUnionOfItsMembers) {
+TEST_F(Parameters, FamilyIsTheUnionOfItsMembers) {
   TPanelInputs circles = Inputs("x^2+y^2-T");
   circles.family = TSweep{'T', 0.25, 3.0, 4};
   ExpectUnionOfMembers(circles, false);
@@ -220,7 +226,7 @@ TEST(Parameters, FamilyIsTheUnionOfItsMembers) {
   ExpectUnionOfMembers(logs, false);
 }
 
-TEST(Parameters, FamilyColoursAreDistinctAndLeaveTheCurvesColoursAlone) {
+TEST_F(Parameters, FamilyColoursAreDistinctAndLeaveTheCurvesColoursAlone) {
   TPanelInputs many = Inputs("x^2+y^2-T");
   many.family = TSweep{'T', 0.1, 4.0, controlpanel::kMaxFamilyMembers};
   const TPicture picture = Draw(many);
@@ -238,7 +244,7 @@ TEST(Parameters, FamilyColoursAreDistinctAndLeaveTheCurvesColoursAlone) {
   EXPECT_EQ(Draw(Inputs("x^2+y^2-1")).table, standard);
 }
 
-TEST(Parameters, AnimationFramesAreTheSinglePictures) {
+TEST_F(Parameters, AnimationFramesAreTheSinglePictures) {
   TPanelInputs inputs = Inputs("x^2/T+y^2-1");
   inputs.also = {"x-y"};
   const TSweep sweep{'T', -1.0, 2.0, 4};
@@ -271,7 +277,7 @@ TEST(Parameters, AnimationFramesAreTheSinglePictures) {
   }
 }
 
-TEST(Parameters, KeptCurvesLieUnderTheCurrentOneAtEveryView) {
+TEST_F(Parameters, KeptCurvesLieUnderTheCurrentOneAtEveryView) {
   for (const auto& [low, high] : {std::pair{"-2", "2"}, std::pair{"0.5", "1.5"}}) {
     TPanelInputs inputs = Inputs("x-y+T", low, high);
     inputs.parameters.Set('T', 0.25);
@@ -304,7 +310,7 @@ TEST(Parameters, KeptCurvesLieUnderTheCurrentOneAtEveryView) {
   }
 }
 
-TEST(Parameters, KeptCurveMessageShownOnceNamingTheCurve) {
+TEST_F(Parameters, KeptCurveMessageShownOnceNamingTheCurve) {
   TPanelInputs inputs = Inputs("x^2+y^2-1");
   inputs.also = {"x-y", "y-1/K"};
   const TRenderResult first = RenderPlane(inputs, 2, kSide);
@@ -316,7 +322,7 @@ TEST(Parameters, KeptCurveMessageShownOnceNamingTheCurve) {
   EXPECT_TRUE(backend->Errors().empty());
 }
 
-TEST(Parameters, LegendTextsUseThePlanesFontAndSpreadOverLargeFamilies) {
+TEST_F(Parameters, LegendTextsUseThePlanesFontAndSpreadOverLargeFamilies) {
   EXPECT_EQ(controlpanel::WithoutDiacritics("T = 0: Dělení nulou, Příliš malý krok"),
             "T = 0: Deleni nulou, Prilis maly krok");
   std::vector<controlpanel::TLegendEntry> entries(40);
