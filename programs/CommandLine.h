@@ -31,6 +31,10 @@ struct TCommandLine {
   std::string output;  // "-" is standard output
   // The window program's: press Start as soon as the windows are up.
   bool start = false;
+  // The renderer's: the sweep of one letter written as an animated PNG, one frame per value,
+  // each shown delay_ms.
+  std::optional<TSweep> animate;
+  std::optional<int> delay_ms;
 };
 
 inline constexpr int kMinSize = 16;
