@@ -51,6 +51,8 @@ class TControl_Panel : public platform::TForm {
  private:
   // The first steps of every drawing: inputs read, plane cleared, window set, axes, steps.
   void PrepareDrawing();
+  // Start's curve scan (the default mode).
+  void Scan();
   // Start in the faithful mode.
   void DrawFaithfully();
 

@@ -4,7 +4,8 @@
 // a zoom, which presses Start) then waits for the column's end, and a close of the plane for
 // the drawing's end, as the program has always ordered them. So that the user sees that the
 // program is working and that the click was noticed, the windows show the busy-but-clickable
-// cursor once a drawing has run for a moment, and the plane's title says what is waiting.
+// cursor once a drawing has run for a moment, and the plane's title says what is waiting. The
+// title also names the faithful drawing while Start draws that way.
 #pragma once
 
 #include <string>
@@ -17,8 +18,13 @@ inline constexpr int kBusyCursorDelayMs = 200;
 
 inline constexpr std::string_view kWaitingForColumn = "waiting for the column to finish";
 inline constexpr std::string_view kClosingAfterDrawing = "closing when the drawing ends";
+// Named in the plane's title while Start draws faithfully, which only the menu's tick showed.
+inline constexpr std::string_view kFaithfulTitle = "faithful drawing";
+inline constexpr std::string_view kTitleSeparator = " \u2014 ";
 
-// The plane's title while something waits: its caption, then what waits in parentheses.
-std::string WaitingTitle(std::string_view caption, bool click_waiting, bool close_waiting);
+// The plane's title: its caption, the faithful drawing's name while that is on, then what
+// waits in parentheses.
+std::string PlaneTitle(std::string_view caption, bool faithful, bool click_waiting,
+                       bool close_waiting);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "PanelInputs.h"
 
+#include "Application.h"
+
 namespace controlpanel {
 
 void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel) {
@@ -10,6 +12,8 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
   panel.EditY2.SetText(inputs.y2);
   panel.CheckBox1.SetChecked(inputs.axes);
   panel.Faithful = inputs.faithful;
+  if (platform::Application != nullptr)
+    platform::Application->Backend().ShowFaithfulMode(inputs.faithful);
 }
 
 }  // namespace controlpanel

@@ -121,6 +121,23 @@ LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 constexpr UINT_PTR kEditSubclass = 1;
 
+// Shows a box's first characters wherever they fit, keeping its selection. Wine's edit control
+// keeps the horizontal offset that a longer text, or a selection to the end, once needed: a
+// shorter text then hides its start ("^2+y^2-1" for "x^2+y^2-1"), and so does a box left by Tab.
+// The caret at 0 scrolls to the start; the selection put back scrolls only as far as its end
+// needs, which is nowhere when the text fits.
+void ScrollToStart(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  SendMessageW(edit, EM_SETSEL, start, end);
+}
+
+COLORREF ReadAsTint() {
+  return RGB(kReadAsTint.rgbRed, kReadAsTint.rgbGreen, kReadAsTint.rgbBlue);
+}
+
 bool IsFocusable(const TControl& control) {
   const TControlKind kind = control.Kind();
   return kind == TControlKind::Button || kind == TControlKind::Edit ||
@@ -143,6 +160,7 @@ TWin32Backend::TWin32Backend()
 
 TWin32Backend::~TWin32Backend() {
   for (auto& [key, font] : fonts_) DeleteObject(font);
+  if (read_as_brush_ != nullptr) DeleteObject(read_as_brush_);
   if (backend_instance == this) backend_instance = nullptr;
 }
 
@@ -306,7 +324,9 @@ void TWin32Backend::ControlChanged(TControl& control) {
         setting_text_ = true;
         SetWindowTextW(window, caption.c_str());
         setting_text_ = false;
+        ScrollToStart(window);
       }
+      ShowReadAs(static_cast<TEdit&>(control));
       break;
     case TControlKind::CheckBox:
       SetWindowTextW(window, caption.c_str());
@@ -335,8 +355,21 @@ LRESULT TWin32Backend::FormMessage(TForm& form, HWND window, UINT message, WPARA
         static_cast<TCheckBox*>(control)->CheckedByUser(SendMessageW(from, BM_GETCHECK, 0, 0) ==
                                                         BST_CHECKED);
       else if (control->Kind() == TControlKind::Edit && code == EN_CHANGE && !setting_text_)
-        control->TextEditedByUser(Utf8FromWide(WindowText(from)));
+        EditedByUser(static_cast<TEdit&>(*control), from);
+      else if (control->Kind() == TControlKind::Edit && code == EN_KILLFOCUS)
+        SendMessageW(from, EM_SETSEL, 0, 0);  // a box left shows its start, as it did before
       return 0;
+    }
+    case WM_CTLCOLOREDIT: {
+      // A box read other than as typed is tinted (TEdit::ReadAs).
+      HWND from = reinterpret_cast<HWND>(lparam);
+      const TControl* control = ControlOf(from);
+      if (control == nullptr || control->Kind() != TControlKind::Edit ||
+          static_cast<const TEdit*>(control)->ReadAs().empty())
+        break;
+      if (read_as_brush_ == nullptr) read_as_brush_ = CreateSolidBrush(ReadAsTint());
+      SetBkColor(reinterpret_cast<HDC>(wparam), ReadAsTint());
+      return reinterpret_cast<LRESULT>(read_as_brush_);
     }
     case WM_CLOSE: {
       if (!gate_.MayClose(form)) return 0;
@@ -405,6 +438,42 @@ LRESULT TWin32Backend::ImageMessage(HWND window, UINT message, WPARAM wparam, LP
       view->Addition()->ImageMessage(window, message, wparam, lparam, result))
     return result;
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TWin32Backend::EditedByUser(TEdit& edit, HWND window) {
+  edit.TextEditedByUser(Utf8FromWide(WindowText(window)));
+  if (!edit.ReadAs().empty()) {
+    edit.ReadAsDroppedByUser();
+    ShowReadAs(edit);
+  }
+  ScrollToStart(window);
+}
+
+// The note's tint is painted through WM_CTLCOLOREDIT; its tip is a tool of one tooltip window
+// for all the boxes, over the box's whole area.
+void TWin32Backend::ShowReadAs(TEdit& edit) {
+  HWND window = WindowOf(edit);
+  InvalidateRect(window, nullptr, TRUE);
+  if (read_as_tip_ == nullptr) {
+    if (edit.ReadAs().empty()) return;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    read_as_tip_ = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(window, GA_ROOT),
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (read_as_tip_ == nullptr) return;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetParent(window);
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  SendMessageW(read_as_tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (edit.ReadAs().empty()) return;
+  std::wstring text = WideFromUtf8(ReadAsTip(edit.ReadAs()));
+  tool.lpszText = text.data();  // the tooltip keeps its own copy
+  SendMessageW(read_as_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TWin32Backend::SetDefaultButton(TForm& form, TButton& button) {
@@ -551,9 +620,14 @@ void TWin32Backend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& main_form = *Application->MainForm();
   if (HWND window = WindowOf(main_form))
-    SetWindowTextW(window, WideFromUtf8(WaitingTitle(main_form.Caption(), gate_.HasWaitingClicks(),
-                                                     gate_.ClosePending()))
+    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), faithful_mode_,
+                                                   gate_.HasWaitingClicks(), gate_.ClosePending()))
                                .c_str());
+}
+
+void TWin32Backend::ShowFaithfulMode(bool on) {
+  faithful_mode_ = on;
+  ShowWaitingTitle();
 }
 
 void TWin32Backend::ShowError(std::string_view text) {
