@@ -39,6 +39,9 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 constexpr wchar_t kFontFace[] = L"Microsoft Sans Serif";
 // The smallest character height a label steps down to when its text runs wider than its box.
 constexpr int kSmallestLabelFont = 6;
+// A box's room for text: its sunken edge and the margins set inside it, on each side.
+constexpr int kEditEdge = 2;
+constexpr int kEditMargin = 2;
 
 TWin32Backend* backend_instance = nullptr;
 
@@ -253,22 +256,37 @@ HFONT TWin32Backend::Font(int height, UINT dpi) {
   return font;
 }
 
+// The largest character height, from the given one down to kSmallestLabelFont, at which the
+// text fits the width.
+int TWin32Backend::FittingHeight(const std::string& caption, int height, int width, UINT dpi) {
+  const std::wstring text = WideFromUtf8(caption);
+  HDC dc = GetDC(nullptr);
+  for (; height > kSmallestLabelFont; --height) {
+    HGDIOBJ old = SelectObject(dc, Font(height, dpi));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    if (size.cx <= width) break;
+  }
+  ReleaseDC(nullptr, dc);
+  return height;
+}
+
 HFONT TWin32Backend::FontFor(const TControl& control, UINT dpi) {
-  int height = std::max(control.Font.Height, 1);
-  if (control.Kind() == TControlKind::StaticText) {
-    // A label's text must be readable whole within its box: where the font at the layout's
-    // height runs wider than the box, it steps down in size until it fits.
-    const std::wstring text = WideFromUtf8(control.Caption());
-    const int width = Scaled(control.Width, dpi);
-    HDC dc = GetDC(nullptr);
-    for (; height > kSmallestLabelFont; --height) {
-      HGDIOBJ old = SelectObject(dc, Font(height, dpi));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-      SelectObject(dc, old);
-      if (size.cx <= width) break;
-    }
-    ReleaseDC(nullptr, dc);
+  const int height = std::max(control.Font.Height, 1);
+  // A label's text must be readable whole within its box: where the font at the layout's
+  // height runs wider than the box, it steps down in size until it fits.
+  if (control.Kind() == TControlKind::StaticText)
+    return Font(FittingHeight(control.Caption(), height, Scaled(control.Width, dpi), dpi), dpi);
+  // So must a box's text as the layout gives it (the default equation): the system's font for
+  // the layout's is wider than the one it was drawn with. The size is chosen once, for that
+  // text, so that it stays as the user types.
+  if (control.Kind() == TControlKind::Edit) {
+    const auto [fitted, made] = edit_heights_.try_emplace(&control, height);
+    if (made)
+      fitted->second = FittingHeight(control.Caption(), height,
+                                     control.Width - 2 * (kEditEdge + kEditMargin), kLayoutDpi);
+    return Font(fitted->second, dpi);
   }
   return Font(height, dpi);
 }
@@ -289,6 +307,10 @@ void TWin32Backend::PlaceChild(TControl& control) {
   HWND window = WindowOf(control);
   const UINT dpi = DpiOf(window);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control, dpi)), FALSE);
+  // A font sets a box's margins anew; they are kept narrow and known, for the text's room.
+  if (control.Kind() == TControlKind::Edit)
+    SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(Scaled(kEditMargin, dpi), Scaled(kEditMargin, dpi)));
   SetWindowPos(window, nullptr, Scaled(control.Left, dpi), Scaled(control.Top, dpi),
                Scaled(control.Width, dpi), Scaled(control.Height, dpi),
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application.h"
@@ -74,6 +75,7 @@ class TWin32Backend : public TBackend {
   void PlaceChild(TControl& control);
   HFONT Font(int height, UINT dpi);
   HFONT FontFor(const TControl& control, UINT dpi);
+  int FittingHeight(const std::string& caption, int height, int width, UINT dpi);
   void ScheduleChangedImages(bool paced);
   void PumpWaitingMessages();
   void Dispatch(MSG& message);
@@ -93,6 +95,7 @@ class TWin32Backend : public TBackend {
   std::map<std::pair<int, UINT>, HFONT> fonts_;  // by character height and dots per inch
   std::vector<const TControl*> constructing_;    // forms built but not yet shown
   std::map<HWND, TButton*> default_buttons_;     // per form, the button Return in a box presses
+  std::map<const TControl*, int> edit_heights_;  // per box, its character height, fitted once
   TClickGate gate_;
   int next_id_ = 100;               // control ids, clear of the dialog ids IDOK and IDCANCEL
   bool setting_text_ = false;       // an edit box's text is being set from the program's side

@@ -58,6 +58,8 @@ SLOW_RANGES = ["-1", "1", "-1", "1"]
 # The aim from a click in the slow column to the next drawing's first column (or the program's
 # end) is 0.5 s; the test allows several times that under a busy Wine, and prints the figure.
 SUPERSEDE_SECONDS = 3.0
+# The equation box's first character starts this close to its left; its last needs this room.
+EDIT_MARGIN_ROOM, LAST_CHARACTER_ROOM = 4, 8
 # The faithful drawing's name in the plane's title while it is on.
 FAITHFUL_TITLE = PLANE + " \u2014 faithful drawing"
 
@@ -320,6 +322,18 @@ def read_clipboard_dib():
     return rows[::-1] if height > 0 else rows  # a positive height keeps the bottom row first
 
 
+def equation_box():
+    """Where the equation box's first and last characters start in it, and its width."""
+    lines = probe("edits", PANEL).split("\n")
+    return tuple(int(v) for v in lines[-1].split()) if lines and lines[-1] else None
+
+
+def shows_whole(box):
+    """Whether the box shows its first character at its left and room for its last one."""
+    return box is not None and 0 <= box[0] <= EDIT_MARGIN_ROOM and \
+        box[1] + LAST_CHARACTER_ROOM <= box[2]
+
+
 def panel_texts():
     return probe("texts", PANEL).split("\n")
 
@@ -449,6 +463,8 @@ def at_normal_scale(golden):
         if not check(focused_window() == PANEL, "the panel is active"):
             describe_screen()
         check(probe("focus", PANEL) == "Start", "Start has the focus")
+        box = equation_box()
+        check(shows_whole(box), f"the equation box shows the default equation whole: {box}")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
         # The cursors: the system's arrow over the panel, a crosshair (its hot spot in its
@@ -475,6 +491,8 @@ def at_normal_scale(golden):
             key("Tab")
             order.append(probe("focus", PANEL))
         check(order == TAB_ORDER[1:] + TAB_ORDER[:1], f"Tab goes through {TAB_ORDER}: {order}")
+        box = equation_box()
+        check(shows_whole(box), f"a box that Tab went through shows its start: {box}")
         key("shift+Tab")
         check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
         key("Tab")
@@ -490,6 +508,9 @@ def at_normal_scale(golden):
         key("ctrl+c")
         check(wait_for(lambda: read_clipboard_dib() == golden, 5),
               "Ctrl+C copies the picture to the clipboard, pixel for pixel")
+        png = subprocess.run([WINE, PROBE, "png", "clipboard.png"], capture_output=True)
+        check(png.returncode == 0 and read_palette_png("clipboard.png") == golden,
+              "and offers it as a PNG file too, under the registered \"PNG\" format")
 
         # A drag zooms through the range boxes and Start; Ctrl+S saves what the plane shows, as
         # the renderer draws it.
@@ -565,6 +586,8 @@ def at_normal_scale(golden):
             program.paste_into(EQUATION_BOX, text)
             check(wait_for(lambda: kept in panel_texts(), 5),
                   f"pasting {text!r} leaves {kept!r} in the box: {panel_texts()[-1:]}")
+            box = equation_box()
+            check(shows_whole(box), f"the shorter text shows from its start: {box}")
         key("Return")
         circle = render("circle.png", DRAG_RANGES, "--equation", PASTES[-1][1])
         check(program.shows(circle), "Return in the equation box draws what it shows")
@@ -600,15 +623,15 @@ def at_normal_scale(golden):
 
         # A range box read other than as typed ("1,5" is 1) is tinted after Start, until edited.
         box_spot = program.on_panel(RANGE_BOXES[1][0] + 15, RANGE_BOXES[1][1])  # right of the text
+        program.type_equation(PASTES[-1][1])
         program.paste_into(RANGE_BOXES[1], "1,5")
         key("Return")
-        time.sleep(0.5)
-        tint = pixel(grab(*box_spot, 1, 1), 0, 0)
-        check(tint == READ_AS_TINT, f"a box read other than as typed is tinted: {tint.hex()}")
+        spot = lambda: pixel(grab(*box_spot, 1, 1), 0, 0)
+        check(wait_for(lambda: spot() == READ_AS_TINT, 5),
+              f"a box read other than as typed is tinted: {spot().hex()}")
         key("BackSpace")
-        time.sleep(0.3)
-        plain = pixel(grab(*box_spot, 1, 1), 0, 0)
-        check(plain == WHITE, f"and no longer once its text is edited: {plain.hex()}")
+        check(wait_for(lambda: spot() == WHITE, 5),
+              f"and no longer once its text is edited: {spot().hex()}")
 
         # A Start during one long evaluation abandons that drawing at once, without its error
         # box: the next drawing's first column follows within a moment.
