@@ -56,7 +56,7 @@ std::string TPlaneViews::PointerText(int col, int row) const {
                      ", y = " + ShortestDecimal(WorldAt(view.y2, view.y1, row, height));
   if (parts_.undecided && col >= 0 && row >= 0 && col < width && row < height &&
       parts_.undecided(col, row))
-    (text += " (") += std::string(kUndecidedTip) + ")";
+    text += std::string(" (") + kUndecidedTip + ")";
   return text;
 }
 
