@@ -92,11 +92,25 @@ void TControl_Panel::Finish(platform::TObject*) {
   platform::Application->Halt(0);
 }
 
+namespace {
+
+// A range box's number. Where the box's rules read the text other than as typed ("1,5" is 1,
+// "-2 " is 2, an empty box 0), the box notes the value it was read as, so that the user sees
+// why the view is not the one typed.
+double ReadRange(platform::TEdit& box) {
+  const double value = platform::Val(box.Text());
+  box.SetReadAs(platform::ValReadsAsTyped(box.Text()) ? std::string()
+                                                      : platform::ShortestDecimal(value));
+  return value;
+}
+
+}  // namespace
+
 void TControl_Panel::ReadInputs() {
-  Draw2D->X1 = platform::Val(EditX1.Text());
-  Draw2D->X2 = platform::Val(EditX2.Text());
-  Draw2D->Y1 = platform::Val(EditY1.Text());
-  Draw2D->Y2 = platform::Val(EditY2.Text());
+  Draw2D->X1 = ReadRange(EditX1);
+  Draw2D->X2 = ReadRange(EditX2);
+  Draw2D->Y1 = ReadRange(EditY1);
+  Draw2D->Y2 = ReadRange(EditY2);
   EquationText = EditRov.Text();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 #include "Parameters.h"
 
 namespace controlpanel {
+
+// Unwinds a drawing that a Start or a close superseded while it was inside a long evaluation,
+// from the evaluation up to Start, which ends it quietly. Not an error: it must never reach the
+// error box that Start's handler has for faults.
+struct TDrawingAbandoned {};
 
 class TControl_Panel : public platform::TForm {
  public:
@@ -76,6 +82,9 @@ class TControl_Panel : public platform::TForm {
   // (or a newer drawing took over). With faults_as_messages an arithmetic fault stops this
   // layer only, its text the message; otherwise it goes on to the application, as it always
   // did.
+  // The kept curves, then the current curve or the family; stops where superseded() says a
+  // newer drawing or the program's end took over.
+  void DrawLayers(const std::function<bool()>& superseded);
   std::string DrawLayer(const std::string& equation, const TParameterValues& values,
                         TLayerColours colours, bool faults_as_messages);
   std::string ScanCurve(const std::string& equation, TLayerColours colours);

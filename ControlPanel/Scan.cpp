@@ -6,6 +6,11 @@
 // subtractions of the steps, so it drifts by rounding exactly as the sums dictate; nothing is
 // recomputed from the column and row numbers. Events are handled after every column.
 //
+// Inside a long evaluation the windows' events are let through too; a Start or a close that
+// arrives then supersedes the drawing, which is abandoned at once: the new drawing would wipe
+// what is left of it, a closing program would never show it, and one column can take minutes.
+// The abandoned scan ends without a box, as if it had ended, and the Start runs after it.
+//
 // This loop is the whole of the scan's behaviour. Its speed-up (FastPath.h) only hands it
 // values it would have computed itself.
 #include <array>
@@ -65,7 +70,11 @@ std::string TControl_Panel::ScanCurve(const std::string& equation, TLayerColours
   // multiplications of a power, events are let through.
   TEventPump events;
   if (platform::Application->Backend().StaysLiveWhileBusy())
-    events = TEventPump([] { platform::Application->Backend().ProcessMessagesWhileBusy(); });
+    events = TEventPump([] {
+      platform::TBackend& backend = platform::Application->Backend();
+      backend.ProcessMessagesWhileBusy();
+      if (backend.DrawingSuperseded()) throw TDrawingAbandoned{};
+    });
   const graph2d::ops::TPowerWatch watch{
       .every_slice = [](void* pump) { static_cast<TEventPump*>(pump)->Poll(); },
       .context = &events};

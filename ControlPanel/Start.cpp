@@ -5,6 +5,7 @@
 // the faithful drawing) over the same cleared plane, so with nothing kept and no family Start
 // is exactly the one curve it always was.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "ControlPanel.h"
@@ -91,7 +92,14 @@ void TControl_Panel::Construction(platform::TObject*) {
   const auto superseded = [&] {
     return scans_ != this_drawing || platform::Application->Backend().EndRequested();
   };
+  try {
+    DrawLayers(superseded);
+  } catch (const TDrawingAbandoned&) {
+    // What was drawn stays; the click or close that superseded it comes next.
+  }
+}
 
+void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
   // Copies: a Keep Curve handled during a layer may change the list.
   const std::vector<TKeptCurve> kept = Kept;
   for (std::size_t k = 0; k < kept.size(); ++k) {

@@ -40,6 +40,12 @@ class TBackend {
   // Whether the user asked to end the program (closed the main window) during a handler; a
   // drawing that can stop at once does, so the program ends without waiting for it.
   virtual bool EndRequested() const { return false; }
+  // Whether what remains of the running drawing is worthless to the user: a Start (or a zoom)
+  // waits to draw anew, or the main window was closed. Asked by a drawing while it lets events
+  // through inside a long evaluation, so that it gives up at once instead of finishing first.
+  virtual bool DrawingSuperseded() const { return false; }
+  // Start draws faithfully from now on, or no longer: the plane's title says so while it does.
+  virtual void ShowFaithfulMode(bool) {}
   // Handles events until the main form is closed.
   virtual void Run(TForm* main_form) = 0;
   // A modal error box with the text and one OK button.
@@ -63,6 +69,7 @@ class THeadlessBackend : public TBackend {
   void ProcessMessagesWhileBusy() override {
     if (OnProcessMessagesWhileBusy) OnProcessMessagesWhileBusy();
   }
+  bool DrawingSuperseded() const override { return Superseded; }
 
   const std::vector<std::string>& Errors() const { return errors_; }
   void ClearErrors() { errors_.clear(); }
@@ -72,6 +79,8 @@ class THeadlessBackend : public TBackend {
   // while it waits for the evaluating ones, which then call this now and then.
   bool StaysLive = false;
   std::function<void()> OnProcessMessagesWhileBusy;
+  // Lets tests say that the user has superseded the running drawing (a waiting click).
+  bool Superseded = false;
 
  private:
   std::vector<std::string> errors_;

@@ -2,8 +2,10 @@
 
 namespace platform {
 
-std::string WaitingTitle(std::string_view caption, bool click_waiting, bool close_waiting) {
+std::string PlaneTitle(std::string_view caption, bool faithful, bool click_waiting,
+                       bool close_waiting) {
   std::string title(caption);
+  if (faithful) (title += kTitleSeparator) += kFaithfulTitle;
   if (!click_waiting && !close_waiting) return title;
   title += " (";
   if (click_waiting) title += kWaitingForColumn;

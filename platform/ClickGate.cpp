@@ -20,8 +20,9 @@ void TClickGate::Clicked(TButton& button) {
     return;
   }
   RunHandler(button);
-  // Clicks kept waiting by a computation that has ended without another round of events.
-  if (!busy_) RunWaitingClick();
+  // Clicks kept waiting by a computation that has ended, or given up for them, without another
+  // round of events.
+  while (!busy_ && !waiting_clicks_.empty()) RunWaitingClick();
 }
 
 void TClickGate::RunWaitingClick() {

@@ -7,7 +7,9 @@
 // at once, while the clicks that would change what is being computed wait for the next round.
 // A close of the main window that arrives while a handler runs (a scan lets events through) is
 // kept until the outermost handler has returned: the window stays on screen, showing the
-// drawing to its end, and then closes and ends the program.
+// drawing to its end, and then closes and ends the program. A handler may also give up early
+// once its work is superseded (HandlerSuperseded): the clicks that waited then run as soon as it
+// has returned.
 #pragma once
 
 #include <functional>
@@ -47,6 +49,12 @@ class TClickGate {
   bool HasWaitingClicks() const { return !waiting_clicks_.empty(); }
   // The main window was closed while a handler ran, and closes when it returns.
   bool ClosePending() const { return close_pending_; }
+  // Whether a running handler's remaining work is worthless: a click waits to start a drawing
+  // that wipes it, or the program ends when it returns and shows nothing of it. A drawing that
+  // finds this inside a long evaluation abandons itself rather than keep the user waiting.
+  bool HandlerSuperseded() const {
+    return handlers_running_ > 0 && (!waiting_clicks_.empty() || close_pending_);
+  }
 
  private:
   void RunHandler(TButton& button);

@@ -34,6 +34,17 @@ void TControl::SetCaption(std::string_view caption) {
   Notify(*this);
 }
 
+void TEdit::SetReadAs(std::string_view read_as) {
+  if (read_as == read_as_) return;
+  read_as_ = read_as;
+  Notify(*this);
+}
+
+std::string ReadAsTip(std::string_view read_as) {
+  return "Read as " + std::string(read_as) +
+         ": a range is read whole only as a plain number, such as -1.5 or 2e-3";
+}
+
 void TCheckBox::SetChecked(bool checked) {
   checked_ = checked;
   Notify(*this);

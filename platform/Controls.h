@@ -90,7 +90,22 @@ class TButton : public TControl {
 class TEdit : public TControl {
  public:
   TEdit(TControl* parent, std::string name) : TControl(TControlKind::Edit, parent, name) {}
+
+  // How the program last read the box, where that differs from its text (a range box reads
+  // "1,5" as 1); empty when it read the text as typed. A peer shows a note as a tint and a
+  // tip on the box, until the user edits the text.
+  const std::string& ReadAs() const { return read_as_; }
+  void SetReadAs(std::string_view read_as);
+  // Written by a peer when the user edits the text: the note no longer describes it.
+  void ReadAsDroppedByUser() { read_as_.clear(); }
+
+ private:
+  std::string read_as_;
 };
+
+// A box's note: its tint (a pale yellow, as for a field that wants a look), and its tip.
+inline constexpr TRGBQuad kReadAsTint{.rgbBlue = 0xB8, .rgbGreen = 0xF4, .rgbRed = 0xFF};
+std::string ReadAsTip(std::string_view read_as);
 
 class TCheckBox : public TControl {
  public:

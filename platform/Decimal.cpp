@@ -44,6 +44,47 @@ bool BeyondLargest(std::string_view text) {
   return (negative ? -exponent : exponent) + (integer > 0 ? integer : -leading) > 0;
 }
 
+// Val's reading of a text: where its number starts, whether the whole text has the accepted
+// form, and the mantissa's digits met before the form broke.
+struct TValForm {
+  std::size_t number_start = 0;
+  bool well_formed = false;
+  std::string mantissa_digits;
+};
+
+TValForm ReadValForm(std::string_view text) {
+  TValForm form;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  form.number_start = i;
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+
+  bool seen_point = false;
+  bool has_mantissa = false;
+  while (i < n) {
+    if (IsDigit(text[i])) {
+      form.mantissa_digits += text[i];
+    } else if (text[i] == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+    has_mantissa = true;
+    ++i;
+  }
+  form.well_formed = has_mantissa;
+  if (form.well_formed && i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponent_start = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i == exponent_start) form.well_formed = false;
+  }
+  if (i != n) form.well_formed = false;
+  return form;
+}
+
 }  // namespace
 
 std::optional<double> DecimalToDouble(std::string_view text) {
@@ -68,45 +109,20 @@ std::optional<double> DecimalToDouble(std::string_view text) {
 }
 
 double Val(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
-  const std::size_t number_start = i;
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-
-  std::string mantissa_digits;
-  bool seen_point = false;
-  bool has_mantissa = false;
-  while (i < n) {
-    if (IsDigit(text[i])) {
-      mantissa_digits += text[i];
-    } else if (text[i] == '.' && !seen_point) {
-      seen_point = true;
-    } else {
-      break;
-    }
-    has_mantissa = true;
-    ++i;
-  }
-  bool well_formed = has_mantissa;
-  if (well_formed && i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t exponent_start = i;
-    while (i < n && IsDigit(text[i])) ++i;
-    if (i == exponent_start) well_formed = false;
-  }
-  if (i != n) well_formed = false;
-
-  std::string_view number = text.substr(number_start);
-  if (!well_formed) {
-    if (mantissa_digits.empty()) return 0.0;
-    number = mantissa_digits;
+  const TValForm form = ReadValForm(text);
+  std::string_view number = text.substr(form.number_start);
+  if (!form.well_formed) {
+    if (form.mantissa_digits.empty()) return 0.0;
+    number = form.mantissa_digits;
   }
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
   const std::optional<double> value = DecimalToDouble(number);
   if (!value) RaiseFault(TFaultKind::Overflow);
   return *value;
+}
+
+bool ValReadsAsTyped(std::string_view text) {
+  return ReadValForm(text).well_formed;
 }
 
 std::string ShortestDecimal(double value) {

@@ -17,6 +17,9 @@ std::optional<double> DecimalToDouble(std::string_view text);
 // whole number of the mantissa digits met before the first character that breaks the form
 // (0 when there are none). A value too large for a double raises the overflow fault.
 double Val(std::string_view text);
+// Whether Val reads the text as typed: a number of the accepted form. Otherwise the value is
+// the digits met before the form broke ("1,5" is 1, "-2 " is 2), or 0 ("abc", an empty box).
+bool ValReadsAsTyped(std::string_view text);
 
 // The shortest decimal text that Val reads back as exactly this finite value, with '.' as the
 // decimal mark and an exponent only where it makes the text shorter ("0.1", "-2", "1e-07").

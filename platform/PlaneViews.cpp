@@ -52,8 +52,12 @@ std::string TPlaneViews::PointerText(int col, int row) const {
   const TView view = parts_.shown();
   if (view.x1 == view.x2 || view.y1 == view.y2) return {};
   const int width = parts_.image.Width, height = parts_.image.Height;
-  return "x = " + ShortestDecimal(WorldAt(view.x1, view.x2, col, width)) +
-         ", y = " + ShortestDecimal(WorldAt(view.y2, view.y1, row, height));
+  std::string text = "x = " + ShortestDecimal(WorldAt(view.x1, view.x2, col, width)) +
+                     ", y = " + ShortestDecimal(WorldAt(view.y2, view.y1, row, height));
+  if (parts_.undecided && col >= 0 && row >= 0 && col < width && row < height &&
+      parts_.undecided(col, row))
+    text += std::string(" (") + kUndecidedTip + ")";
+  return text;
 }
 
 std::string SaveFailure(std::string_view path, std::string_view reason) {

@@ -25,7 +25,13 @@ struct TPlaneParts {
   TButton& start;                // pressed after a zoom
   std::function<TView()> shown;  // the ranges of the drawing on the plane
   bool& faithful;                // whether Start draws faithfully
+  // Whether the pixel shows the faithful drawing's colour for "not decided"; null: none does.
+  std::function<bool(int col, int row)> undecided;
 };
+
+// Added to the pointer tip over a pixel the faithful drawing could not decide, which only its
+// light blue said.
+inline constexpr char kUndecidedTip[] = "not decided at this size";
 
 // Where the pointer tip sits from the pointer: below and to the right, clear of the cursor's
 // arrow.
@@ -55,7 +61,8 @@ class TPlaneViews {
   void PreviousView();
   bool HasPreviousView() const { return !history_.empty(); }
 
-  // The tip's text for a pixel position of the plane; empty while there is no view.
+  // The tip's text for a pixel position of the plane: its x and y, and whether the faithful
+  // drawing left it undecided; empty while there is no view.
   std::string PointerText(int col, int row) const;
 
  private:

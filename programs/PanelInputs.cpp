@@ -1,5 +1,7 @@
 #include "PanelInputs.h"
 
+#include "Application.h"
+
 namespace controlpanel {
 
 void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel) {
@@ -15,6 +17,8 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
   panel.Kept.clear();
   for (const std::string& equation : inputs.also)
     panel.Kept.push_back({.equation = equation, .values = inputs.parameters});
+  if (platform::Application != nullptr)
+    platform::Application->Backend().ShowFaithfulMode(inputs.faithful);
 }
 
 }  // namespace controlpanel

@@ -20,6 +20,12 @@ platform::TPlaneParts PlaneParts() {
             return platform::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
           },
       .faithful = panel.Faithful,
+      .undecided =
+          [&plane](int col, int row) {
+            const platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();
+            return bitmap != nullptr && col < bitmap->Width() && row < bitmap->Height() &&
+                   bitmap->ScanLine(row)[col] == graph2d::kIndexLightBlue;
+          },
   };
 }
 

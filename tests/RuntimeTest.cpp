@@ -52,44 +52,46 @@ TEST(RuntimeFaultTest, EachKindCarriesThePlatformText) {
   }
 }
 
-// Range boxes: a well-formed number gives its value; anything else the mantissa digits read
-// before the form breaks, as one whole number, or 0.
+// Range boxes: a well-formed number gives its value, as typed; anything else the mantissa
+// digits read before the form breaks, as one whole number, or 0.
 TEST(RuntimeValTest, ConvertsRangeTexts) {
   struct Case {
     std::string_view text;
     double expected;
+    bool as_typed;  // the text has the accepted form, so the box shows no note after Start
   };
   const Case cases[] = {
-      {"1.5", 1.5},
-      {"  -2", -2.0},
-      {"1e2", 100.0},
-      {"1E2", 100.0},
-      {"1e+2", 100.0},
-      {"1e-2", 0.01},
-      {"+3", 3.0},
-      {".5", 0.5},
-      {"5.", 5.0},
-      {".", 0.0},
-      {"0.1", 0.1},
-      {"-1.5e3", -1500.0},
-      {"1e-400", 0.0},
+      {"1.5", 1.5, true},
+      {"  -2", -2.0, true},
+      {"1e2", 100.0, true},
+      {"1E2", 100.0, true},
+      {"1e+2", 100.0, true},
+      {"1e-2", 0.01, true},
+      {"+3", 3.0, true},
+      {".5", 0.5, true},
+      {"5.", 5.0, true},
+      {".", 0.0, true},
+      {"0.1", 0.1, true},
+      {"-1.5e3", -1500.0, true},
+      {"1e-400", 0.0, true},
       // Malformed: no message, the digits met so far without point, sign or exponent.
-      {"1,5", 1.0},
-      {"-2 ", 2.0},
-      {"1.25x", 125.0},
-      {"1.5.2", 15.0},
-      {"-1.5e3x", 15.0},
-      {"3e+", 3.0},
-      {"3e", 3.0},
-      {"abc", 0.0},
-      {"-", 0.0},
-      {"", 0.0},
-      {"   ", 0.0},
-      {"\t5", 0.0},
-      {"e5", 0.0},
+      {"1,5", 1.0, false},
+      {"-2 ", 2.0, false},
+      {"1.25x", 125.0, false},
+      {"1.5.2", 15.0, false},
+      {"-1.5e3x", 15.0, false},
+      {"3e+", 3.0, false},
+      {"3e", 3.0, false},
+      {"abc", 0.0, false},
+      {"-", 0.0, false},
+      {"", 0.0, false},
+      {"   ", 0.0, false},
+      {"\t5", 0.0, false},
+      {"e5", 0.0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Val(c.text), c.expected) << "text '" << c.text << "'";
+    EXPECT_EQ(ValReadsAsTyped(c.text), c.as_typed) << "text '" << c.text << "'";
   }
 }
 

@@ -429,6 +429,30 @@ TEST_F(ScanTest, ExitDuringALongEvaluationEndsTheProgramAtOnce) {
   }
 }
 
+// A drawing that the user superseded (a Start waits, or the plane was closed) gives up at its
+// next look at the events inside a long evaluation: no error box, no further column, on the
+// scan's own thread or waiting for a worker's.
+TEST_F(ScanTest, ASupersededScanEndsQuietlyInsideItsLongEvaluation) {
+  for (const unsigned threads : {0u, 2u}) {
+    SCOPED_TRACE(threads);
+    Backend().StaysLive = true;
+    int polls = 0;
+    Backend().OnProcessMessagesWhileBusy = [&polls] {
+      ++polls;
+      Backend().Superseded = true;
+    };
+    const auto result = headless::RenderPlane(
+        Inputs("(1+x/1000000000000)^2000000000-y", "-1", "1", "-1", "1", false), threads);
+    const TRun run{Backend().Errors(), TPicture(*result.bitmap)};
+    Backend().StaysLive = false;
+    Backend().Superseded = false;
+    Backend().OnProcessMessagesWhileBusy = nullptr;
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(run.errors, kNoErrors);
+    EXPECT_EQ(run.picture.ProgressColumns(), std::set<int>{0}) << "it went on after the first";
+  }
+}
+
 // Headless, nothing holds back a Start while the scan's thread is busy: one pressed inside a
 // long evaluation cancels the workers of the scan it interrupts, which must then carry on
 // without them, and the picture is the plain loop's.

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 
+#include "Controls.h"
 #include "PastedText.h"
 
 namespace platform::qt {
@@ -31,6 +33,19 @@ QAction* TLineEdit::PasteAction(const QWidget& menu) {
         (!action->isSeparator() && action->text().endsWith(key)))
       return action;
   return nullptr;
+}
+
+void TLineEdit::ShowReadAs(const std::string& read_as) {
+  if (read_as.empty()) {
+    setPalette(QPalette());  // no role of its own: the style's again
+    setToolTip(QString());
+    return;
+  }
+  QPalette tinted = palette();
+  tinted.setColor(QPalette::Base,
+                  QColor(kReadAsTint.rgbRed, kReadAsTint.rgbGreen, kReadAsTint.rgbBlue));
+  setPalette(tinted);
+  setToolTip(QString::fromStdString(ReadAsTip(read_as)));
 }
 
 void TLineEdit::PasteFirstLine(QClipboard::Mode mode) {

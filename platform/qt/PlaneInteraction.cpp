@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRubberBand>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -175,6 +177,7 @@ void TPlaneInteraction::ShowControlPanel() {
 void TPlaneInteraction::SetFaithful(bool on) {
   views_.Parts().faithful = on;
   faithful_->setChecked(on);
+  if (Application != nullptr) Application->Backend().ShowFaithfulMode(on);
   if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start))) start->click();
 }
 
@@ -197,6 +200,20 @@ bool TPlaneInteraction::WritePicture(const QString& path, QString& error) const 
 }
 
 void TPlaneInteraction::SavePicture() {
+  // The dialog and a failure's box belong to the plane, and as they close the window manager
+  // leaves the plane active, also when Ctrl+S came from the panel: the keys typed next would go
+  // to the plane instead of the box they were meant for. The window that was active gets it
+  // back.
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  struct TGiveBack {
+    const QPointer<QWidget>& window;
+    ~TGiveBack() {
+      if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+      }
+    }
+  } give_back{active};
   const QString folder = folder_.isEmpty() ? QDir::currentPath() : folder_;
   QFileDialog dialog(Plane()->window(), QString::fromLatin1(kSaveCaption),
                      QDir(folder).filePath(QLatin1String(kSuggestedPictureName)),

@@ -206,8 +206,13 @@ void TQtBackend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& plane = *Application->MainForm();
   if (QWidget* window = AsWidget(plane))
-    window->setWindowTitle(
-        ToQString(WaitingTitle(plane.Caption(), gate_.HasWaitingClicks(), gate_.ClosePending())));
+    window->setWindowTitle(ToQString(PlaneTitle(plane.Caption(), faithful_mode_,
+                                                gate_.HasWaitingClicks(), gate_.ClosePending())));
+}
+
+void TQtBackend::ShowFaithfulMode(bool on) {
+  faithful_mode_ = on;
+  ShowWaitingTitle();
 }
 
 // While the program waits for a long computation its own event rounds are far apart: events
@@ -255,8 +260,10 @@ QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
     case TControlKind::Edit: {
       auto* edit = new TLineEdit(parent);
       edit->setMaxLength(std::numeric_limits<int>::max());  // the boxes have no length limit
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [&control](const QString& text) {
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, edit](const QString& text) {
         control.TextEditedByUser(text.toUtf8().toStdString());
+        static_cast<TEdit&>(control).ReadAsDroppedByUser();
+        edit->ShowReadAs({});
       });
       widget = edit;
       break;
@@ -341,10 +348,12 @@ void TQtBackend::ControlChanged(TControl& control) {
     case TControlKind::Button:
       static_cast<QPushButton*>(widget)->setText(caption);
       break;
-    case TControlKind::Edit:
-      if (auto* edit = static_cast<QLineEdit*>(widget); edit->text() != caption)
-        edit->setText(caption);
+    case TControlKind::Edit: {
+      auto* edit = static_cast<TLineEdit*>(widget);
+      if (edit->text() != caption) edit->setText(caption);
+      edit->ShowReadAs(static_cast<TEdit&>(control).ReadAs());
       break;
+    }
     case TControlKind::CheckBox: {
       auto* box = static_cast<QCheckBox*>(widget);
       box->setText(caption);

@@ -29,7 +29,9 @@ class TQtBackend : public TBackend {
   void ProcessMessagesWhileBusy() override;
   bool StaysLiveWhileBusy() const override { return true; }
   [[noreturn]] void Halt(int exit_code) override;
+  void ShowFaithfulMode(bool on) override;
   bool EndRequested() const override { return gate_.ClosePending(); }
+  bool DrawingSuperseded() const override { return gate_.HandlerSuperseded(); }
 
   // Schedules a repaint of every image whose canvas drew since it was last shown; paced,
   // no more often than a screen refreshes.
@@ -59,6 +61,7 @@ class TQtBackend : public TBackend {
   std::vector<const TControl*> constructing_;  // forms built but not yet shown
   QElapsedTimer handler_started_;              // when the outermost handler began
   bool busy_cursor_ = false;                   // the application shows the busy cursor
+  bool faithful_mode_ = false;                 // the plane's title names the faithful drawing
 };
 
 // The widget that shows a control's form, for tests and the window layer.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Dpi.h"
 #include "PngFile.h"
@@ -46,6 +48,26 @@ bool IsTextBox(HWND window) {
   wchar_t name[16] = L"";
   return window != nullptr && GetClassNameW(window, name, int(std::size(name))) > 0 &&
          _wcsicmp(name, L"Edit") == 0;
+}
+
+// The clipboard format's name under which programs exchange PNG files' bytes.
+constexpr wchar_t kPngClipboardFormat[] = L"PNG";
+
+// The picture's PNG file in memory the clipboard can own; null when it cannot be made.
+HGLOBAL PngForClipboard(const TBitmap& bitmap) {
+  std::vector<std::uint8_t> file;
+  std::string reason;
+  if (!picture::EncodePalettePng(bitmap, file, reason)) return nullptr;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, file.size());
+  if (memory == nullptr) return nullptr;
+  void* bytes = GlobalLock(memory);
+  if (bytes == nullptr) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  std::memcpy(bytes, file.data(), file.size());
+  GlobalUnlock(memory);
+  return memory;
 }
 
 bool Enabled(const TPlaneCommand& command) {
@@ -288,6 +310,7 @@ void TPlaneInteraction::PreviousView() {
 
 void TPlaneInteraction::SetFaithful(bool on) {
   views_.Parts().faithful = on;
+  backend_.ShowFaithfulMode(on);
   backend_.Press(views_.Parts().start);
 }
 
@@ -362,12 +385,19 @@ void TPlaneInteraction::CopyPicture() {
   for (int row = 0; row < height; ++row)
     std::copy_n(bitmap->ScanLine(row), width, rows + std::size_t(height - 1 - row) * stride);
   GlobalUnlock(memory);
+  // Beside the bitmap, the PNG file's bytes under the registered "PNG" format, as programs
+  // that copy pictures offer them: what a paste into such a program keeps is then the very
+  // picture Save writes, palette and all.
+  HGLOBAL png = PngForClipboard(*bitmap);
   if (OpenClipboard(Window())) {
     EmptyClipboard();
     if (SetClipboardData(CF_DIB, memory) != nullptr) memory = nullptr;  // the system owns it
+    if (png != nullptr && SetClipboardData(RegisterClipboardFormatW(kPngClipboardFormat), png))
+      png = nullptr;
     CloseClipboard();
   }
   if (memory != nullptr) GlobalFree(memory);
+  if (png != nullptr) GlobalFree(png);
 }
 
 }  // namespace platform::win32

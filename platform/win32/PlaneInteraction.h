@@ -37,7 +37,7 @@ class TPlaneInteraction : public TImageAddition {
 
   // The menu's commands; they act at once, as when chosen.
   void SavePicture();  // asks for the file with the system's save dialog
-  void CopyPicture();  // a DIB on the clipboard
+  void CopyPicture();  // a DIB and the PNG file's bytes ("PNG") on the clipboard
   void ZoomOut();
   void PreviousView();
   // Sets whether Start draws faithfully, and draws the picture anew in that mode.

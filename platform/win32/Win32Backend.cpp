@@ -39,6 +39,9 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 constexpr wchar_t kFontFace[] = L"Microsoft Sans Serif";
 // The smallest character height a label steps down to when its text runs wider than its box.
 constexpr int kSmallestLabelFont = 6;
+// A box's room for text: its sunken edge and the margins set inside it, on each side.
+constexpr int kEditEdge = 2;
+constexpr int kEditMargin = 2;
 
 TWin32Backend* backend_instance = nullptr;
 
@@ -121,6 +124,23 @@ LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 constexpr UINT_PTR kEditSubclass = 1;
 
+// Shows a box's first characters wherever they fit, keeping its selection. Wine's edit control
+// keeps the horizontal offset that a longer text, or a selection to the end, once needed: a
+// shorter text then hides its start ("^2+y^2-1" for "x^2+y^2-1"), and so does a box left by Tab.
+// The caret at 0 scrolls to the start; the selection put back scrolls only as far as its end
+// needs, which is nowhere when the text fits.
+void ScrollToStart(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  SendMessageW(edit, EM_SETSEL, start, end);
+}
+
+COLORREF ReadAsTint() {
+  return RGB(kReadAsTint.rgbRed, kReadAsTint.rgbGreen, kReadAsTint.rgbBlue);
+}
+
 bool IsFocusable(const TControl& control) {
   const TControlKind kind = control.Kind();
   return kind == TControlKind::Button || kind == TControlKind::Edit ||
@@ -143,6 +163,7 @@ TWin32Backend::TWin32Backend()
 
 TWin32Backend::~TWin32Backend() {
   for (auto& [key, font] : fonts_) DeleteObject(font);
+  if (read_as_brush_ != nullptr) DeleteObject(read_as_brush_);
   if (backend_instance == this) backend_instance = nullptr;
 }
 
@@ -235,22 +256,37 @@ HFONT TWin32Backend::Font(int height, UINT dpi) {
   return font;
 }
 
+// The largest character height, from the given one down to kSmallestLabelFont, at which the
+// text fits the width.
+int TWin32Backend::FittingHeight(const std::string& caption, int height, int width, UINT dpi) {
+  const std::wstring text = WideFromUtf8(caption);
+  HDC dc = GetDC(nullptr);
+  for (; height > kSmallestLabelFont; --height) {
+    HGDIOBJ old = SelectObject(dc, Font(height, dpi));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    if (size.cx <= width) break;
+  }
+  ReleaseDC(nullptr, dc);
+  return height;
+}
+
 HFONT TWin32Backend::FontFor(const TControl& control, UINT dpi) {
-  int height = std::max(control.Font.Height, 1);
-  if (control.Kind() == TControlKind::StaticText) {
-    // A label's text must be readable whole within its box: where the font at the layout's
-    // height runs wider than the box, it steps down in size until it fits.
-    const std::wstring text = WideFromUtf8(control.Caption());
-    const int width = Scaled(control.Width, dpi);
-    HDC dc = GetDC(nullptr);
-    for (; height > kSmallestLabelFont; --height) {
-      HGDIOBJ old = SelectObject(dc, Font(height, dpi));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-      SelectObject(dc, old);
-      if (size.cx <= width) break;
-    }
-    ReleaseDC(nullptr, dc);
+  const int height = std::max(control.Font.Height, 1);
+  // A label's text must be readable whole within its box: where the font at the layout's
+  // height runs wider than the box, it steps down in size until it fits.
+  if (control.Kind() == TControlKind::StaticText)
+    return Font(FittingHeight(control.Caption(), height, Scaled(control.Width, dpi), dpi), dpi);
+  // So must a box's text as the layout gives it (the default equation): the system's font for
+  // the layout's is wider than the one it was drawn with. The size is chosen once, for that
+  // text, so that it stays as the user types.
+  if (control.Kind() == TControlKind::Edit) {
+    const auto [fitted, made] = edit_heights_.try_emplace(&control, height);
+    if (made)
+      fitted->second = FittingHeight(control.Caption(), height,
+                                     control.Width - 2 * (kEditEdge + kEditMargin), kLayoutDpi);
+    return Font(fitted->second, dpi);
   }
   return Font(height, dpi);
 }
@@ -271,6 +307,10 @@ void TWin32Backend::PlaceChild(TControl& control) {
   HWND window = WindowOf(control);
   const UINT dpi = DpiOf(window);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control, dpi)), FALSE);
+  // A font sets a box's margins anew; they are kept narrow and known, for the text's room.
+  if (control.Kind() == TControlKind::Edit)
+    SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(Scaled(kEditMargin, dpi), Scaled(kEditMargin, dpi)));
   SetWindowPos(window, nullptr, Scaled(control.Left, dpi), Scaled(control.Top, dpi),
                Scaled(control.Width, dpi), Scaled(control.Height, dpi),
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -306,7 +346,9 @@ void TWin32Backend::ControlChanged(TControl& control) {
         setting_text_ = true;
         SetWindowTextW(window, caption.c_str());
         setting_text_ = false;
+        ScrollToStart(window);
       }
+      ShowReadAs(static_cast<TEdit&>(control));
       break;
     case TControlKind::CheckBox:
       SetWindowTextW(window, caption.c_str());
@@ -335,8 +377,21 @@ LRESULT TWin32Backend::FormMessage(TForm& form, HWND window, UINT message, WPARA
         static_cast<TCheckBox*>(control)->CheckedByUser(SendMessageW(from, BM_GETCHECK, 0, 0) ==
                                                         BST_CHECKED);
       else if (control->Kind() == TControlKind::Edit && code == EN_CHANGE && !setting_text_)
-        control->TextEditedByUser(Utf8FromWide(WindowText(from)));
+        EditedByUser(static_cast<TEdit&>(*control), from);
+      else if (control->Kind() == TControlKind::Edit && code == EN_KILLFOCUS)
+        SendMessageW(from, EM_SETSEL, 0, 0);  // a box left shows its start, as it did before
       return 0;
+    }
+    case WM_CTLCOLOREDIT: {
+      // A box read other than as typed is tinted (TEdit::ReadAs).
+      HWND from = reinterpret_cast<HWND>(lparam);
+      const TControl* control = ControlOf(from);
+      if (control == nullptr || control->Kind() != TControlKind::Edit ||
+          static_cast<const TEdit*>(control)->ReadAs().empty())
+        break;
+      if (read_as_brush_ == nullptr) read_as_brush_ = CreateSolidBrush(ReadAsTint());
+      SetBkColor(reinterpret_cast<HDC>(wparam), ReadAsTint());
+      return reinterpret_cast<LRESULT>(read_as_brush_);
     }
     case WM_CLOSE: {
       if (!gate_.MayClose(form)) return 0;
@@ -405,6 +460,42 @@ LRESULT TWin32Backend::ImageMessage(HWND window, UINT message, WPARAM wparam, LP
       view->Addition()->ImageMessage(window, message, wparam, lparam, result))
     return result;
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TWin32Backend::EditedByUser(TEdit& edit, HWND window) {
+  edit.TextEditedByUser(Utf8FromWide(WindowText(window)));
+  if (!edit.ReadAs().empty()) {
+    edit.ReadAsDroppedByUser();
+    ShowReadAs(edit);
+  }
+  ScrollToStart(window);
+}
+
+// The note's tint is painted through WM_CTLCOLOREDIT; its tip is a tool of one tooltip window
+// for all the boxes, over the box's whole area.
+void TWin32Backend::ShowReadAs(TEdit& edit) {
+  HWND window = WindowOf(edit);
+  InvalidateRect(window, nullptr, TRUE);
+  if (read_as_tip_ == nullptr) {
+    if (edit.ReadAs().empty()) return;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    read_as_tip_ = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(window, GA_ROOT),
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (read_as_tip_ == nullptr) return;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetParent(window);
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  SendMessageW(read_as_tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (edit.ReadAs().empty()) return;
+  std::wstring text = WideFromUtf8(ReadAsTip(edit.ReadAs()));
+  tool.lpszText = text.data();  // the tooltip keeps its own copy
+  SendMessageW(read_as_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TWin32Backend::SetDefaultButton(TForm& form, TButton& button) {
@@ -551,9 +642,14 @@ void TWin32Backend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& main_form = *Application->MainForm();
   if (HWND window = WindowOf(main_form))
-    SetWindowTextW(window, WideFromUtf8(WaitingTitle(main_form.Caption(), gate_.HasWaitingClicks(),
-                                                     gate_.ClosePending()))
+    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), faithful_mode_,
+                                                   gate_.HasWaitingClicks(), gate_.ClosePending()))
                                .c_str());
+}
+
+void TWin32Backend::ShowFaithfulMode(bool on) {
+  faithful_mode_ = on;
+  ShowWaitingTitle();
 }
 
 void TWin32Backend::ShowError(std::string_view text) {

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application.h"
@@ -47,9 +48,11 @@ class TWin32Backend : public TBackend {
   void ProcessMessagesWhileBusy() override;
   bool StaysLiveWhileBusy() const override { return true; }
   bool EndRequested() const override { return gate_.ClosePending(); }
+  bool DrawingSuperseded() const override { return gate_.HandlerSuperseded(); }
   void Run(TForm* main_form) override;
   void ShowError(std::string_view text) override;
   [[noreturn]] void Halt(int exit_code) override;
+  void ShowFaithfulMode(bool on) override;
 
   // Presses the button as a click on it does.
   void Press(TButton& button) { gate_.Clicked(button); }
@@ -72,6 +75,7 @@ class TWin32Backend : public TBackend {
   void PlaceChild(TControl& control);
   HFONT Font(int height, UINT dpi);
   HFONT FontFor(const TControl& control, UINT dpi);
+  int FittingHeight(const std::string& caption, int height, int width, UINT dpi);
   void ScheduleChangedImages(bool paced);
   void PumpWaitingMessages();
   void Dispatch(MSG& message);
@@ -81,6 +85,9 @@ class TWin32Backend : public TBackend {
   void ShowBusyState();
   void ShowBusyCursor(bool shown);
   void ShowWaitingTitle();
+  // The box's note (TEdit::ReadAs) as a tint and a tip.
+  void ShowReadAs(TEdit& edit);
+  void EditedByUser(TEdit& edit, HWND window);
 
   std::map<HWND, std::unique_ptr<TImageView>> images_;
   std::map<HWND, TForm*> forms_;
@@ -88,12 +95,16 @@ class TWin32Backend : public TBackend {
   std::map<std::pair<int, UINT>, HFONT> fonts_;  // by character height and dots per inch
   std::vector<const TControl*> constructing_;    // forms built but not yet shown
   std::map<HWND, TButton*> default_buttons_;     // per form, the button Return in a box presses
+  std::map<const TControl*, int> edit_heights_;  // per box, its character height, fitted once
   TClickGate gate_;
-  int next_id_ = 100;              // control ids, clear of the dialog ids IDOK and IDCANCEL
-  bool setting_text_ = false;      // an edit box's text is being set from the program's side
-  bool quit_ = false;              // the main form closed: Run returns
-  ULONGLONG handler_started_ = 0;  // when the running click handlers began; 0 while none runs
-  bool busy_cursor_ = false;       // the busy cursor is shown over the forms
+  int next_id_ = 100;               // control ids, clear of the dialog ids IDOK and IDCANCEL
+  bool setting_text_ = false;       // an edit box's text is being set from the program's side
+  bool quit_ = false;               // the main form closed: Run returns
+  ULONGLONG handler_started_ = 0;   // when the running click handlers began; 0 while none runs
+  bool busy_cursor_ = false;        // the busy cursor is shown over the forms
+  HWND read_as_tip_ = nullptr;      // the boxes' notes, made when the first is needed
+  HBRUSH read_as_brush_ = nullptr;  // the noted boxes' tint
+  bool faithful_mode_ = false;      // the plane's title names the faithful drawing
 };
 
 // The window that shows a control, for the window layer and tests.

@@ -295,13 +295,45 @@ TEST_F(PlaneInteractionTest, FaithfulDrawingIsAToggleThatRedrawsTheView) {
   ASSERT_TRUE(faithful->isCheckable());
   EXPECT_FALSE(faithful->isChecked());
   EXPECT_TRUE(interaction->Menu()->actions().contains(faithful));
+  QWidget* window = platform::qt::PeerOf(*Draw2D);
+  const QString title = window->windowTitle();
   faithful->trigger();
   EXPECT_TRUE(faithful->isChecked());
   EXPECT_TRUE(Control_Panel->Faithful);
   EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges, true, true)));
+  // While it is on, the plane's title says so, not only the menu's tick.
+  EXPECT_EQ(window->windowTitle(), title + QStringLiteral(" \u2014 faithful drawing"));
   faithful->trigger();
   EXPECT_FALSE(Control_Panel->Faithful);
   EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges)));
+  EXPECT_EQ(window->windowTitle(), title);
+}
+
+// Over a pixel the faithful drawing left undecided (light blue) the tip says what that colour
+// means; over a decided one it gives the coordinates alone.
+TEST_F(PlaneInteractionTest, TipOverAnUndecidedPixelSaysSo) {
+  Type(Control_Panel->EditRov, QStringLiteral("(x^2+y^2-1)^2"));  // a double root: undecided
+  interaction->FaithfulAction()->trigger();
+  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
+  QPoint undecided(-1, -1);
+  for (int row = 0; row < bitmap.Height() && undecided.x() < 0; ++row)
+    for (int col = 0; col < bitmap.Width() && undecided.x() < 0; ++col)
+      if (bitmap.ScanLine(row)[col] == graph2d::kIndexLightBlue) undecided = QPoint(col, row);
+  ASSERT_GE(undecided.x(), 0) << "the double root left no pixel undecided";
+  const struct {
+    QPoint at;
+    bool says_undecided;
+  } cases[] = {{undecided, true}, {{5, 250}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says_undecided ? "undecided" : "white");
+    const QString text = interaction->PointerText(c.at);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("x = ")));
+    EXPECT_EQ(text.endsWith(QStringLiteral(" (not decided at this size)")), c.says_undecided)
+        << text.toStdString();
+    QTest::mouseMove(Plane(), c.at);
+    EXPECT_EQ(QToolTip::text(), text);
+  }
+  interaction->FaithfulAction()->trigger();
 }
 
 TEST_F(PlaneInteractionTest, SaveWritesTheRenderersBytes) {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,7 +17,11 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "Application.h"
 #include "BusyFeedback.h"
@@ -214,6 +219,33 @@ TEST_F(WindowTest, TypedInputsReachTheScan) {
   EXPECT_FALSE(Control_Panel->CheckBox1.Checked());
 }
 
+// A range box that its rules read other than as typed shows, after Start, the value it was read
+// as: a tint and a tip on the box, until the text is edited. A box read as typed shows neither.
+TEST_F(WindowTest, RangeBoxesNotReadAsTypedShowTheirValue) {
+  const struct {
+    const char* text;
+    const char* read_as;  // empty: read as typed
+  } cases[] = {{"-2 ", "2"}, {"1,5", "1"}, {"abc", "0"}, {"", "0"}, {"1.5", ""}, {" 1e0", ""}};
+  QLineEdit* box = Peer<QLineEdit>(Control_Panel->EditX2);
+  const QColor plain = box->palette().color(QPalette::Base);
+  const QColor tint(platform::kReadAsTint.rgbRed, platform::kReadAsTint.rgbGreen,
+                    platform::kReadAsTint.rgbBlue);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    Type(Control_Panel->EditX2, QString::fromUtf8(c.text));
+    ClickStart();
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.text)) << "the text is kept as typed";
+    EXPECT_EQ(Control_Panel->EditX2.ReadAs(), c.read_as);
+    const bool noted = *c.read_as != '\0';
+    EXPECT_EQ(box->palette().color(QPalette::Base), noted ? tint : plain);
+    EXPECT_EQ(box->toolTip().toStdString(), noted ? platform::ReadAsTip(c.read_as) : "");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Space);  // an edit: the note no longer describes the text
+    EXPECT_EQ(box->palette().color(QPalette::Base), plain);
+    EXPECT_TRUE(box->toolTip().isEmpty());
+  }
+}
+
 // Runs action once the next modal box is up, then closes it with its OK button.
 void OnNextErrorBox(std::function<void(QMessageBox*)> inspect) {
   QTimer::singleShot(0, [inspect] {
@@ -370,6 +402,94 @@ TEST_F(WindowTest, ALongDrawingShowsTheBusyCursorAndWhatWaitsForIt) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Over x and y from -1 to 1, the whole power of x costs all its 2^31 multiplications in the
+// column where x lies within rounding of 1: the drawing looks done after a moment, and that
+// last column takes minutes. The columns before it are quick.
+constexpr char kSlowColumnEquation[] = "x^2147483647-y";
+constexpr double kSlowColumnX = 0.99;
+// Once the drawing has reached the slow column, long enough for its evaluation to be under way.
+constexpr int kIntoTheSlowColumnMs = 300;
+// The aim from a click to the next drawing's first column (or the program's end) is 0.5 s; the
+// tests allow several times that on a busy machine and print what they measured.
+constexpr qint64 kSupersedeBoundMs = 3000;
+
+void TypeSlowColumnDrawing() {
+  Type(Control_Panel->EditRov, QString::fromLatin1(kSlowColumnEquation));
+  for (platform::TEdit* box : {&Control_Panel->EditX1, &Control_Panel->EditY1})
+    Type(*box, QStringLiteral("-1"));
+  for (platform::TEdit* box : {&Control_Panel->EditX2, &Control_Panel->EditY2})
+    Type(*box, QStringLiteral("1"));
+}
+
+// Runs action once, from the events the drawing lets through, when it has been inside the slow
+// column for a moment.
+void WhenInTheSlowColumn(std::function<void()> action) {
+  auto* timer = new QTimer;
+  auto reached = std::make_shared<QElapsedTimer>();
+  QObject::connect(timer, &QTimer::timeout, [timer, reached, action] {
+    if (!(Draw2D->X > kSlowColumnX)) return;
+    if (!reached->isValid()) reached->start();
+    if (reached->elapsed() < kIntoTheSlowColumnMs) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start(5);
+}
+
+// A Start (or a zoom, which presses Start) clicked while one long evaluation holds up the
+// drawing abandons the rest of that drawing at once, without its error box, and draws anew; the
+// picture is the one a Start on its own draws.
+TEST_F(WindowTest, AStartDuringALongEvaluationAbandonsTheDrawingAtOnce) {
+  int boxes = 0;
+  QTimer box_closer;
+  QObject::connect(&box_closer, &QTimer::timeout, [&boxes] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++boxes;
+      box->close();
+    }
+  });
+  box_closer.start(0);
+  TypeSlowColumnDrawing();
+  QElapsedTimer clicked;
+  qint64 first_column_ms = -1;
+  // The new drawing reads its equation as it begins, and first lets events through at the end
+  // of its first column.
+  QTimer first_column;
+  QObject::connect(&first_column, &QTimer::timeout, [&] {
+    if (clicked.isValid() && first_column_ms < 0 && controlpanel::EquationText == "x*y-1")
+      first_column_ms = clicked.elapsed();
+  });
+  first_column.start(0);
+  WhenInTheSlowColumn([&clicked] {
+    Type(Control_Panel->EditRov, QStringLiteral("x*y-1"));
+    clicked.start();
+    ClickStart();
+  });
+  QElapsedTimer whole;
+  whole.start();
+  ClickStart();
+  const qint64 all_done_ms = clicked.isValid() ? clicked.elapsed() : -1;
+  std::printf(
+      "slow column, Start: first column of the new drawing %lld ms after the click, "
+      "its end %lld ms after (the first Start ran %lld ms)\n",
+      static_cast<long long>(first_column_ms), static_cast<long long>(all_done_ms),
+      static_cast<long long>(whole.elapsed()));
+  ASSERT_TRUE(clicked.isValid()) << "the drawing never reached its slow column";
+  EXPECT_GE(first_column_ms, 0);
+  EXPECT_LT(first_column_ms, kSupersedeBoundMs);
+  EXPECT_EQ(boxes, 0) << "the abandoned drawing showed a box";
+  EXPECT_EQ(controlpanel::EquationText, "x*y-1");
+  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
+  std::vector<std::vector<std::uint8_t>> rows;
+  for (int row = 0; row < bitmap.Height(); ++row)
+    rows.emplace_back(bitmap.ScanLine(row), bitmap.ScanLine(row) + bitmap.Width());
+  ClickStart();  // the same inputs, drawn without interruption
+  for (int row = 0; row < bitmap.Height(); ++row)
+    ASSERT_TRUE(std::equal(rows[row].begin(), rows[row].end(), bitmap.ScanLine(row)))
+        << "row " << row;
+}
+
 TEST(WindowExitTest, ExitDuringScanEndsTheProcessWithCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -402,10 +522,13 @@ TEST(WindowExitTest, ExitDuringALongEvaluationEndsTheProcessWithCodeZero) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Closing the plane while a scan runs is only recorded: the scan draws to its end, and then the
-// event loop ends. (ctest runs every test in a process of its own.)
+// Closing the plane while a scan runs between its columns is only recorded: the scan draws to its
+// end, and then the event loop ends. (ctest runs every test in a process of its own.) The scan
+// runs without its speed-up, so that it never waits inside an evaluation, where a close would
+// end it at once (the next test).
 TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
   SetDefaults();
+  Control_Panel->ScanThreads = 0;
   bool closed_during_scan = false;
   int shown_after_close = 0;
   QTimer::singleShot(0, [&closed_during_scan, &shown_after_close] {
@@ -428,6 +551,36 @@ TEST(WindowCloseTest, ClosingThePlaneDuringScanEndsTheProgramAfterTheScan) {
   EXPECT_EQ(shown_after_close, 2);
   EXPECT_FALSE(platform::qt::PeerOf(*Draw2D)->isVisible());
   EXPECT_TRUE(PlaneEquals(Golden("default.png")));
+}
+
+// Closing the plane while one long evaluation holds up the drawing ends the program at once,
+// with no box: a closing program shows nothing of what is left.
+TEST(WindowCloseTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
+  TypeSlowColumnDrawing();
+  QElapsedTimer closed;
+  int boxes = 0;
+  QTimer box_closer;
+  QObject::connect(&box_closer, &QTimer::timeout, [&boxes] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++boxes;
+      box->close();
+    }
+  });
+  box_closer.start(0);
+  WhenInTheSlowColumn([&closed] {
+    closed.start();
+    platform::qt::PeerOf(*Draw2D)->close();
+  });
+  QTimer::singleShot(0, [] { ClickStart(); });
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(7); });  // a guard, never expected
+  EXPECT_EQ(QApplication::exec(), 0);
+  ASSERT_TRUE(closed.isValid()) << "the drawing never reached its slow column";
+  const qint64 ended_ms = closed.elapsed();
+  std::printf("slow column, close: the event loop ended %lld ms after the close\n",
+              static_cast<long long>(ended_ms));
+  EXPECT_LT(ended_ms, kSupersedeBoundMs);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_FALSE(platform::qt::PeerOf(*Draw2D)->isVisible());
 }
 
 // In a Wayland session with XWayland the windows run as X11 clients so that they open where

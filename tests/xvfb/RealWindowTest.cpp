@@ -23,9 +23,6 @@ using namespace xdriver;
 const QString kPanelTitle = QStringLiteral("^Control_Panel$");
 const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0$");
 
-// A drawing of several seconds: a million multiplications per point.
-const QString kLongDrawing = QStringLiteral("(1+x/1000000000)^1000000-y");
-
 // The program, started with extra environment settings; ended when the test leaves.
 class TProgram {
  public:
@@ -145,27 +142,32 @@ TEST(RealWindowTest, AtStartUpThePanelHasTheFocusAndEnterPressesTheFocusedButton
   EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
-// Closing the plane while it draws is only recorded: the plane stays on screen and the drawing
-// goes on to its end, then the program ends.
-TEST(RealWindowTest, ClosingThePlaneDuringADrawingKeepsItOnScreenUntilTheDrawingEnds) {
-  TProgram program;
-  ASSERT_TRUE(program.Ready());
-  TypeEquation(program, kLongDrawing);
-  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
-  ASSERT_TRUE(WaitFor([&] { return Progress(program) > 0; }, 10000));
-  CloseWindow(program.plane);
-  const int progress_at_close = Progress(program);
-  ASSERT_LT(progress_at_close, 400) << "the drawing was too quick to close the plane during it";
+// Over x and y from -1 to 1 the whole power costs all its 2^31 multiplications in the last
+// column, where x lies within rounding of 1: the drawing looks done at once, and that column
+// takes minutes.
+const QStringList kSlowColumnDrawing = {"--equation", "x^2147483647-y", "--x1=-1", "--x2",   "1",
+                                        "--y1=-1",    "--y2",           "1",       "--start"};
+// The aim from the close to the program's end is 0.5 s; the test allows several times that on
+// a busy machine, and prints what it measured.
+constexpr qint64 kEndingBoundMs = 3000;
 
-  int samples = 0, hidden = 0, progress = progress_at_close;
-  while (!program.process.waitForFinished(200)) {
-    ++samples;
-    if (!IsViewable(program.plane)) ++hidden;
-    progress = std::max(progress, Progress(program));
-    ASSERT_LT(samples, 600) << "the program did not end after the drawing";
-  }
-  EXPECT_EQ(hidden, 0) << "the plane left the screen before the drawing ended";
-  EXPECT_GT(progress, progress_at_close) << "the drawing did not go on after the close";
+// Closing the plane while one long evaluation holds up the drawing ends the program at once,
+// with status 0: a closing program shows nothing of what is left.
+TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
+  TProgram program({}, kSlowColumnDrawing);
+  ASSERT_TRUE(program.Ready());
+  ASSERT_TRUE(WaitFor([&] { return Progress(program) == program.plane_at.width(); }, 20000))
+      << "the drawing did not reach its last column";
+  Sleep(500);  // well into the slow column
+  ASSERT_EQ(program.process.state(), QProcess::Running) << "the slow column was quick";
+  QElapsedTimer closed;
+  closed.start();
+  CloseWindow(program.plane);
+  ASSERT_TRUE(program.process.waitForFinished(60000)) << "the program did not end";
+  const qint64 ended_ms = closed.elapsed();
+  std::printf("slow column, close of the real plane: the program ended %lld ms after it\n",
+              static_cast<long long>(ended_ms));
+  EXPECT_LT(ended_ms, kEndingBoundMs);
   EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process.exitCode(), 0);
 }
@@ -193,6 +195,25 @@ TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
   EXPECT_LT(seconds, kBoundSeconds);
   EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+// Ctrl+S pressed in the panel and the dialog cancelled: the panel is the active window again,
+// so the keys typed next go where they were meant to.
+TEST(RealWindowTest, AfterTheSaveDialogTheActiveWindowIsTheOneThatHadIt) {
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  Click(program.OnPanel(13 + 114, 65 + 10));  // the equation box
+  ASSERT_TRUE(WaitFor([] { return FocusedWindowName() == QStringLiteral("Control_Panel"); }, 5000));
+  Key(QStringLiteral("ctrl+s"));
+  const QString dialog = FindWindow(QStringLiteral("^Save Picture$"));
+  ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+S opened no dialog";
+  Sleep(300);
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([] { return !WindowShown(QStringLiteral("^Save Picture$")); }, 5000));
+  EXPECT_TRUE(WaitFor([] { return FocusedWindowName() == QStringLiteral("Control_Panel"); }, 3000))
+      << "active: " << FocusedWindowName().toStdString();
+  Click(program.OnPanel(85 + 59 / 2, 7 + 26 / 2));  // "Exit"
+  EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
 // The windows have a fixed size: each asks every window manager (through the Motif hints that

@@ -7,7 +7,10 @@
 //   window_probe rects TITLE   "left top right bottom" of the window, then of its client area
 //                              on the screen
 //   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
+//   window_probe edits TITLE   for each edit box: where its first and last characters start
+//                              in it, and its width ("first last width"), one box a line
 //   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
+//   window_probe png FILE      writes the clipboard's registered "PNG" format into FILE
 //   window_probe settext TEXT  puts TEXT on the clipboard, with \r, \n and \uXXXX read as the
 //                              characters they name (the command line's own code page is not
 //                              relied on)
@@ -46,10 +49,29 @@ BOOL CALLBACK PrintText(HWND window, LPARAM) {
   return TRUE;
 }
 
-int WriteClipboardDib(const wchar_t* path) {
+// A character's left edge in its box: negative where the box has scrolled past it.
+int CharacterLeft(HWND edit, std::size_t index) {
+  DWORD_PTR position = 0;
+  SendMessageTimeoutW(edit, EM_POSFROMCHAR, index, 0, SMTO_ABORTIFHUNG, kAnswerMs, &position);
+  return short(LOWORD(position));
+}
+
+BOOL CALLBACK PrintEdit(HWND window, LPARAM) {
+  wchar_t name[16] = L"";
+  if (GetClassNameW(window, name, int(std::size(name))) == 0 || _wcsicmp(name, L"Edit") != 0)
+    return TRUE;
+  const std::size_t length = Text(window).size();
+  RECT client{};
+  GetClientRect(window, &client);
+  std::printf("%d %d %ld\n", CharacterLeft(window, 0),
+              length > 0 ? CharacterLeft(window, length - 1) : 0, client.right);
+  return TRUE;
+}
+
+int WriteClipboard(UINT format, const wchar_t* path) {
   if (!OpenClipboard(nullptr)) return 1;
   int status = 1;
-  if (HANDLE data = GetClipboardData(CF_DIB)) {
+  if (HANDLE data = GetClipboardData(format)) {
     const void* bytes = GlobalLock(data);
     if (FILE* file = _wfopen(path, L"wb")) {
       if (std::fwrite(bytes, 1, GlobalSize(data), file) == GlobalSize(data)) status = 0;
@@ -102,16 +124,20 @@ int SetClipboardText(const std::wstring& text) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: window_probe texts|focus|rects|enabled TITLE, dib FILE, settext TEXT\n");
+                 "usage: window_probe texts|focus|rects|enabled|edits TITLE, dib|png FILE, "
+                 "settext TEXT\n");
     return 2;
   }
   const std::wstring what = argv[1];
-  if (what == L"dib") return WriteClipboardDib(argv[2]);
+  if (what == L"dib") return WriteClipboard(CF_DIB, argv[2]);
+  if (what == L"png") return WriteClipboard(RegisterClipboardFormatW(L"PNG"), argv[2]);
   if (what == L"settext") return SetClipboardText(Unescaped(argv[2]));
   HWND window = FindWindowW(nullptr, argv[2]);
   if (window == nullptr) return 1;
   if (what == L"texts") {
     EnumChildWindows(window, PrintText, 0);
+  } else if (what == L"edits") {
+    EnumChildWindows(window, PrintEdit, 0);
   } else if (what == L"focus") {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);

@@ -40,6 +40,7 @@ ENDING_SECONDS = 1.0
 TAB_ORDER = ["Start", "Exit", "-2", "1.5", "-2", "1.5", "Show Axes",
              "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"]
 WHITE, RED, BLUE = b"\xff\xff\xff", b"\xff\x00\x00", b"\x00\x00\xff"
+READ_AS_TINT = b"\xff\xf4\xb8"  # the tint of a box read other than as typed
 # The centres of the panel's boxes for x1 and the equation.
 X1_BOX, EQUATION_BOX = (26 + 20, 117 + 10), (13 + 114, 65 + 10)
 # Pasted into the equation box (escaped for the probe), and the first line that the box keeps;
@@ -48,13 +49,25 @@ PASTES = [("y-x\\u2028^2", "y-x"), ("x*y-0.5\\r2", "x*y-0.5"),
           ("x^2+y^2-1\\r\\n+7", "x^2+y^2-1")]
 # A spot of the panel's client area clear of its controls.
 PANEL_BARE = (150, 170)
-WAITING_TITLE = PLANE + " (closing when the drawing ends)"
 # A faithful drawing whose every pixel is subdivided to the end, each evaluation 35 terms long:
 # a strip of 8 columns takes seconds. A close must not wait for it.
 SLOW_FAITHFUL = "(x-x)*1000000+1" + "".join(f"+sin(x+{i})*0" for i in range(1, 35))
 # The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
 # the bound is generous for a shared, busy machine, and the figure is printed.
 CLOSE_SECONDS, CLOSE_BOUND_SECONDS = 0.5, 2.0
+# Over x and y from -1 to 1 the whole power costs all its 2^31 multiplications in the last
+# column, where x lies within rounding of 1: the drawing looks done at once, and that column
+# takes minutes. The boxes' centres, and their texts for that view.
+SLOW_COLUMN = "x^2147483647-y"
+RANGE_BOXES = [(26 + 20, 117 + 10), (78 + 20, 117 + 10), (150 + 20, 116 + 10), (202 + 20, 116 + 10)]
+SLOW_RANGES = ["-1", "1", "-1", "1"]
+# The aim from a click in the slow column to the next drawing's first column (or the program's
+# end) is 0.5 s; the test allows several times that under a busy Wine, and prints the figure.
+SUPERSEDE_SECONDS = 3.0
+# The equation box's first character starts this close to its left; its last needs this room.
+EDIT_MARGIN_ROOM, LAST_CHARACTER_ROOM = 4, 8
+# The faithful drawing's name in the plane's title while it is on.
+FAITHFUL_TITLE = PLANE + " \u2014 faithful drawing"
 
 failures = []
 
@@ -89,12 +102,6 @@ def find_window(title, seconds=30):
 
 def shown(title):
     return bool(xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"))
-
-
-def mapped(window):
-    """Whether the window is on screen, whatever its title says meanwhile."""
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    return "IsViewable" in info
 
 
 def focused_window():
@@ -321,6 +328,18 @@ def read_clipboard_dib():
     return rows[::-1] if height > 0 else rows  # a positive height keeps the bottom row first
 
 
+def equation_box():
+    """Where the equation box's first and last characters start in it, and its width."""
+    lines = probe("edits", PANEL).split("\n")
+    return tuple(int(v) for v in lines[-1].split()) if lines and lines[-1] else None
+
+
+def shows_whole(box):
+    """Whether the box shows its first character at its left and room for its last one."""
+    return box is not None and 0 <= box[0] <= EDIT_MARGIN_ROOM and \
+        box[1] + LAST_CHARACTER_ROOM <= box[2]
+
+
 def panel_texts():
     return probe("texts", PANEL).split("\n")
 
@@ -450,6 +469,8 @@ def at_normal_scale(golden):
         if not check(focused_window() == PANEL, "the panel is active"):
             describe_screen()
         check(probe("focus", PANEL) == "Start", "Start has the focus")
+        box = equation_box()
+        check(shows_whole(box), f"the equation box shows the default equation whole: {box}")
         check(all(row == WHITE * PLANE_CLIENT[0] for row in program.plane_pixels()),
               "the plane starts white")
         # The cursors: the system's arrow over the panel, a crosshair (its hot spot in its
@@ -476,6 +497,8 @@ def at_normal_scale(golden):
             key("Tab")
             order.append(probe("focus", PANEL))
         check(order == TAB_ORDER[1:] + TAB_ORDER[:1], f"Tab goes through {TAB_ORDER}: {order}")
+        box = equation_box()
+        check(shows_whole(box), f"a box that Tab went through shows its start: {box}")
         key("shift+Tab")
         check(probe("focus", PANEL) == TAB_ORDER[-1], "Shift+Tab goes back")
         key("Tab")
@@ -491,6 +514,9 @@ def at_normal_scale(golden):
         key("ctrl+c")
         check(wait_for(lambda: read_clipboard_dib() == golden, 5),
               "Ctrl+C copies the picture to the clipboard, pixel for pixel")
+        png = subprocess.run([WINE, PROBE, "png", "clipboard.png"], capture_output=True)
+        check(png.returncode == 0 and read_palette_png("clipboard.png") == golden,
+              "and offers it as a PNG file too, under the registered \"PNG\" format")
 
         # A drag zooms through the range boxes and Start; Ctrl+S saves what the plane shows, as
         # the renderer draws it.
@@ -538,14 +564,17 @@ def at_normal_scale(golden):
         # Faithful Drawing in the plane's menu (the entry above the last) draws the renderer's
         # faithful picture, and chosen again the usual one.
         faithful = render("faithful.png", DRAG_RANGES, "--faithful")
-        for picture, what in ((faithful, "the renderer's faithful picture"),
-                              (read_palette_png("expected.png"), "the usual picture again")):
+        for picture, what, title in (
+                (faithful, "the renderer's faithful picture", FAITHFUL_TITLE),
+                (read_palette_png("expected.png"), "the usual picture again", PLANE)):
             click(*program.on_plane(250, 250), "3")
             time.sleep(0.5)
             key("Up")
             key("Up")
             key("Return")
             check(program.shows(picture), f"Faithful Drawing draws {what}")
+            named = xdotool("getwindowname", program.plane)
+            check(named == title, f"and the plane's title is {title!r}: {named!r}")
 
         # Closing the panel hides it; the plane's menu shows and activates it again.
         key_in(program.panel, "alt+F4")
@@ -563,6 +592,8 @@ def at_normal_scale(golden):
             program.paste_into(EQUATION_BOX, text)
             check(wait_for(lambda: kept in panel_texts(), 5),
                   f"pasting {text!r} leaves {kept!r} in the box: {panel_texts()[-1:]}")
+            box = equation_box()
+            check(shows_whole(box), f"the shorter text shows from its start: {box}")
         key("Return")
         circle = render("circle.png", DRAG_RANGES, "--equation", PASTES[-1][1])
         check(program.shows(circle), "Return in the equation box draws what it shows")
@@ -596,6 +627,40 @@ def at_normal_scale(golden):
             key("Return")  # OK
             check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
 
+        # A range box read other than as typed ("1,5" is 1) is tinted after Start, until edited.
+        box_spot = program.on_panel(RANGE_BOXES[1][0] + 15, RANGE_BOXES[1][1])  # right of the text
+        program.type_equation(PASTES[-1][1])
+        program.paste_into(RANGE_BOXES[1], "1,5")
+        key("Return")
+        spot = lambda: pixel(grab(*box_spot, 1, 1), 0, 0)
+        check(wait_for(lambda: spot() == READ_AS_TINT, 5),
+              f"a box read other than as typed is tinted: {spot().hex()}")
+        key("BackSpace")
+        check(wait_for(lambda: spot() == WHITE, 5),
+              f"and no longer once its text is edited: {spot().hex()}")
+
+        # A Start during one long evaluation abandons that drawing at once, without its error
+        # box: the next drawing's first column follows within a moment.
+        for box, text in zip(RANGE_BOXES, SLOW_RANGES):
+            program.paste_into(box, text)
+        program.type_equation(SLOW_COLUMN)
+        program.start()
+        if check(wait_for(lambda: program.progress() == PLANE_CLIENT[0], 30, 0.05),
+                 "the slow drawing reaches its last column"):
+            time.sleep(0.5)  # well into it
+            program.type_equation(SHORTER_DRAWING)
+            clicked = time.monotonic()
+            program.start()
+            began = wait_for(lambda: 0 < program.progress() < PLANE_CLIENT[0], 30, 0.02)
+            took = time.monotonic() - clicked
+            print(f"  Start during the slow column: the new drawing's first column on screen "
+                  f"{took:.2f} s after the click")
+            check(began and took < SUPERSEDE_SECONDS,
+                  f"a Start during the slow column draws anew at once ({took:.2f} s)")
+            shorter = render("shorter.png", SLOW_RANGES, "--equation", SHORTER_DRAWING)
+            check(program.shows(shorter), "and draws the new equation's picture")
+            check(not shown("Error"), "without the abandoned drawing's error box")
+
         # Exit during a drawing ends the program at once, with status 0.
         program.type_equation(LONG_DRAWING)
         program.start()
@@ -613,8 +678,8 @@ def at_normal_scale(golden):
 
 
 # On a screen at 200 % both windows are twice the size, each pixel of the picture a 2 by 2
-# block of its own colour; closing the plane during a drawing keeps it on screen until the
-# drawing ends, and then the program ends with status 0.
+# block of its own colour; closing the plane during one long evaluation ends the program at
+# once with status 0.
 def at_double_scale(golden):
     subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                     "/t", "REG_DWORD", "/d", "192", "/f"], capture_output=True)
@@ -628,29 +693,22 @@ def at_double_scale(golden):
               f"{program.plane_at[2:]}")
         check(program.shows(golden), "at 200 % the plane shows each pixel as a 2 by 2 block")
 
-        program.type_equation(SHORTER_DRAWING)
+        # Closing the plane during one long evaluation ends the program at once, status 0.
+        for box, text in zip(RANGE_BOXES, SLOW_RANGES):
+            program.paste_into(box, text)
+        program.type_equation(SLOW_COLUMN)
         program.start()
-        check(wait_for(lambda: program.progress() > 0, 20), "a drawing runs")
-        xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
-        at_close, started = program.progress(), time.monotonic()
-        check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
-        # The plane leaves the screen only as the program ends, not while the drawing goes on.
-        hidden_at, progress, titles = None, at_close, set()
-        while program.process.poll() is None and time.monotonic() < started + 30:
-            if hidden_at is None:
-                titles.add(xdotool("getwindowname", program.plane))
-            if hidden_at is None and not mapped(program.plane):
-                hidden_at = time.monotonic()
-            if hidden_at is None:
-                progress = max(progress, program.progress())
-            time.sleep(0.1)
-        hidden_for = time.monotonic() - (hidden_at or time.monotonic())
-        check(progress > at_close and hidden_for < ENDING_SECONDS,
-              f"the plane stays on screen while the drawing goes on (progress {at_close} to "
-              f"{progress}; gone {hidden_for:.1f} s before the program ended)")
-        check(WAITING_TITLE in titles, f"meanwhile its title says it closes then: {titles}")
-        status = program.exit_status()
-        check(status == 0, f"then the program ends with status 0: {status}")
+        if check(wait_for(lambda: program.progress() == PLANE_CLIENT[0], 30, 0.05),
+                 "at 200 % the slow drawing reaches its last column"):
+            time.sleep(0.5)
+            closed = time.monotonic()
+            xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
+            status = program.exit_status(60)
+            took = time.monotonic() - closed
+            print(f"  close during the slow column: the program ended {took:.2f} s after it")
+            check(status == 0 and took < SUPERSEDE_SECONDS + ENDING_SECONDS,
+                  f"closing the plane then ends the program at once with status 0: {status} "
+                  f"after {took:.2f} s")
     finally:
         program.end()
 
