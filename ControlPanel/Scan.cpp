@@ -112,10 +112,19 @@ void TControl_Panel::Construction(platform::TObject*) {
     TScanStatistics& last;
     const std::optional<TFastPath>& fast;
     ~TKeep() {
-      statistics.fast = fast ? fast->Evaluations() : 0;
+      if (fast) statistics.fast = fast->Evaluations();
       last = statistics;
     }
   } keep{statistics, LastScan, fast};
+  // The workers end before a message is shown: the box may stay open for as long as the user
+  // likes, and nothing of this scan is wanted any more.
+  const auto fail = [&](std::string_view text) {
+    if (fast) {
+      statistics.fast = fast->Evaluations();
+      fast.reset();
+    }
+    Report(text);
+  };
 
   std::size_t row = 0;
   const auto evaluate = [&](TCorner corner) {
@@ -158,13 +167,13 @@ void TControl_Panel::Construction(platform::TObject*) {
       }
       const double row_start = plane.Y;
       const double f1 = evaluate(TCorner::Low);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return fail(message);
       plane.Y = Add(plane.Y, plane.DY);
       const double f2 = evaluate(TCorner::High);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return fail(message);
       plane.X = Add(plane.X, plane.DX);
       const double f3 = evaluate(TCorner::Right);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return fail(message);
       plane.Y = Sub(plane.Y, plane.DY);
       plane.X = Sub(plane.X, plane.DX);
       if (OppositeSigns(f1, f2) || OppositeSigns(f2, f3)) {
@@ -176,7 +185,7 @@ void TControl_Panel::Construction(platform::TObject*) {
       ++row;
       // A step below the resolution of the running value would repeat the same row for
       // ever without handling events: the scan stops there instead.
-      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start)) return Report(graph2d::kStepTooSmall);
+      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start)) return fail(graph2d::kStepTooSmall);
     } while (!(plane.Y > plane.Y2));
     const std::uint64_t scans_before = scans_;
     platform::Application->ProcessMessages();
@@ -188,7 +197,7 @@ void TControl_Panel::Construction(platform::TObject*) {
     // addition; and, when no other scan ran, from the column's start, so that a column whose
     // X drifts back to where it began cannot come round again.
     const bool moved = plane.X > before && (scans_ != scans_before || plane.X > column_start);
-    if (!(plane.X > plane.X2) && !moved) return Report(graph2d::kStepTooSmall);
+    if (!(plane.X > plane.X2) && !moved) return fail(graph2d::kStepTooSmall);
   } while (!(plane.X > plane.X2));
 }
 
