@@ -54,7 +54,8 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
   }
   workers_ = workers;
   const std::size_t task_points = bounded_ ? kBlockPoints : 1;
-  ahead_ = static_cast<std::uint32_t>(kPointsAhead / task_points * workers_);
+  ahead_ = static_cast<std::uint32_t>((bounded_ ? kPointsAhead : kCostlyPointsAhead) / task_points *
+                                      workers_);
   // With cheap blocks the scan's thread first times a few alone; costly points are always
   // worth sharing.
   sharing_ = !bounded_;
@@ -69,12 +70,8 @@ TFastPath::~TFastPath() {
 // is theirs as much as the scan's: it lives until the last of them lets go.
 void TFastPath::Abandon() {
   if (plan_ == nullptr) return;
-  for (const auto& job : jobs_) options_.pool->Cancel(job);
-  {
-    const std::lock_guard lock(plan_->mutex);
-    plan_->limit.store(0);
-    plan_->work.notify_all();
-  }
+  plan_->limit.store(0);
+  for (const auto& job : jobs_) options_.pool->Cancel(job);  // wakes those asleep
   evaluations_ += plan_->evaluated.load();
   plan_.reset();
   EndJobs();
@@ -109,7 +106,8 @@ void TFastPath::Plan(const TScanWindow& window) {
   needed_ = 0;
   for (unsigned i = 0; i < workers_; ++i)
     jobs_.push_back(options_.pool->Submit(
-        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); }));
+        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
+        [plan = plan_] { plan->Wake(); }));
 }
 
 void TFastPath::BeginColumn(const TScanWindow& window) {
@@ -262,8 +260,8 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
   return rows;
 }
 
-// Lets the workers go on to the tasks up to kPointsAhead per worker past this one, but not
-// into a line whose slot the scan still reads.
+// Lets the workers go on to the tasks up to kPointsAhead (or kCostlyPointsAhead) per worker
+// past this one, but not into a line whose slot the scan still reads.
 void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;
