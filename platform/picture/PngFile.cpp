@@ -32,6 +32,9 @@ constexpr int kLargestWindowBits = 15;
 constexpr std::size_t kSmallImageBytes = 16384;  // below this the window shrinks to fit
 constexpr std::size_t kDeflateLookahead = 262;   // zlib's MIN_LOOKAHEAD
 constexpr int kZlibMemLevel = 8;
+// The compressed data's first room, a guess: drawings shrink far more than this.
+constexpr std::size_t kExpectedCompression = 16;
+constexpr std::size_t kFirstOutputSpace = 4096;
 // The largest picture read back, twice the renderer's largest side: a file claiming more is
 // not one of ours, and must not make the reader allocate gigabytes.
 constexpr std::uint32_t kLargestSide = 1u << 13;
@@ -96,13 +99,24 @@ bool Deflate(const std::vector<std::uint8_t>& raw, std::vector<std::uint8_t>& co
     error = "cannot start the compression";
     return false;
   }
-  compressed.resize(deflateBound(&stream, uLong(raw.size())));
   stream.next_in = const_cast<Bytef*>(raw.data());
   stream.avail_in = uInt(raw.size());
-  stream.next_out = compressed.data();
-  stream.avail_out = uInt(compressed.size());
-  const int result = deflate(&stream, Z_FINISH);
-  compressed.resize(stream.total_out);
+  // A drawing compresses to a small part of its size: the output grows as it comes rather
+  // than being made (and cleared) at the bound of the worst case. zlib writes the same
+  // stream however its output space is split.
+  compressed.clear();
+  const std::size_t bound = deflateBound(&stream, uLong(raw.size()));
+  std::size_t space = std::min(bound, raw.size() / kExpectedCompression + kFirstOutputSpace);
+  int result = Z_OK;
+  while (result == Z_OK) {
+    const std::size_t written = compressed.size();
+    compressed.resize(written + space);
+    stream.next_out = compressed.data() + written;
+    stream.avail_out = uInt(space);
+    result = deflate(&stream, Z_FINISH);
+    compressed.resize(stream.total_out);
+    space = std::max(space, compressed.size());  // doubles the room each time
+  }
   deflateEnd(&stream);
   if (result != Z_STREAM_END) {
     error = "cannot compress the picture";
