@@ -132,6 +132,7 @@ void TFastPath::SeeColumn() {
   const TColumnLines& column = plan.lines.columns[column_];
   steady_from_ = column.steady_from;
   steady_rows_ = plan.rows.Rows() - column.steady_from;
+  if (clean_.size() < steady_rows_) clean_.resize(steady_rows_);  // room for every record
   low_ = plan.rows.low.data();
   high_ = plan.rows.high.data();
   ys_ = plan.rows.ys.data();
@@ -225,7 +226,7 @@ void TFastPath::EvaluateHere(std::uint32_t task) {
 
 TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) {
   TCleanRows rows;
-  clean_.clear();
+  std::size_t count = 0;  // records written in place: this runs for every row of a drawing
   // The column's last row is left to the scan, which ends the column on it.
   if (row - steady_from_ + 1 >= steady_rows_) return rows;
   if (Bits(x) != left_.x || Bits(y) != Bits(ys_[low_[row]])) return rows;
@@ -241,7 +242,7 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
                         plan.rows.down[j]};
       // A NaN is a point whose evaluation fails; the sum of a NaN with anything is one too.
       if (std::isnan(r.low + r.high + r.right)) break;
-      clean_.push_back(r);
+      clean_[count++] = r;
     }
   } else {
     // Single points: only those already in, without waiting or claiming.
@@ -250,13 +251,13 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
       const double* high = low != nullptr ? Known(left_, high_[j], false) : nullptr;
       const double* right = high != nullptr ? Known(right_, high_[j], false) : nullptr;
       if (right == nullptr) break;
-      clean_.push_back({*low, *high, *right, plan.rows.down[j]});
+      clean_[count++] = {*low, *high, *right, plan.rows.down[j]};
     }
   }
-  if (clean_.empty()) return rows;
-  rows.rows = clean_;
+  if (count == 0) return rows;
+  rows.rows = std::span(clean_.data(), count);
   rows.x = plan.lines.line_x[left_.line];
-  rows.next = plan.rows.next[row + clean_.size() - 1];
+  rows.next = plan.rows.next[row + count - 1];
   return rows;
 }
 
