@@ -96,6 +96,9 @@ std::string TControl_Panel::ScanCurve(const std::string& equation, TLayerColours
       last = statistics;
     }
   } keep{statistics, LastScan, fast};
+  // A message goes back to the Start, which shows it only after this function returned: by
+  // then the workers have ended (the fast path ends with the scan), since the box may stay
+  // open for as long as the user likes and nothing of this scan is wanted any more.
 
   std::size_t row = 0;
   const auto evaluate = [&](TCorner corner) {

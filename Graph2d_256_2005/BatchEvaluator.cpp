@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <thread>
+#include <chrono>
 #include <type_traits>
 #include <utility>
 
@@ -112,6 +112,9 @@ std::uint64_t Bits(double v) {
 
 // Whole powers up to this exponent cost at most this many multiplications: short.
 constexpr std::int32_t kMaxShortPower = 4096;
+
+// A thread waiting for a chunk another works out sees a stop within this.
+constexpr auto kChunkWaitSlice = std::chrono::milliseconds(2);
 
 // Where a chunk of rows' parts on y alone stand.
 constexpr std::uint8_t kChunkEmpty = 0;
@@ -293,6 +296,16 @@ void TBatchEvaluator::SetRows(std::vector<double> ys, std::size_t chunk) {
     if (operations_[i].level == TLevel::Y) y_slot_[i] = y_parts_++;
 }
 
+void TBatchEvaluator::EndChunk(std::atomic<std::uint8_t>& state, std::uint8_t to) const {
+  {
+    // Under the lock, so that a thread between seeing the chunk busy and sleeping cannot
+    // miss the wake-up.
+    const std::lock_guard lock(chunk_mutex_);
+    state.store(to, std::memory_order_release);
+  }
+  chunk_done_.notify_all();
+}
+
 bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
                                  const std::atomic<bool>* stop) const {
   const auto stopped = [stop] { return stop != nullptr && stop->load(); };
@@ -303,8 +316,12 @@ bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
       if (seen == kChunkReady) break;
       if (stopped()) return false;
       if (seen == kChunkBusy) {
-        // Another thread works these rows out; they take as long there as here.
-        std::this_thread::yield();
+        // Another thread works these rows out; they take as long there as here. Sleeps until
+        // it is done, looking at the stop now and then, since the holder may be a scan's
+        // thread that is held up in a nested scan.
+        std::unique_lock lock(chunk_mutex_);
+        chunk_done_.wait_for(lock, kChunkWaitSlice,
+                             [&] { return state.load() != kChunkBusy || stopped(); });
         continue;
       }
       if (!state.compare_exchange_strong(seen, kChunkBusy)) continue;
@@ -319,11 +336,11 @@ bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
       try {
         Run(TLevel::Y, pass);
       } catch (...) {
-        state.store(kChunkEmpty);
+        EndChunk(state, kChunkEmpty);
         throw;
       }
       // Rows cut short by a stop are left for another time.
-      state.store(stopped() ? kChunkEmpty : kChunkReady, std::memory_order_release);
+      EndChunk(state, stopped() ? kChunkEmpty : kChunkReady);
     }
   }
   return true;

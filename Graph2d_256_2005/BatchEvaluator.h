@@ -12,9 +12,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Expression.h"
@@ -135,6 +137,10 @@ class TBatchEvaluator {
   mutable std::vector<std::vector<double>> y_values_;  // by operation, then by row
   mutable std::vector<std::uint8_t> y_failed_;         // by row
   mutable std::unique_ptr<std::atomic<std::uint8_t>[]> chunk_state_;
+  // Where a thread sleeps while another works out a chunk it needs.
+  mutable std::mutex chunk_mutex_;
+  mutable std::condition_variable chunk_done_;
+  void EndChunk(std::atomic<std::uint8_t>& state, std::uint8_t to) const;
 };
 
 }  // namespace graph2d

@@ -1,4 +1,5 @@
 // Whole powers and factorials for the evaluator.
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -127,24 +128,32 @@ double IntPower(std::int32_t n, double x, TStatus& s) {
   const std::uint32_t count = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
   double r = 1.0;
   std::uint32_t done = 0;
-  for (; done < count; ++done) {
-    if (done % kPowerSlice == kPowerSlice - 1 && PowerInterrupted()) {
+  bool settled = false;
+  // The multiplications run in slices with nothing else in the loop; the watch is looked at
+  // between slices, before the multiplication numbered kPowerSlice - 1 of each.
+  for (std::uint64_t check_at = kPowerSlice - 1;; check_at += kPowerSlice) {
+    const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, check_at));
+    for (; done < end; ++done) {
+      const double next = PowerStep(r, x, s);
+      // Once the product maps onto itself it never changes again, and once it maps onto its
+      // negation it alternates (rounding is symmetric); either way the rest of the
+      // multiplications are known without doing them, which keeps huge exponents cheap.
+      settled = s != TStatus::Ok || SameBits(next, r);
+      if (settled) break;
+      if (SameBits(next, -r)) {
+        const std::uint32_t remaining = count - done - 1;
+        r = remaining % 2 == 0 ? next : r;
+        settled = true;
+        break;
+      }
+      r = next;
+    }
+    if (settled || done == count) break;
+    if (PowerInterrupted()) {
       power_multiplications += done;
       s = TStatus::InvalidOperation;
       return 0.0;
     }
-    const double next = PowerStep(r, x, s);
-    if (s != TStatus::Ok) break;
-    // Once the product maps onto itself it never changes again, and once it maps onto its
-    // negation it alternates (rounding is symmetric); either way the rest of the
-    // multiplications are known without doing them, which keeps huge exponents cheap.
-    if (SameBits(next, r)) break;
-    if (SameBits(next, -r)) {
-      const std::uint32_t remaining = count - done - 1;
-      r = remaining % 2 == 0 ? next : r;
-      break;
-    }
-    r = next;
   }
   power_multiplications += done;
   return FinishWholePower(r, n < 0, s);

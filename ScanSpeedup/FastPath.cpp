@@ -54,7 +54,8 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
   }
   workers_ = workers;
   const std::size_t task_points = bounded_ ? kBlockPoints : 1;
-  ahead_ = static_cast<std::uint32_t>(kPointsAhead / task_points * workers_);
+  ahead_ = static_cast<std::uint32_t>((bounded_ ? kPointsAhead : kCostlyPointsAhead) / task_points *
+                                      workers_);
   // With cheap blocks the scan's thread first times a few alone; costly points are always
   // worth sharing.
   sharing_ = !bounded_;
@@ -69,12 +70,8 @@ TFastPath::~TFastPath() {
 // is theirs as much as the scan's: it lives until the last of them lets go.
 void TFastPath::Abandon() {
   if (plan_ == nullptr) return;
-  for (const auto& job : jobs_) options_.pool->Cancel(job);
-  {
-    const std::lock_guard lock(plan_->mutex);
-    plan_->limit.store(0);
-    plan_->work.notify_all();
-  }
+  plan_->limit.store(0);
+  for (const auto& job : jobs_) options_.pool->Cancel(job);  // wakes those asleep
   evaluations_ += plan_->evaluated.load();
   plan_.reset();
   EndJobs();
@@ -109,7 +106,8 @@ void TFastPath::Plan(const TScanWindow& window) {
   needed_ = 0;
   for (unsigned i = 0; i < workers_; ++i)
     jobs_.push_back(options_.pool->Submit(
-        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); }));
+        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
+        [plan = plan_] { plan->Wake(); }));
 }
 
 void TFastPath::BeginColumn(const TScanWindow& window) {
@@ -134,6 +132,7 @@ void TFastPath::SeeColumn() {
   const TColumnLines& column = plan.lines.columns[column_];
   steady_from_ = column.steady_from;
   steady_rows_ = plan.rows.Rows() - column.steady_from;
+  if (clean_.size() < steady_rows_) clean_.resize(steady_rows_);  // room for every record
   low_ = plan.rows.low.data();
   high_ = plan.rows.high.data();
   ys_ = plan.rows.ys.data();
@@ -227,7 +226,7 @@ void TFastPath::EvaluateHere(std::uint32_t task) {
 
 TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) {
   TCleanRows rows;
-  clean_.clear();
+  std::size_t count = 0;  // records written in place: this runs for every row of a drawing
   // The column's last row is left to the scan, which ends the column on it.
   if (row - steady_from_ + 1 >= steady_rows_) return rows;
   if (Bits(x) != left_.x || Bits(y) != Bits(ys_[low_[row]])) return rows;
@@ -243,7 +242,7 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
                         plan.rows.down[j]};
       // A NaN is a point whose evaluation fails; the sum of a NaN with anything is one too.
       if (std::isnan(r.low + r.high + r.right)) break;
-      clean_.push_back(r);
+      clean_[count++] = r;
     }
   } else {
     // Single points: only those already in, without waiting or claiming.
@@ -252,18 +251,18 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
       const double* high = low != nullptr ? Known(left_, high_[j], false) : nullptr;
       const double* right = high != nullptr ? Known(right_, high_[j], false) : nullptr;
       if (right == nullptr) break;
-      clean_.push_back({*low, *high, *right, plan.rows.down[j]});
+      clean_[count++] = {*low, *high, *right, plan.rows.down[j]};
     }
   }
-  if (clean_.empty()) return rows;
-  rows.rows = clean_;
+  if (count == 0) return rows;
+  rows.rows = std::span(clean_.data(), count);
   rows.x = plan.lines.line_x[left_.line];
-  rows.next = plan.rows.next[row + clean_.size() - 1];
+  rows.next = plan.rows.next[row + count - 1];
   return rows;
 }
 
-// Lets the workers go on to the tasks up to kPointsAhead per worker past this one, but not
-// into a line whose slot the scan still reads.
+// Lets the workers go on to the tasks up to kPointsAhead (or kCostlyPointsAhead) per worker
+// past this one, but not into a line whose slot the scan still reads.
 void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;

@@ -8,7 +8,8 @@
 // column lie on two lines, each every Y of the window at one X, and a column's right-hand line
 // is the next column's left-hand one. Lines are evaluated in tasks by the batch evaluator, on
 // the program's pool (platform/ThreadPool.h) and on the scan's own thread, in the order the
-// scan needs them and at most kPointsAhead points ahead per worker. The values are the same
+// scan needs them and at most kPointsAhead points ahead per worker (kCostlyPointsAhead where
+// a point may be costly). The values are the same
 // bits for any number of threads: each point's value depends on the point alone.
 //
 // The plain loop never waits for work it does not need itself:
@@ -40,7 +41,12 @@
 
 namespace controlpanel {
 
-inline constexpr std::size_t kPointsAhead = 64;
+// How far the workers may run ahead of the point the scan needs: far enough that a worker
+// seldom waits for the scan to let it go on (each wait costs a hand-off between the cores),
+// near enough that a scan which stops early has wasted little. Where a point may cost
+// millions of multiplications, a few points are enough to keep a worker busy.
+inline constexpr std::size_t kPointsAhead = 1024;
+inline constexpr std::size_t kCostlyPointsAhead = 64;
 
 // Where the scan stands: the plane's window, its steps and the running X.
 struct TScanWindow {

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <limits>
 
 namespace controlpanel {
-namespace {
-
-// Workers are woken when there is work, and see a cancel within this.
-constexpr auto kIdleSlice = std::chrono::milliseconds(2);
-
-}  // namespace
 
 void TPlan::Schedule() {
   const std::size_t count = lines.line_x.size();
@@ -19,6 +12,8 @@ void TPlan::Schedule() {
   task_of.assign(count * blocks, 0);
   first_task.assign(count, 0);
   std::vector<std::uint32_t> scheduled(count, 0);
+  task_line.reserve(count * blocks);
+  task_block.reserve(count * blocks);
   // In the order the scan needs them: task by task down each column, left line first.
   for (const TColumnLines& column : lines.columns)
     for (std::uint32_t b = 0; b < blocks; ++b)
@@ -88,11 +83,18 @@ void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken&
       Spin(spin);
     }
     if (found) continue;
+    // Then sleeps: the scan wakes it when it allows more (Advance) or gives the plan up
+    // (Abandon), and so does a stop (Wake, through the pool).
     std::unique_lock lock(plan->mutex);
     ++plan->idle;
-    plan->work.wait_for(lock, kIdleSlice, has_work);
+    plan->work.wait(lock, has_work);
     --plan->idle;
   }
+}
+
+void TPlan::Wake() {
+  const std::lock_guard lock(mutex);
+  work.notify_all();
 }
 
 }  // namespace controlpanel

@@ -125,7 +125,11 @@ struct TPlan {
   bool Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
                 const std::atomic<bool>* stop);
   void Publish(std::uint32_t task);
+  // A worker's loop: takes tasks while there are any, sleeps while there are none, and
+  // returns once stopped.
   static void Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken& stop);
+  // Wakes the sleeping workers to look again (at a stop, or a plan given up).
+  void Wake();
 };
 
 }  // namespace controlpanel

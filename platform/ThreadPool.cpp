@@ -8,6 +8,7 @@ namespace platform {
 
 struct TThreadPool::TJobState {
   TWork work;
+  std::function<void()> wake;  // guarded by the pool's mutex; called outside it
   std::atomic<bool> stop{false};
   bool finished = false;  // guarded by the pool's mutex
   std::exception_ptr error;
@@ -47,9 +48,10 @@ unsigned TThreadPool::Threads() const {
   return static_cast<unsigned>(threads_.size());
 }
 
-TThreadPool::TJob TThreadPool::Submit(TWork work) {
+TThreadPool::TJob TThreadPool::Submit(TWork work, std::function<void()> wake) {
   auto state = std::make_shared<TJobState>();
   state->work = std::move(work);
+  state->wake = std::move(wake);
   {
     const std::lock_guard lock(mutex_);
     if (!threads_.empty()) {
@@ -65,37 +67,58 @@ TThreadPool::TJob TThreadPool::Submit(TWork work) {
   } catch (...) {
     error = std::current_exception();
   }
-  const std::lock_guard lock(mutex_);
-  Finish(*state, error);
+  TLeftOver left;
+  {
+    const std::lock_guard lock(mutex_);
+    left = Finish(*state, error);
+  }
   return TJob(state);
 }
 
-void TThreadPool::Finish(TJobState& state, std::exception_ptr error) {
+// What the job owned goes when it ends, not with the last handle; its destruction is left to
+// the caller, after the lock, since a destructor may use the pool.
+TThreadPool::TLeftOver TThreadPool::Finish(TJobState& state, std::exception_ptr error) {
   state.finished = true;
   state.error = std::move(error);
-  state.work = nullptr;  // what the job owned goes now, not with the last handle
+  return TLeftOver{std::exchange(state.work, nullptr), std::exchange(state.wake, nullptr)};
 }
 
 void TThreadPool::Cancel(const TJob& job) {
   if (!job.Valid()) return;
   job.state_->stop.store(true);
-  const std::lock_guard lock(mutex_);
-  const auto queued = std::find(queue_.begin(), queue_.end(), job.state_);
-  if (queued == queue_.end()) return;
-  Finish(**queued, nullptr);
-  queue_.erase(queued);
-  finished_.notify_all();
+  TLeftOver left;
+  std::function<void()> wake;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto queued = std::find(queue_.begin(), queue_.end(), job.state_);
+    if (queued == queue_.end()) {
+      wake = job.state_->wake;  // running (a copy: the job may end meanwhile), or ended
+    } else {
+      left = Finish(**queued, nullptr);
+      queue_.erase(queued);
+      finished_.notify_all();
+    }
+  }
+  if (wake) wake();
 }
 
 void TThreadPool::CancelAll() {
-  const std::lock_guard lock(mutex_);
-  for (const auto& state : running_) state->stop.store(true);
-  for (const auto& state : queue_) {
-    state->stop.store(true);
-    Finish(*state, nullptr);
+  std::vector<TLeftOver> dropped;
+  std::vector<std::function<void()>> wakes;
+  {
+    const std::lock_guard lock(mutex_);
+    for (const auto& state : running_) {
+      state->stop.store(true);
+      if (state->wake) wakes.push_back(state->wake);
+    }
+    for (const auto& state : queue_) {
+      state->stop.store(true);
+      dropped.push_back(Finish(*state, nullptr));
+    }
+    queue_.clear();
+    finished_.notify_all();
   }
-  queue_.clear();
-  finished_.notify_all();
+  for (const auto& wake : wakes) wake();
 }
 
 void TThreadPool::Wait(const TJob& job) {
@@ -130,8 +153,12 @@ void TThreadPool::Run() {
     }
     lock.lock();
     running_.erase(std::find(running_.begin(), running_.end(), state));
-    Finish(*state, error);
+    TLeftOver left = Finish(*state, error);
     finished_.notify_all();
+    state.reset();
+    lock.unlock();
+    left = {};
+    lock.lock();
   }
 }
 

@@ -10,9 +10,14 @@
 //   calling thread, so work submitted is always done.
 // - A job is a function that receives a stop token. Cancel asks it to stop; a job that has not
 //   started yet is dropped, a running one sees the token set and should return soon (jobs
-//   check it between pieces of work). The pool never interrupts a job by itself.
+//   check it between pieces of work). The pool never interrupts a job by itself. A job that
+//   sleeps waiting for work of its own gives Submit a wake function: a stop asked while the
+//   job runs calls it (on the thread that asks, without the pool's lock held), so that the
+//   job can sleep without a timeout and still see the stop at once.
 // - A job owns what it uses (capture by value or shared pointers): the submitter may unwind
-//   while the job still runs. An exception leaving a job is kept and rethrown by Wait.
+//   while the job still runs. An exception leaving a job is kept and rethrown by Wait. What
+//   the job owns is destroyed when it ends or is dropped, never under the pool's lock, so a
+//   destructor may use the pool.
 // - Jobs run in the order submitted, each on one thread, as threads become free.
 #pragma once
 
@@ -73,7 +78,7 @@ class TThreadPool {
   void Reserve(unsigned threads);
   unsigned Threads() const;
 
-  TJob Submit(TWork work);
+  TJob Submit(TWork work, std::function<void()> wake = {});
   // Asks the job to stop; returns at once.
   void Cancel(const TJob& job);
   // Asks every job submitted so far to stop.
@@ -85,7 +90,13 @@ class TThreadPool {
 
  private:
   void Run();
-  static void Finish(TJobState& state, std::exception_ptr error);
+  // Marks the job ended, under the pool's lock; returns what it owned, for the caller to
+  // destroy once the lock is released.
+  struct TLeftOver {
+    TWork work;
+    std::function<void()> wake;
+  };
+  [[nodiscard]] static TLeftOver Finish(TJobState& state, std::exception_ptr error);
 
   TStarter starter_;
   mutable std::mutex mutex_;

@@ -1,9 +1,14 @@
 // The pool's contract: jobs run and can be waited for, a cancel stops a running job and drops
 // a queued one, threads that cannot be started leave a smaller pool (down to none, where jobs
-// run on the caller's thread), and the pool ends by stopping and joining its threads.
+// run on the caller's thread), and the pool ends by stopping and joining its threads. A job
+// that sleeps until stopped is woken by any stop, and what a job owns may use the pool as it
+// is destroyed.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -111,6 +116,87 @@ TEST(ThreadPoolTest, DestroyingThePoolStopsAndJoins) {
     WaitUntil(started, 3);
   }
   EXPECT_EQ(ended.load(), 3);
+}
+
+// What a job owns, whose destructor uses the pool, as a closure that cancels further work may.
+struct TUsesPoolAtItsEnd {
+  TThreadPool& pool;
+  std::atomic<int>& destroyed;
+  ~TUsesPoolAtItsEnd() {
+    pool.Threads();
+    ++destroyed;
+  }
+};
+
+// However a job ends (run on a thread, dropped from the queue by Cancel or CancelAll, run on
+// the caller's thread), what it owned is destroyed without the pool's lock held: its closure
+// and wake function, each the last owner of something whose destructor uses the pool, go
+// without a hang.
+TEST(ThreadPoolTest, WhatAJobOwnedMayUseThePoolAsItGoes) {
+  enum class TEnd { Runs, CancelledInQueue, AllCancelledInQueue, RunsOnTheCaller };
+  for (const TEnd end :
+       {TEnd::Runs, TEnd::CancelledInQueue, TEnd::AllCancelledInQueue, TEnd::RunsOnTheCaller}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    int tried = 0;
+    TThreadPool pool(RefusingAfter(end == TEnd::RunsOnTheCaller ? 0 : 1, tried));
+    pool.Reserve(1);
+    std::atomic<int> started{0};
+    // Keeps the one thread busy, so that the next job waits in the queue.
+    TThreadPool::TJob blocker;
+    const bool queued = end == TEnd::CancelledInQueue || end == TEnd::AllCancelledInQueue;
+    if (queued) {
+      blocker = pool.Submit([&](const TStopToken& stop) { UntilStopped(stop, started); });
+      WaitUntil(started, 1);
+    }
+    std::atomic<int> destroyed{0};
+    TThreadPool::TJob job;
+    {
+      auto work = std::make_shared<TUsesPoolAtItsEnd>(pool, destroyed);
+      auto wake = std::make_shared<TUsesPoolAtItsEnd>(pool, destroyed);
+      job = pool.Submit([work](const TStopToken&) {}, [wake] {});
+    }
+    if (end == TEnd::CancelledInQueue) pool.Cancel(job);
+    if (end == TEnd::AllCancelledInQueue) pool.CancelAll();
+    pool.Cancel(blocker);
+    pool.Wait(blocker);
+    pool.Wait(job);
+    WaitUntil(destroyed, 2);  // a thread that ran the job lets go of it just after
+  }
+}
+
+// A job that sleeps without a timeout until it is stopped: its wake function ends the sleep.
+TEST(ThreadPoolTest, EveryStopWakesASleepingJob) {
+  enum class TStop { Cancel, CancelAll, PoolEnds };
+  for (const TStop how : {TStop::Cancel, TStop::CancelAll, TStop::PoolEnds}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    struct TSleep {
+      std::mutex mutex;
+      std::condition_variable woken;
+    };
+    const auto sleep = std::make_shared<TSleep>();
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+    {
+      TThreadPool pool;
+      pool.Reserve(1);
+      const auto job = pool.Submit(
+          [sleep, &started, &ended](const TStopToken& stop) {
+            std::unique_lock lock(sleep->mutex);
+            ++started;
+            sleep->woken.wait(lock, [&] { return stop.StopRequested(); });
+            ++ended;
+          },
+          [sleep] {
+            const std::lock_guard lock(sleep->mutex);
+            sleep->woken.notify_all();
+          });
+      WaitUntil(started, 1);
+      if (how == TStop::Cancel) pool.Cancel(job);
+      if (how == TStop::CancelAll) pool.CancelAll();
+      if (how != TStop::PoolEnds) pool.Wait(job);
+    }
+    EXPECT_EQ(ended.load(), 1);
+  }
 }
 
 }  // namespace

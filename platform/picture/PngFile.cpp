@@ -20,10 +20,16 @@ namespace {
 using namespace png;
 
 constexpr std::size_t kIdatChunkSize = 8192;
+// Room for the chunks other than IDAT: IHDR, the palette and IEND with their overheads.
+constexpr std::size_t kPngHeadRoom = 1024;
 constexpr int kLargestWindowBits = 15;
 constexpr std::size_t kSmallImageBytes = 16384;  // below this the window shrinks to fit
 constexpr std::size_t kDeflateLookahead = 262;   // zlib's MIN_LOOKAHEAD
 constexpr int kZlibMemLevel = 8;
+// The compressed data's first room; it doubles as needed.
+constexpr std::size_t kFirstOutputSpace = 4096;
+// Rows are handed to the compressor this many bytes at a time (at least one row).
+constexpr std::size_t kStagingBytes = 65536;
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(value >> shift));
@@ -70,27 +76,61 @@ void NameSmallestWindow(std::vector<std::uint8_t>& compressed, std::size_t data_
   compressed[1] = std::uint8_t(flags);
 }
 
-bool Deflate(const std::vector<std::uint8_t>& raw, std::vector<std::uint8_t>& compressed,
+// Runs deflate over the input it has been given (with Z_FINISH, to the end of the stream),
+// growing the output as it comes: a drawing compresses to a small part of its size, so the
+// output is never made (and cleared) at the bound of the worst case.
+int Compress(z_stream& stream, std::vector<std::uint8_t>& compressed, int flush) {
+  int result = Z_OK;
+  while (result == Z_OK && (stream.avail_in > 0 || flush == Z_FINISH)) {
+    if (stream.avail_out == 0) {
+      const std::size_t written = stream.total_out;
+      compressed.resize(written + std::max(written, kFirstOutputSpace));  // doubles the room
+      stream.next_out = compressed.data() + written;
+      stream.avail_out = uInt(compressed.size() - written);
+    }
+    result = deflate(&stream, flush);
+  }
+  return result;
+}
+
+// The picture's rows, each behind its filter byte, as one zlib stream. The rows go in through
+// a small buffer rather than a copy of the whole picture; zlib writes the same stream however
+// its input and output are split.
+bool Deflate(const platform::TBitmap& bitmap, std::vector<std::uint8_t>& compressed,
              std::string& error) {
+  const std::size_t width = std::size_t(bitmap.Width());
+  const std::size_t data_size = (width + 1) * std::size_t(bitmap.Height());
   z_stream stream{};
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, WindowBits(raw.size()),
-                   kZlibMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, WindowBits(data_size), kZlibMemLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
     error = "cannot start the compression";
     return false;
   }
-  compressed.resize(deflateBound(&stream, uLong(raw.size())));
-  stream.next_in = const_cast<Bytef*>(raw.data());
-  stream.avail_in = uInt(raw.size());
-  stream.next_out = compressed.data();
-  stream.avail_out = uInt(compressed.size());
-  const int result = deflate(&stream, Z_FINISH);
+  compressed.clear();
+  std::vector<std::uint8_t> rows;
+  rows.reserve(std::max(kStagingBytes, width + 1));
+  int result = Z_OK;
+  int row = 0;
+  do {
+    rows.clear();
+    while (row < bitmap.Height() && (rows.empty() || rows.size() + width + 1 <= rows.capacity())) {
+      rows.push_back(std::uint8_t(TFilter::None));
+      rows.insert(rows.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + width);
+      ++row;
+    }
+    stream.next_in = rows.data();
+    stream.avail_in = uInt(rows.size());
+    const bool last = row >= bitmap.Height();
+    result = Compress(stream, compressed, last ? Z_FINISH : Z_NO_FLUSH);
+    if (last) break;
+  } while (result == Z_OK);
   compressed.resize(stream.total_out);
   deflateEnd(&stream);
   if (result != Z_STREAM_END) {
     error = "cannot compress the picture";
     return false;
   }
-  NameSmallestWindow(compressed, raw.size());
+  NameSmallestWindow(compressed, data_size);
   return true;
 }
 
@@ -98,17 +138,13 @@ bool Deflate(const std::vector<std::uint8_t>& raw, std::vector<std::uint8_t>& co
 
 bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>& png,
                       std::string& error) {
-  const std::size_t width = std::size_t(bitmap.Width());
-  std::vector<std::uint8_t> raw;
-  raw.reserve((width + 1) * std::size_t(bitmap.Height()));
-  for (int row = 0; row < bitmap.Height(); ++row) {
-    raw.push_back(std::uint8_t(TFilter::None));
-    raw.insert(raw.end(), bitmap.ScanLine(row), bitmap.ScanLine(row) + width);
-  }
   std::vector<std::uint8_t> compressed;
-  if (!Deflate(raw, compressed, error)) return false;
+  if (!Deflate(bitmap, compressed, error)) return false;
 
-  png.assign(kSignature.begin(), kSignature.end());
+  png.clear();
+  png.reserve(kSignature.size() + compressed.size() + kPngHeadRoom +
+              kChunkOverhead * (compressed.size() / kIdatChunkSize + 1));
+  png.insert(png.end(), kSignature.begin(), kSignature.end());
   std::vector<std::uint8_t> header;
   PutU32(header, std::uint32_t(bitmap.Width()));
   PutU32(header, std::uint32_t(bitmap.Height()));
@@ -145,15 +181,8 @@ bool TApngEncoder::AddFrame(const platform::TBitmap& frame, std::string& error) 
     error = "a frame of another size";
     return false;
   }
-  const std::size_t width = std::size_t(frame.Width());
-  std::vector<std::uint8_t> raw;
-  raw.reserve((width + 1) * std::size_t(frame.Height()));
-  for (int row = 0; row < frame.Height(); ++row) {
-    raw.push_back(std::uint8_t(TFilter::None));
-    raw.insert(raw.end(), frame.ScanLine(row), frame.ScanLine(row) + width);
-  }
   std::vector<std::uint8_t> compressed;
-  if (!Deflate(raw, compressed, error)) return false;
+  if (!Deflate(frame, compressed, error)) return false;
 
   std::vector<std::uint8_t> control;
   PutU32(control, sequence_++);
@@ -194,7 +223,8 @@ bool TApngEncoder::Finish(std::vector<std::uint8_t>& png, std::string& error) co
   std::vector<std::uint8_t> header;
   PutU32(header, std::uint32_t(width_));
   PutU32(header, std::uint32_t(height_));
-  header.insert(header.end(), {kBitDepth, kColorTypePalette, 0, 0, 0});
+  header.insert(header.end(), {kBitDepth, kColorTypePalette, kCompressionDeflate,
+                               kFilterMethodAdaptive, kInterlaceNone});
   PutChunk(png, "IHDR", header.data(), header.size());
   std::vector<std::uint8_t> control;
   PutU32(control, frames_);

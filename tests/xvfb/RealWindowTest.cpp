@@ -1,6 +1,7 @@
 // The real program in real windows on an X server with a window manager: start it, click and
 // type with xdotool as a person would, and read the screen back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -298,6 +299,59 @@ TEST(RealWindowTest, OnScaledScreensThePlanesPixelsStaySharp) {
 }
 
 // The renderer's picture for the given options.
+// The CPU time the process has used so far, all its threads together, in seconds.
+double CpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  // The command's name may hold spaces: the fields are counted from the ')' that ends it.
+  const QString text = QString::fromLatin1(stat.readAll());
+  const QStringList fields = text.mid(text.lastIndexOf(')') + 2).split(' ', Qt::SkipEmptyParts);
+  constexpr int kUserTime = 11, kSystemTime = 12;  // utime and stime, after pid and name
+  if (fields.size() <= kSystemTime) return -1;
+  const double ticks = fields[kUserTime].toDouble() + fields[kSystemTime].toDouble();
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core the program uses over kIdleSpan while nobody touches it; printed.
+constexpr int kIdleSpanMs = 5000;
+constexpr double kIdleShareLimit = 0.01;
+double IdleShare(const TProgram& program, const char* state) {
+  const double before = CpuSeconds(program.process.processId());
+  Sleep(kIdleSpanMs);
+  const double after = CpuSeconds(program.process.processId());
+  const double share = (after - before) / (kIdleSpanMs / 1000.0);
+  std::printf("idle %s: %.3f s of CPU in %.1f s, %.2f %% of a core\n", state, after - before,
+              kIdleSpanMs / 1000.0, share * 100);
+  return before < 0 || after < 0 ? 1.0 : share;
+}
+
+// A program that waits for the user uses next to no CPU: after a drawing, with an error box
+// open (the scan's workers have ended before it is shown), and with the panel closed.
+TEST(RealWindowTest, AnIdleProgramUsesNextToNoProcessorTime) {
+  TProgram program({}, {QStringLiteral("--start")});
+  ASSERT_TRUE(program.Ready());
+  ASSERT_TRUE(ShowsGolden(program, Golden("default.png")));
+  EXPECT_LT(IdleShare(program, "after a drawing"), kIdleShareLimit);
+
+  TypeEquation(program, QStringLiteral("x*y+1/(x-1)"));
+  for (const auto& [left, text] : {std::pair{26, "0"}, {78, "2"}}) {  // x from 0 to 2
+    Click(program.OnPanel(left + 20, 117 + 10));
+    Key(QStringLiteral("ctrl+a"));
+    Type(QString::fromLatin1(text));
+  }
+  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
+  ASSERT_FALSE(FindWindow(QStringLiteral("^Error$")).isEmpty());
+  EXPECT_LT(IdleShare(program, "with an error box open"), kIdleShareLimit);
+  Key(QStringLiteral("Return"));  // OK
+  ASSERT_TRUE(WaitFor([] { return !WindowShown(QStringLiteral("^Error$")); }, 5000));
+
+  CloseWindow(program.panel);
+  ASSERT_TRUE(WaitFor([&] { return !IsViewable(program.panel); }, 5000));
+  EXPECT_LT(IdleShare(program, "with the panel closed"), kIdleShareLimit);
+  CloseWindow(program.plane);
+  EXPECT_TRUE(program.EndsWithCodeZero());
+}
+
 QImage RendererPicture(const QStringList& options) {
   const QString path = QDir::temp().filePath(
       QStringLiteral("real-window-zoom-%1.png").arg(QCoreApplication::applicationPid()));
