@@ -27,7 +27,8 @@ using namespace xdriver;
 using Clock = std::chrono::steady_clock;
 
 const QString kPanelTitle = QStringLiteral("^Control_Panel$");
-const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \\(.*\\))?$");
+const QString kPlaneTitle =
+    QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \u2014 faithful drawing)?( \\(.*\\))?$");
 const QString kErrorTitle = QStringLiteral("^Error$");
 
 // Where the panel's controls lie, in its own pixels.

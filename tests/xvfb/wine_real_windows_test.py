@@ -369,7 +369,7 @@ class Program:
         self.process = subprocess.Popen([WINE, PROGRAM, *arguments], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.panel = find_window(PANEL)
-        self.plane = find_window(PLANE)
+        self.plane = find_window(FAITHFUL_TITLE if "--faithful" in arguments else PLANE)
         # The window manager has framed both once their frames are known.
         wait_for(lambda: self.panel and self.plane and frame_extents(self.panel) != (0, 0, 0, 0)
                  and frame_extents(self.plane) != (0, 0, 0, 0), 10)
