@@ -79,8 +79,10 @@ TValue Divide(const TValue& a, const TValue& b) {
   return Result(DivideAcrossZero(x, y), Weaker(d, TDecoration::Trivial), false);
 }
 
-// x to a whole power n: the product for n >= 0, its reciprocal (a pole at 0) below.
+// x to a whole power n: the product for n >= 0, its reciprocal (a pole at 0) below. x^0 is 1
+// for every x, 0 included, as the evaluator's empty product gives it.
 TValue WholePower(const TValue& x, std::int32_t n) {
+  if (n == 0) return {TInterval(1.0, 1.0), x.decoration};
   if (n >= 0) return Result(boost::numeric::pow(x.range, n), x.decoration, Finite(x.range));
   const std::int64_t magnitude = -static_cast<std::int64_t>(n);
   const TValue positive =
@@ -103,8 +105,11 @@ TInterval WholePowersBound(const TInterval& a, double n_lo, double n_hi) {
   const double largest = std::max(std::fabs(a.lower()), std::fabs(a.upper()));
   double magnitude;
   if (n_lo >= 0.0) {
-    magnitude = std::max(boost::numeric::pow(TInterval(largest), int(n_lo)).upper(),
-                         boost::numeric::pow(TInterval(largest), int(n_hi)).upper());
+    // x^0 is 1 for every x (Boost leaves 0^0 empty).
+    const auto upper = [largest](double n) {
+      return n == 0.0 ? 1.0 : boost::numeric::pow(TInterval(largest), int(n)).upper();
+    };
+    magnitude = std::max(upper(n_lo), upper(n_hi));
   } else {
     if (Contains(a, 0.0)) return kWhole;
     const double smallest = std::min(std::fabs(a.lower()), std::fabs(a.upper()));
