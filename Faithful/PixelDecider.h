@@ -7,14 +7,21 @@
 // sub-box on which F is defined and continuous proves the pixel when F has opposite signs at
 // two of its corners or its centre (a segment between them lies in the sub-box, so F is 0 on
 // it), or is exactly 0 at one of them, or at a point of an axis through the sub-box. F at a
-// grid point is evaluated once, when it is first needed.
+// grid point is evaluated once, when it is first needed. Boxes are proven empty by the set
+// evaluation where a pole or a jump lies inside (IntervalSet.h).
+//
+// Subdivision stops early where it cannot make progress: when F's sign is unresolved (or the
+// evaluator faults) at the corners and the centre of a box, every quarter holds one of those
+// points, so no quarter can be proven empty and none shows a sign; and when two halvings
+// have shrunk a box's enclosure of F by less than kNoShrink, as where rounding, not the box,
+// makes its width.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "Expression.h"
-#include "IntervalEvaluator.h"
+#include "IntervalSet.h"
 
 namespace faithful {
 
@@ -28,23 +35,30 @@ struct TWitness {
 
 // Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
+// Two levels of halving that leave a box's enclosure wider than this share of the one two
+// levels up are no progress.
+inline constexpr double kNoShrink = 0.75;
 
 class TPixelDecider {
  public:
   // The processor must round upward (TUpwardRounding) while this is used.
-  TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel);
+  TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel);
   TPixelKind Decide(TWitness& witness);
 
  private:
   static constexpr int kGrid = (1 << kSubPixelDepth) + 1;
-  enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None };
+  // Unresolved: F is defined there but its enclosure holds 0; Fault: the evaluator faults.
+  enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None, Unresolved, Fault };
 
-  TPixelKind DecideBox(int i0, int i1, int j0, int j1, TWitness& witness);
+  // parent and grandparent: the widths of the enclosures of the boxes one and two levels up.
+  TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
+                       TWitness& witness);
+  bool Hopeless(int i0, int i1, int j0, int j1);
   bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness);
   TSign SignAt(double x, double y) const;
   TSign GridSign(int i, int j);
 
-  const graph2d::TPostfixProgram& program_;
+  const TSetEvaluator& evaluator_;
   std::array<double, kGrid> xs_, ys_;
   std::array<TSign, kGrid * kGrid> signs_{};
 };
