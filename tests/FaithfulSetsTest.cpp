@@ -1,6 +1,6 @@
 // Poles and jumps in the faithful drawing: the columns beside them proven empty where the
-// curve is not, pieces of one subexpression meeting again without false proofs, 0^0, and exp
-// below the smallest double.
+// curve is not, pieces of one subexpression meeting again without false proofs, 0^0, exp
+// below the smallest double; and equations no finer box can decide, left undecided soundly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,9 +108,36 @@ TEST(FaithfulSets, PolesAndJumpsAreProvenEmpty) {
   }
 }
 
-// Each case's rule for every pixel, given the pixel's box; the sampled check runs on all.
+// A rule every pixel of a case must keep, given the pixel's box.
+using TRule = std::function<bool(TPixelKind, const TBox&)>;
+struct TRuleCase {
+  const char* equation;
+  TWindow window;
+  TRule rule;
+};
+
+// Each case's rule on every pixel, and the sampled check on every pixel proven empty.
+template <std::size_t N>
+void CheckRules(const TRuleCase (&cases)[N]) {
+  for (const TRuleCase& test : cases) {
+    SCOPED_TRACE(test.equation);
+    const graph2d::TPostfixProgram program = Compile(test.equation);
+    const TWindow& w = test.window;
+    TFaithfulPicture p(program, w);
+    DrawInto(p);
+    for (int c = 0; c < w.width; ++c)
+      for (int r = 0; r < w.height; ++r) {
+        const TBox box = p.BoxOf(c, c + 1, r, r + 1);
+        const TPixelKind kind = p.Kind(c, r);
+        EXPECT_TRUE(test.rule(kind, box)) << "pixel " << c << ", " << r << " is " << int(kind);
+        if (kind == TPixelKind::Empty) {
+          EXPECT_FALSE(SampledZeroIn(program, box)) << "pixel " << c << ", " << r;
+        }
+      }
+  }
+}
+
 TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
-  using TRule = std::function<bool(TPixelKind, const TBox&)>;
   const auto all = [](TPixelKind want) {
     return TRule([want](TPixelKind kind, const TBox&) { return kind == want; });
   };
@@ -118,12 +145,7 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
   const auto holds = [](const TInterval& range, double v) {
     return range.lower() <= v && v <= range.upper();
   };
-  struct TCase {
-    const char* equation;
-    TWindow window;
-    TRule rule;
-  };
-  const TCase cases[] = {
+  const TRuleCase cases[] = {
       // 0^0 is 1, as the evaluator gives it: F is 0 everywhere.
       {"(0*x)^0-1", {-2, 1.5, -2, 1.5, 60, 60}, all(TPixelKind::Curve)},
       // 0^x is defined at the whole x from 0 up: 1 at x = 0, 0 beyond.
@@ -156,22 +178,30 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
          return holds(box.y, 0.0) ? kind != TPixelKind::Empty : kind != TPixelKind::Curve;
        }},
   };
-  for (const TCase& test : cases) {
-    SCOPED_TRACE(test.equation);
-    const graph2d::TPostfixProgram program = Compile(test.equation);
-    const TWindow& w = test.window;
-    TFaithfulPicture p(program, w);
-    DrawInto(p);
-    for (int c = 0; c < w.width; ++c)
-      for (int r = 0; r < w.height; ++r) {
-        const TBox box = p.BoxOf(c, c + 1, r, r + 1);
-        const TPixelKind kind = p.Kind(c, r);
-        EXPECT_TRUE(test.rule(kind, box)) << "pixel " << c << ", " << r << " is " << int(kind);
-        if (kind == TPixelKind::Empty) {
-          EXPECT_FALSE(SampledZeroIn(program, box)) << "pixel " << c << ", " << r;
-        }
-      }
-  }
+  CheckRules(cases);
+}
+
+// Where F is within rounding of 0 all over a pixel, or faults, the subdivision gives up early;
+// what it decides still holds.
+TEST(FaithfulSubdivision, UndecidedWhereNoFinerBoxCanTell) {
+  const TRule never_empty = [](TPixelKind kind, const TBox&) { return kind != TPixelKind::Empty; };
+  const TRule never_curve = [](TPixelKind kind, const TBox&) { return kind != TPixelKind::Curve; };
+  const TRuleCase cases[] = {
+      // 0 wherever defined.
+      {"sin(x)^2+cos(x)^2-1", {-2, 2, -2, 2, 100, 100}, never_empty},
+      {"x*(1/x)-1", {-2, 1.5, -2, 1.5, 100, 100}, never_empty},
+      // 1e-300 everywhere.
+      {"x*y-y*x+10^(0-300)", {-2, 1.5, -2, 1.5, 100, 100}, never_curve},
+      // exp passes the largest double above x y = 709.78; the curve is x y = 690.78.
+      {"exp(x*y)-10^300",
+       {20, 40, 20, 40, 100, 100},
+       [](TPixelKind kind, const TBox& box) {
+         const double low = box.x.lower() * box.y.lower(), high = box.x.upper() * box.y.upper();
+         if (low > 709.8) return kind == TPixelKind::Undecided;
+         return kind != TPixelKind::Curve || (low <= 690.8 && 690.7 <= high);
+       }},
+  };
+  CheckRules(cases);
 }
 
 }  // namespace
