@@ -58,8 +58,10 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
   return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
 }
 
-// Every quarter of the box holds its centre, and one of its corners: where F is unresolved
-// or faults at all of them, no quarter can be proven empty, nor shows a sign there.
+// Every quarter of the box holds its centre and one of its corners: where F's enclosure
+// holds 0 (or the evaluator faults) at all of these points, a quarter's enclosure, which
+// holds theirs, cannot exclude 0 either, and none of these points shows a sign. Halving
+// further would only search finer grids for a sign where rounding hides it.
 bool TPixelDecider::Hopeless(int i0, int i1, int j0, int j1) {
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   for (const auto& [i, j] : {std::pair{im, jm}, std::pair{i0, j0}, std::pair{i1, j0},

@@ -10,11 +10,11 @@
 // grid point is evaluated once, when it is first needed. Boxes are proven empty by the set
 // evaluation where a pole or a jump lies inside (IntervalSet.h).
 //
-// Subdivision stops early where it cannot make progress: when F's sign is unresolved (or the
-// evaluator faults) at the corners and the centre of a box, every quarter holds one of those
-// points, so no quarter can be proven empty and none shows a sign; and when two halvings
-// have shrunk a box's enclosure of F by less than kNoShrink, as where rounding, not the box,
-// makes its width.
+// Subdivision stops early where it cannot make progress, so that the work per pixel stays
+// small even where no pixel can be decided: when F's enclosure holds 0 (or the evaluator
+// faults) at the corners and the centre of a box, since every quarter holds the centre and a
+// corner; and when two halvings have shrunk a box's enclosure of F by less than kNoShrink,
+// as where rounding, not the box, makes its width. Such pixels are undecided.
 #pragma once
 
 #include <array>
