@@ -170,7 +170,9 @@ bool NonzeroBinary(std::uint8_t tag, const TPiece& a, const TPiece& b) {
     case '*':
       return NonZero(a) && NonZero(b);
     case '/':
-      return NonZero(a);
+      // Over an unbounded divisor the quotient comes as near 0 as one likes (y/tan(x) beside
+      // a pole of tan): a pixel there is left to the enclosure, which shows that.
+      return NonZero(a) && std::isfinite(b.lo) && std::isfinite(b.hi);
     default:
       return NonZero(a);
   }

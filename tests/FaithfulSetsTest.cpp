@@ -142,6 +142,9 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
     return TRule([want](TPixelKind kind, const TBox&) { return kind == want; });
   };
   const TRule never_empty = [](TPixelKind kind, const TBox&) { return kind != TPixelKind::Empty; };
+  const TRule never_curve_off_axis = [](TPixelKind kind, const TBox& box) {
+    return kind != TPixelKind::Curve || (box.y.lower() <= 0.0 && 0.0 <= box.y.upper());
+  };
   const auto holds = [](const TInterval& range, double v) {
     return range.lower() <= v && v <= range.upper();
   };
@@ -159,6 +162,8 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
       // exp is positive, even where it is below the smallest double.
       {"exp(x)", {-1000, -800, -1, 1, 50, 50}, all(TPixelKind::Empty)},
       {"exp(x)*(y*y+1)", {-1000, -800, -1, 1, 50, 50}, all(TPixelKind::Empty)},
+      // Beside a pole of tan the quotient comes as near 0 as one likes (a fuzz finding).
+      {"y/tan(x)", {-5, 5, -5, 5, 60, 60}, never_curve_off_axis},
       // Two signs of one x agree: 2 or -2, never 0, also in the column of x = 0.
       {"x/abs(x)+abs(x)/x", {-2, 2, -2, 2, 60, 60}, all(TPixelKind::Empty)},
       // F is 0 wherever it is defined, so no pixel may be proven empty, even where pieces of
