@@ -23,6 +23,7 @@ void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& h
 TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
                                    bool keep_witnesses)
     : program_(program),
+      evaluator_(program),
       window_(window),
       keep_witnesses_(keep_witnesses),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),
@@ -62,7 +63,7 @@ std::vector<TTile> TFaithfulPicture::Descend() const {
 
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
 void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles) const {
-  if (ProvenEmpty(EvaluateBox(program_, BoxOf(region.c0, region.c1, region.r0, region.r1)))) return;
+  if (evaluator_.Evaluate(BoxOf(region.c0, region.c1, region.r0, region.r1)).empty) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
   if (columns <= kTileColumns && rows <= kTileRows) {
     tiles.push_back(region);
@@ -90,13 +91,13 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   if (columns == 1 && rows == 1) {
     TWitness witness;
     const TPixelKind kind =
-        TPixelDecider(program_, box, InnerBoundsOf(region.c0, region.r0)).Decide(witness);
+        TPixelDecider(evaluator_, box, InnerBoundsOf(region.c0, region.r0)).Decide(witness);
     kinds_[Index(region.c0, region.r0)] = kind;
     if (keep_witnesses_ && kind == TPixelKind::Curve)
       witnesses_[Index(region.c0, region.r0)] = witness;
     return;
   }
-  if (ProvenEmpty(EvaluateBox(program_, box))) return;
+  if (evaluator_.Evaluate(box).empty) return;
   const int cm = region.c0 + (columns + 1) / 2, rm = region.r0 + (rows + 1) / 2;
   for (const TTile& part :
        {TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},

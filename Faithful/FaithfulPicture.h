@@ -17,6 +17,7 @@
 
 #include "Expression.h"
 #include "IntervalEvaluator.h"
+#include "IntervalSet.h"
 #include "JobRunner.h"
 #include "PixelDecider.h"
 
@@ -67,6 +68,7 @@ class TFaithfulPicture {
   void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
 
   graph2d::TPostfixProgram program_;
+  TSetEvaluator evaluator_;
   TWindow window_;
   bool keep_witnesses_;
   std::vector<TInterval>

@@ -79,8 +79,10 @@ TValue Divide(const TValue& a, const TValue& b) {
   return Result(DivideAcrossZero(x, y), Weaker(d, TDecoration::Trivial), false);
 }
 
-// x to a whole power n: the product for n >= 0, its reciprocal (a pole at 0) below.
+// x to a whole power n: the product for n >= 0, its reciprocal (a pole at 0) below. x^0 is 1
+// for every x, 0 included, as the evaluator's empty product gives it.
 TValue WholePower(const TValue& x, std::int32_t n) {
+  if (n == 0) return {TInterval(1.0, 1.0), x.decoration};
   if (n >= 0) return Result(boost::numeric::pow(x.range, n), x.decoration, Finite(x.range));
   const std::int64_t magnitude = -static_cast<std::int64_t>(n);
   const TValue positive =
@@ -115,6 +117,7 @@ TInterval WholePowersBound(const TInterval& a, double n_lo, double n_hi) {
   const double largest = std::max(std::fabs(a.lower()), std::fabs(a.upper()));
   double magnitude;
   if (n_lo >= 0.0) {
+    // PowerAbove gives 1 for a zero exponent, so x^0 is 1 for every x, 0 included.
     magnitude = std::max(PowerAbove(largest, n_lo), PowerAbove(largest, n_hi));
   } else {
     if (Contains(a, 0.0)) return kWhole;

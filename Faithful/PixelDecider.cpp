@@ -1,6 +1,8 @@
 #include "PixelDecider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace faithful {
 namespace {
@@ -17,9 +19,9 @@ void Halve(std::array<double, N>& at, int from, int to) {
 
 }  // namespace
 
-TPixelDecider::TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel,
+TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
                              const TInnerBounds& inner)
-    : program_(program), inner_(inner) {
+    : evaluator_(evaluator), inner_(inner) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
   ys_.front() = pixel.y.lower();
@@ -34,35 +36,57 @@ TPixelDecider::TPixelDecider(const graph2d::TPostfixProgram& program, const TBox
 }
 
 TPixelKind TPixelDecider::Decide(TWitness& witness) {
-  return DecideBox(0, kGrid - 1, 0, kGrid - 1, witness);
+  constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
+  return DecideBox(0, kGrid - 1, 0, kGrid - 1, kUnknownWidth, kUnknownWidth, witness);
 }
 
-TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, TWitness& witness) {
-  const TValue v =
-      EvaluateBox(program_, {TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])});
-  if (ProvenEmpty(v)) return TPixelKind::Empty;
+TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,
+                                    double grandparent, TWitness& witness) {
+  const TBoxResult result =
+      evaluator_.Evaluate({TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])});
+  if (result.empty) return TPixelKind::Empty;
+  const TValue& v = result.value;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness))
     return TPixelKind::Curve;
   if (i1 - i0 < 2) return TPixelKind::Undecided;
+  const double width = v.range.upper() - v.range.lower();
+  if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
+    return TPixelKind::Undecided;
+  if (Hopeless(i0, i1, j0, j1)) return TPixelKind::Undecided;
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   bool all_empty = true;
   for (const auto& [a0, a1] : {std::pair{i0, im}, std::pair{im, i1}})
     for (const auto& [b0, b1] : {std::pair{j0, jm}, std::pair{jm, j1}}) {
-      const TPixelKind kind = DecideBox(a0, a1, b0, b1, witness);
+      const TPixelKind kind = DecideBox(a0, a1, b0, b1, width, parent, witness);
       if (kind == TPixelKind::Curve) return kind;
       all_empty = all_empty && kind == TPixelKind::Empty;
     }
   return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
 }
 
+// Every quarter of the box holds its centre and one of its corners: where F's enclosure
+// holds 0 (or the evaluator faults) at all of these points, a quarter's enclosure, which
+// holds theirs, cannot exclude 0 either, and none of these points shows a sign. Halving
+// further would only search finer grids for a sign where rounding hides it.
+bool TPixelDecider::Hopeless(int i0, int i1, int j0, int j1) {
+  const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
+  for (const auto& [i, j] : {std::pair{im, jm}, std::pair{i0, j0}, std::pair{i1, j0},
+                             std::pair{i0, j1}, std::pair{i1, j1}}) {
+    const TSign s = GridSign(i, j);
+    if (s != TSign::Unresolved && s != TSign::Fault) return false;
+  }
+  return true;
+}
+
 TPixelDecider::TSign TPixelDecider::SignAt(double x, double y) const {
-  const TValue v = EvaluateBox(program_, {TInterval(x), TInterval(y)});
+  const TValue v = EvaluateBox(evaluator_.Program(), {TInterval(x), TInterval(y)});
+  if (v.decoration == TDecoration::Fault) return TSign::Fault;
   if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined)
     return TSign::None;
   if (v.range.lower() == 0.0 && v.range.upper() == 0.0) return TSign::Zero;
   if (v.range.lower() > 0.0) return TSign::Positive;
   if (v.range.upper() < 0.0) return TSign::Negative;
-  return TSign::None;
+  return TSign::Unresolved;
 }
 
 TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {

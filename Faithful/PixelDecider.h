@@ -14,13 +14,20 @@
 // taken inside the square's inner bounds (the box rounded inward): a grid point is moved onto
 // them, and a sub-box that does not reach them offers no witness. A pixel narrower than the
 // doubles around it has no inner bounds at all: it can be proven empty, never curve.
+//
+// Boxes are proven empty by the set evaluation where a pole or a jump lies inside
+// (IntervalSet.h). Subdivision stops early where it cannot make progress, so that the work per
+// pixel stays small even where no pixel can be decided: when F's enclosure holds 0 (or the
+// evaluator faults) at the corners and the centre of a box, since every quarter holds the
+// centre and a corner; and when two halvings have shrunk a box's enclosure of F by less than
+// kNoShrink, as where rounding, not the box, makes its width. Such pixels are undecided.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "Expression.h"
-#include "IntervalEvaluator.h"
+#include "IntervalSet.h"
 
 namespace faithful {
 
@@ -34,6 +41,9 @@ struct TWitness {
 
 // Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
+// Two levels of halving that leave a box's enclosure wider than this share of the one two
+// levels up are no progress.
+inline constexpr double kNoShrink = 0.75;
 
 // Bounds that lie inside the pixel's exact square; empty along an axis where low > high.
 struct TInnerBounds {
@@ -45,20 +55,23 @@ class TPixelDecider {
  public:
   // pixel encloses the exact square, inner lies within it. The processor must round upward
   // (TUpwardRounding) while this is used.
-  TPixelDecider(const graph2d::TPostfixProgram& program, const TBox& pixel,
-                const TInnerBounds& inner);
+  TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel, const TInnerBounds& inner);
   TPixelKind Decide(TWitness& witness);
 
  private:
   static constexpr int kGrid = (1 << kSubPixelDepth) + 1;
-  enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None };
+  // Unresolved: F is defined there but its enclosure holds 0; Fault: the evaluator faults.
+  enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None, Unresolved, Fault };
 
-  TPixelKind DecideBox(int i0, int i1, int j0, int j1, TWitness& witness);
+  // parent and grandparent: the widths of the enclosures of the boxes one and two levels up.
+  TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
+                       TWitness& witness);
+  bool Hopeless(int i0, int i1, int j0, int j1);
   bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness);
   TSign SignAt(double x, double y) const;
   TSign GridSign(int i, int j);
 
-  const graph2d::TPostfixProgram& program_;
+  const TSetEvaluator& evaluator_;
   TInnerBounds inner_;
   std::array<double, kGrid> xs_, ys_;
   // The grid points moved onto the inner bounds: where witnesses are sought.

@@ -1,0 +1,72 @@
+// F over a box as a small set of intervals, for boxes where one interval says too little:
+// where an operation meets a pole or a jump inside the box (1/x, tan, x/abs(x), negative whole
+// powers, 0 to a varying exponent), its value is a few disjoint pieces, e.g. 1/[-1, 1] is
+// (-inf, -1] and [1, inf), each with its own decoration (Interval.h). A box is proven empty
+// when no piece can hold 0.
+//
+// Branches. A piece made by a split remembers which side it took: the side of 0 of the
+// divisor (or base) it split, or the side of the pole of a tan. Every point of the box takes
+// exactly one side at each split, the same side wherever the same subexpression is split the
+// same way again (tan(x)-tan(x) meets the same pole twice), so pieces whose remembered sides
+// disagree are never combined. A piece may forget a side (when pieces merge, or past
+// kMaxChoices): it then combines with more pieces, which only widens the set.
+//
+// The sets prove emptiness only. A witness of the curve (a sign change) needs F continuous on
+// the box, which the ordinary evaluation (IntervalEvaluator.h) decides, and which no box with
+// a split has.
+//
+// Every operation is the one of IntervalOps.h, applied piece by piece. One more fact is
+// carried per piece: that F is nowhere 0 on it though its enclosure touches 0, as exp's does
+// where it underflows below the smallest double (exp(-1000) is not 0).
+//
+// Must run with the processor rounding upward (TUpwardRounding).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Expression.h"
+#include "IntervalEvaluator.h"
+
+namespace faithful {
+
+// Pieces a value keeps; past this the two nearest merge into their hull.
+inline constexpr int kMaxPieces = 4;
+// Branch choices a piece remembers.
+inline constexpr int kMaxChoices = 4;
+
+// What the program gives over a box: the ordinary value (for witnesses) and whether the box
+// holds no point of the curve.
+struct TBoxResult {
+  TValue value;
+  bool empty = false;
+};
+
+class TSetEvaluator {
+ public:
+  // The program must be well formed (WellFormed); the evaluator keeps a copy.
+  explicit TSetEvaluator(const graph2d::TPostfixProgram& program);
+
+  const graph2d::TPostfixProgram& Program() const { return program_; }
+
+  // The ordinary evaluation, and where it neither proves the box empty nor finds F
+  // continuous, the evaluation over sets.
+  TBoxResult Evaluate(const TBox& box) const;
+  // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
+  bool SetsProveEmpty(const TBox& box) const;
+
+ private:
+  // Per item of the program: the number naming its subexpression (equal subexpressions share
+  // it), and for abs the number of its argument.
+  struct TItemInfo {
+    std::uint16_t id = 0;
+    std::uint16_t abs_of = 0;  // 0: not abs
+  };
+
+  graph2d::TPostfixProgram program_;
+  std::vector<TItemInfo> items_;
+  bool has_exp_ = false;   // exp may underflow to a bound of 0
+  bool has_sign_ = false;  // some S / abs(S) or abs(S) / S
+};
+
+}  // namespace faithful

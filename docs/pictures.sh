@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Draws the README's pictures of the scan against the faithful drawing into docs/, with the
+# renderer given (for example build/test/programs/render/implicit-curve-render).
+#   docs/pictures.sh RENDERER
+set -euo pipefail
+renderer=$1
+cd "$(dirname "$0")"
+picture() {
+  local name=$1 text=$2 low=$3 high=$4
+  local args=(--size 250 --equation "$text" --x1 "$low" --x2 "$high" --y1 "$low" --y2 "$high")
+  "$renderer" "${args[@]}" --output "scan-$name.png"
+  "$renderer" "${args[@]}" --faithful --output "faithful-$name.png"
+}
+picture double-root '(x^2+y^2-1)^2' -2 2
+picture tan 'y-tan(x)' -5 5
+picture thin 'abs(y-sin(3*x))-0.001' -2 2
