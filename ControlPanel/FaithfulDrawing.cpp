@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "ControlPanel.h"
+#include "DrawingMarks.h"
 #include "FaithfulPicture.h"
 #include "Graph2d_256_2005.h"
 
 namespace controlpanel {
 namespace {
-
-void Report(std::string_view message) {
-  platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
-}
-
-void MarkProgress(platform::TCanvas& canvas, int column) {
-  canvas.SetPixel(column, 0, platform::clRed);
-  canvas.SetPixel(column, 1, platform::clRed);
-}
 
 void Paint(const faithful::TFaithfulPicture& picture, int c0, int c1, graph2d::TDraw2D& plane) {
   for (int c = c0; c < c1; ++c)

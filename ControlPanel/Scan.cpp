@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ControlPanel.h"
+#include "DrawingMarks.h"
 #include "FastPath.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
@@ -34,10 +35,6 @@ class TScanDepth {
  private:
   int& depth_;
 };
-
-void Report(std::string_view message) {
-  platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
-}
 
 // The plan's sums (ScanPlan.h), an overflow raised as the fault.
 double Add(double a, double b) {
@@ -127,8 +124,7 @@ void TControl_Panel::Construction(platform::TObject*) {
 
   platform::TCanvas& canvas = plane.Image1.Canvas();
   do {
-    canvas.SetPixel(column, 0, platform::clRed);
-    canvas.SetPixel(column, 1, platform::clRed);
+    MarkProgress(canvas, column);
     if (fast)
       fast->BeginColumn({.x = plane.X,
                          .x2 = plane.X2,

@@ -11,7 +11,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <map>
 
+#include "PlaneMenu.h"
 #include "PlaneViews.h"
 
 class QAction;
@@ -48,12 +50,14 @@ class TPlaneInteraction : public QObject {
   QString PointerText(QPoint at) const;
 
   QMenu* Menu() const { return menu_; }
-  QAction* SaveAction() const { return save_; }
-  QAction* CopyAction() const { return copy_; }
-  QAction* ZoomOutAction() const { return zoom_out_; }
-  QAction* PreviousViewAction() const { return previous_; }
-  QAction* ShowPanelAction() const { return show_panel_; }
-  QAction* FaithfulAction() const { return faithful_; }
+  // The menu's entry for a command (PlaneMenu.h).
+  QAction* Action(TPlaneCommand command) const;
+  QAction* SaveAction() const { return Action(TPlaneCommand::SavePicture); }
+  QAction* CopyAction() const { return Action(TPlaneCommand::CopyPicture); }
+  QAction* ZoomOutAction() const { return Action(TPlaneCommand::ZoomOut); }
+  QAction* PreviousViewAction() const { return Action(TPlaneCommand::PreviousView); }
+  QAction* ShowPanelAction() const { return Action(TPlaneCommand::ShowControlPanel); }
+  QAction* FaithfulAction() const { return Action(TPlaneCommand::Faithful); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,15 +65,14 @@ class TPlaneInteraction : public QObject {
  private:
   void Report(TZoomResult result);
   QWidget* Plane() const;
+  void Choose(TPlaneCommand command);
+  TPlaneMenuState State() const;
+  // Enables and ticks the menu's entries as the program stands.
+  void ShowState();
 
   TPlaneViews views_;
   QMenu* menu_ = nullptr;
-  QAction* save_ = nullptr;
-  QAction* copy_ = nullptr;
-  QAction* zoom_out_ = nullptr;
-  QAction* previous_ = nullptr;
-  QAction* show_panel_ = nullptr;
-  QAction* faithful_ = nullptr;
+  std::map<TPlaneCommand, QAction*> actions_;
   QRubberBand* band_ = nullptr;
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;
