@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application.h"
 #include "Controls.h"
+#include "Parameters.h"
 
 namespace controlpanel {
 
@@ -39,6 +42,13 @@ class TControl_Panel : public platform::TForm {
   // Start draws faithfully (interval arithmetic, proven and undecided pixels) instead of the
   // sign-change scan.
   bool Faithful = false;
+
+  // The parameter letters' values, written into the plane before every drawing.
+  TParameterValues Parameters;
+  // Curves drawn under the current one by every Start, oldest first (KeepCurrentCurve).
+  std::vector<TKeptCurve> Kept;
+  // While set, Start draws the family of the equation over this sweep instead of one curve.
+  std::optional<TSweep> Family;
 
   // What the latest scan to end did: its one-point evaluations, and the points its speed-up
   // evaluated.

@@ -1,0 +1,77 @@
+// The parameter letters' values, sweeps and kept curves. Drawing them is Start's
+// (Scan.cpp, FaithfulDrawing.cpp, Layers.cpp); this file only holds and names them.
+#include "Parameters.h"
+
+#include <algorithm>
+
+#include "ControlPanel.h"
+#include "Decimal.h"
+#include "Expression.h"
+
+namespace controlpanel {
+namespace {
+
+char Upper(char letter) {
+  return letter >= 'a' && letter <= 'z' ? char(letter - 'a' + 'A') : letter;
+}
+
+// Where the letter stands in kParameterLetters, or nothing.
+std::optional<std::size_t> Slot(char letter) {
+  const auto* at = std::ranges::find(kParameterLetters, Upper(letter));
+  if (at == kParameterLetters.end()) return std::nullopt;
+  return std::size_t(at - kParameterLetters.begin());
+}
+
+}  // namespace
+
+bool IsParameterLetter(char letter) {
+  return Slot(letter).has_value();
+}
+
+double TParameterValues::Of(char letter) const {
+  const auto slot = Slot(letter);
+  return slot ? values[*slot] : 0.0;
+}
+
+bool TParameterValues::Set(char letter, double value) {
+  const auto slot = Slot(letter);
+  if (!slot) return false;
+  values[*slot] = value;
+  return true;
+}
+
+std::string TParameterValues::Label(char letter, double value) {
+  return std::string(1, Upper(letter)) + " = " + platform::ShortestDecimal(value);
+}
+
+std::vector<char> LettersUsed(std::string_view equation) {
+  const std::string encoded = graph2d::EncodeExpression(equation);
+  std::vector<char> used;
+  if (encoded == graph2d::kBadExpression) return used;
+  // Letters stay letters in the encoding; numbers are digits and every name a code of its own.
+  for (const char c : encoded)
+    if (IsParameterLetter(c) && std::ranges::find(used, c) == used.end()) used.push_back(c);
+  return used;
+}
+
+std::vector<double> SweepValues(const TSweep& sweep) {
+  std::vector<double> values;
+  if (sweep.count < 1) return values;
+  const long double low = sweep.low, span = static_cast<long double>(sweep.high) - sweep.low;
+  const int last = sweep.count - 1;
+  for (int i = 0; i < last; ++i) values.push_back(double(low + span * i / last));
+  values.push_back(sweep.high);
+  return values;
+}
+
+void KeepCurrentCurve() {
+  TControl_Panel& panel = *Control_Panel;
+  if (panel.Kept.size() >= kMaxKeptCurves) panel.Kept.erase(panel.Kept.begin());
+  panel.Kept.push_back({.equation = panel.EditRov.Text(), .values = panel.Parameters});
+}
+
+void ClearKeptCurves() {
+  Control_Panel->Kept.clear();
+}
+
+}  // namespace controlpanel
