@@ -16,6 +16,10 @@ enum class TPlaneCommand {
   CopyPicture,
   ZoomOut,
   PreviousView,
+  Parameters,
+  DrawFamily,
+  KeepCurve,
+  ClearKeptCurves,
   Faithful,
   ShowControlPanel,
 };
@@ -33,6 +37,7 @@ struct TShortcut {
 // What a backend knows of the program when it shows the menu.
 struct TPlaneMenuState {
   bool previous_view = false;  // a zoom can be gone back
+  bool kept_curves = false;    // some curve is kept
   bool faithful = false;       // Start draws faithfully
 };
 

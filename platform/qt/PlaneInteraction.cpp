@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "AtomicFile.h"
+#include "FamilyDialog.h"
 #include "PngFile.h"
 #include "QtBackend.h"
 
@@ -92,7 +93,10 @@ QAction* TPlaneInteraction::Action(TPlaneCommand command) const {
 }
 
 TPlaneMenuState TPlaneInteraction::State() const {
-  return {.previous_view = views_.HasPreviousView(), .faithful = views_.Parts().faithful};
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  return {.previous_view = views_.HasPreviousView(),
+          .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
+          .faithful = views_.Parts().faithful};
 }
 
 void TPlaneInteraction::ShowState() {
@@ -118,6 +122,14 @@ void TPlaneInteraction::Choose(TPlaneCommand command) {
       return SetFaithful(!views_.Parts().faithful);
     case TPlaneCommand::ShowControlPanel:
       return ShowControlPanel();
+    case TPlaneCommand::Parameters:
+      return OpenParameters();
+    case TPlaneCommand::DrawFamily:
+      return DrawFamily();
+    case TPlaneCommand::KeepCurve:
+      return KeepCurve();
+    case TPlaneCommand::ClearKeptCurves:
+      return ClearKeptCurves();
     case TPlaneCommand::Separator:
       return;
   }
@@ -215,7 +227,48 @@ void TPlaneInteraction::ShowControlPanel() {
 void TPlaneInteraction::SetFaithful(bool on) {
   views_.Parts().faithful = on;
   ShowState();
+  PressStart();
+}
+
+void TPlaneInteraction::OpenParameters() {
+  if (!parameters_) {
+    const TPlaneParts& parts = views_.Parts();
+    parameters_ = std::make_unique<TParametersWindow>(
+        parts.parameters.sliders, PeerOf(parts.panel), PeerOf(parts.window),
+        qobject_cast<QAbstractButton*>(PeerOf(parts.start)));
+    // Ctrl+P and the picture's shortcuts work from it as from the other two windows.
+    for (const TPlaneMenuEntry& entry : PlaneMenu())
+      if (QAction* action = Action(entry.command); action && !action->shortcut().isEmpty())
+        parameters_->addAction(action);
+  }
+  parameters_->Open();
+}
+
+void TPlaneInteraction::PressStart() {
   if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start))) start->click();
+}
+
+void TPlaneInteraction::DrawFamily() {
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  if (!parameters.draw_family) return;
+  AskFamily(Plane()->window(), parameters.sliders.letters, family_,
+            [this, &parameters](const TFamilyTexts& texts) {
+              std::optional<std::string> why = parameters.draw_family(texts);
+              if (!why) PressStart();
+              return why;
+            });
+}
+
+void TPlaneInteraction::KeepCurve() {
+  if (views_.Parts().parameters.keep_curve) views_.Parts().parameters.keep_curve();
+  ShowState();
+}
+
+void TPlaneInteraction::ClearKeptCurves() {
+  if (!views_.Parts().parameters.clear_kept_curves) return;
+  views_.Parts().parameters.clear_kept_curves();
+  ShowState();
+  PressStart();
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {

@@ -1,7 +1,8 @@
 // What the plane's window offers beyond showing the picture: a context menu and shortcuts (from
 // either window) to save and copy the picture, Zoom Out and Previous View, zooming by dragging
 // a rectangle or turning the wheel, the choice of the faithful drawing, showing the panel again,
-// a crosshair and a tip with the world coordinates under the pointer.
+// a crosshair and a tip with the world coordinates under the pointer; the Parameters window,
+// families of curves and kept curves.
 //
 // The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
 // would (see PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
@@ -12,7 +13,9 @@
 #include <QPoint>
 #include <QString>
 #include <map>
+#include <memory>
 
+#include "ParametersWindow.h"
 #include "PlaneMenu.h"
 #include "PlaneViews.h"
 
@@ -37,6 +40,14 @@ class TPlaneInteraction : public QObject {
   void ShowControlPanel();
   // Switches the faithful drawing on or off and draws the view again, as Start does.
   void SetFaithful(bool on);
+  // Opens the Parameters window (made the first time), in front and active.
+  void OpenParameters();
+  // Asks for a family with the family dialog and draws it.
+  void DrawFamily();
+  void KeepCurve();
+  void ClearKeptCurves();
+  // The Parameters window, once opened; else null.
+  TParametersWindow* Parameters() const { return parameters_.get(); }
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
   // Zooms about a pixel position of the plane by the wheel's factor, notches times: in for
@@ -66,6 +77,7 @@ class TPlaneInteraction : public QObject {
   void Report(TZoomResult result);
   QWidget* Plane() const;
   void Choose(TPlaneCommand command);
+  void PressStart();
   TPlaneMenuState State() const;
   // Enables and ticks the menu's entries as the program stands.
   void ShowState();
@@ -73,6 +85,8 @@ class TPlaneInteraction : public QObject {
   TPlaneViews views_;
   QMenu* menu_ = nullptr;
   std::map<TPlaneCommand, QAction*> actions_;
+  std::unique_ptr<TParametersWindow> parameters_;
+  TFamilyTexts family_;  // as the family dialog was last left
   QRubberBand* band_ = nullptr;
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;

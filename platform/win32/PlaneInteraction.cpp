@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Dpi.h"
+#include "FamilyDialog.h"
 #include "PngFile.h"
 #include "ThreadModal.h"
 #include "WideText.h"
@@ -223,7 +224,10 @@ void TPlaneInteraction::ShowMenu(POINT at_screen) {
 }
 
 TPlaneMenuState TPlaneInteraction::State() const {
-  return {.previous_view = views_.HasPreviousView(), .faithful = views_.Parts().faithful};
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  return {.previous_view = views_.HasPreviousView(),
+          .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
+          .faithful = views_.Parts().faithful};
 }
 
 void TPlaneInteraction::Choose(TPlaneCommand command) {
@@ -240,9 +244,37 @@ void TPlaneInteraction::Choose(TPlaneCommand command) {
       return SetFaithful(!views_.Parts().faithful);
     case TPlaneCommand::ShowControlPanel:
       return backend_.Activate(views_.Parts().panel);
+    case TPlaneCommand::Parameters:
+      return OpenParameters();
+    case TPlaneCommand::DrawFamily: {
+      const TParameterCommands& parameters = views_.Parts().parameters;
+      if (!parameters.draw_family) return;
+      AskFamily(Window(), parameters.sliders.letters, family_,
+                [this, &parameters](const TFamilyTexts& texts) {
+                  std::optional<std::string> why = parameters.draw_family(texts);
+                  if (!why) backend_.Press(views_.Parts().start);
+                  return why;
+                });
+      return;
+    }
+    case TPlaneCommand::KeepCurve:
+      if (views_.Parts().parameters.keep_curve) views_.Parts().parameters.keep_curve();
+      return;
+    case TPlaneCommand::ClearKeptCurves:
+      if (!views_.Parts().parameters.clear_kept_curves) return;
+      views_.Parts().parameters.clear_kept_curves();
+      return backend_.Press(views_.Parts().start);
     case TPlaneCommand::Separator:
       return;
   }
+}
+
+void TPlaneInteraction::OpenParameters() {
+  const TPlaneParts& parts = views_.Parts();
+  if (!parameters_)
+    parameters_ = std::make_unique<TParametersWindow>(backend_, parts.parameters.sliders,
+                                                      parts.panel, parts.window, parts.start);
+  parameters_->Open();
 }
 
 void TPlaneInteraction::ShowTip(POINT at_client) {

@@ -6,8 +6,10 @@
 // right-clicks, presses a shortcut or points at the plane.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "ParametersWindow.h"
 #include "PlaneMenu.h"
 #include "PlaneViews.h"
 #include "Win32Backend.h"
@@ -29,6 +31,8 @@ class TPlaneInteraction : public TImageAddition {
   void SetFaithful(bool on);
   // Does what choosing the command in the menu does.
   void Choose(TPlaneCommand command);
+  // Opens the Parameters window (made the first time), in front and active.
+  void OpenParameters();
 
   bool ImageMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                     LRESULT& result) override;
@@ -55,6 +59,8 @@ class TPlaneInteraction : public TImageAddition {
   std::wstring tip_text_;
   bool tracking_leave_ = false;
   std::wstring folder_;  // where the last picture was saved
+  std::unique_ptr<TParametersWindow> parameters_;
+  TFamilyTexts family_;  // as the family dialog was last left
 };
 
 }  // namespace platform::win32

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   backend.SetDefaultButton(panel, panel.Button1);
   platform::win32::TPlaneInteraction interaction(backend, controlpanel::PlaneParts());
   controlpanel::TypeIntoPanel(line.inputs, panel);
+  if (line.parameters) interaction.OpenParameters();
   if (line.start) {
     // Clicked like the user's first click, so the drawing runs from the event loop as usual.
     platform::TButton& start = panel.Button1;
