@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "Controls.h"
+#include "Drawing.h"
 #include "Parameters.h"
 
 namespace controlpanel {
@@ -58,11 +59,29 @@ class TControl_Panel : public platform::TForm {
   };
   TScanStatistics LastScan;
 
+  // While set, the texts a drawing would show in error boxes are added here instead (a sweep
+  // saved frame by frame collects them).
+  std::vector<std::string>* CollectMessages = nullptr;
+
+  // Drawings started so far, nested ones included: a caller sees whether its Start was the
+  // only one.
+  std::uint64_t DrawingsStarted() const { return scans_; }
+
  private:
-  // The first steps of every drawing: inputs read, plane cleared, window set, axes, steps.
+  // The first steps of every drawing: inputs read, plane cleared (with the colours of its
+  // layers), window set, axes, steps.
   void PrepareDrawing();
-  // Start in the faithful mode.
-  void DrawFaithfully();
+  // One curve of the picture: the equation with these parameter values, in these colours, by
+  // the scan or faithfully. Returns the message it stopped with, empty when it was drawn whole
+  // (or a newer drawing took over). With faults_as_messages an arithmetic fault stops this
+  // layer only, its text the message; otherwise it goes on to the application, as it always
+  // did.
+  std::string DrawLayer(const std::string& equation, const TParameterValues& values,
+                        TLayerColours colours, bool faults_as_messages);
+  std::string ScanCurve(const std::string& equation, TLayerColours colours);
+  std::string DrawFaithfully(const std::string& equation, TLayerColours colours);
+  // An error box, or the text collected (CollectMessages).
+  void Report(std::string_view message);
 
   int scan_depth_ = 0;       // scans running, nested by Start during a scan
   std::uint64_t scans_ = 0;  // scans started so far

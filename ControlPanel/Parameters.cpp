@@ -3,6 +3,7 @@
 #include "Parameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ControlPanel.h"
 #include "Decimal.h"
@@ -62,6 +63,14 @@ std::vector<double> SweepValues(const TSweep& sweep) {
   for (int i = 0; i < last; ++i) values.push_back(double(low + span * i / last));
   values.push_back(sweep.high);
   return values;
+}
+
+std::string SweepLabel(const TSweep& sweep, double value) {
+  constexpr long double kFractionOfStep = 1e-4L;
+  const long double step =
+      std::fabs(static_cast<long double>(sweep.high) - sweep.low) / std::max(sweep.count - 1, 1);
+  return std::string(1, Upper(sweep.letter)) + " = " +
+         platform::ShortestDecimalWithin(value, step * kFractionOfStep);
 }
 
 void KeepCurrentCurve() {

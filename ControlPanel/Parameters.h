@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,10 +68,18 @@ struct TSweep {
 // The sweep's values: low, then evenly spaced, the last exactly high.
 std::vector<double> SweepValues(const TSweep& sweep);
 
+// "T = 0.37778" for one of the sweep's values, in a legend or a message: the shortest decimal
+// within a ten-thousandth of the step between values, so neighbours stay apart and the text
+// stays short.
+std::string SweepLabel(const TSweep& sweep, double value);
+
 // A curve kept under later drawings: its equation text and the values it was drawn with.
 struct TKeptCurve {
   std::string equation;
   TParameterValues values;
+  // The message it last stopped with, once shown: the same message is not shown again at every
+  // redraw.
+  std::string reported = {};
 };
 // At most this many kept curves, each in its own colour; keeping one more drops the oldest.
 inline constexpr std::size_t kMaxKeptCurves = 8;
@@ -80,6 +89,14 @@ inline constexpr std::size_t kMaxKeptCurves = 8;
 void KeepCurrentCurve();
 // Removes every kept curve; the next Start draws without them.
 void ClearKeptCurves();
+
+// Draws the sweep of one letter with the panel's current inputs, one frame per value (the
+// family unset meanwhile), into the bytes of an animated PNG whose frames show delay_ms each.
+// The plane is left showing the last frame and the values are restored. Returns false with the
+// reason when there is no picture (another drawing took over, or encoding failed); messages of
+// frames that stopped are in `stopped` (one line each, naming the value).
+bool EncodeSweep(const TSweep& sweep, int delay_ms, std::vector<std::uint8_t>& apng,
+                 std::string& error, std::vector<std::string>& stopped);
 
 // Draws the sweep of one letter with the panel's current inputs and writes it as an animated
 // PNG, one frame per value, each shown delay_ms; the file is replaced only once complete.

@@ -8,10 +8,11 @@
 //
 // This loop is the whole of the scan's behaviour. Its speed-up (FastPath.h) only hands it
 // values it would have computed itself.
+#include <array>
 #include <optional>
+#include <string>
 
 #include "ControlPanel.h"
-#include "DrawingMarks.h"
 #include "FastPath.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
@@ -24,17 +25,6 @@ namespace {
 
 using graph2d::Draw2D;
 using TCorner = TFastPath::TCorner;
-
-class TScanDepth {
- public:
-  explicit TScanDepth(int& depth) : depth_(depth) { ++depth_; }
-  ~TScanDepth() { --depth_; }
-  TScanDepth(const TScanDepth&) = delete;
-  TScanDepth& operator=(const TScanDepth&) = delete;
-
- private:
-  int& depth_;
-};
 
 // The plan's sums (ScanPlan.h), an overflow raised as the fault.
 double Add(double a, double b) {
@@ -53,37 +43,21 @@ bool OppositeSigns(double a, double b) {
   return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
 }
 
-}  // namespace
-
-void TControl_Panel::PrepareDrawing() {
-  ReadInputs();
-  graph2d::TDraw2D& plane = *Draw2D;
-  plane.FillPlane(graph2d::kIndexWhite);
-  plane.SetWindow(plane.X1, plane.X2, plane.Y1, plane.Y2);
-  if (CheckBox1.Checked()) {
-    plane.AxisX(plane.X1, plane.X2, 0.0, platform::clRed);
-    plane.AxisY(plane.Y1, plane.Y2, 0.0, platform::clRed);
-  }
-  plane.DX = platform::StoreDouble(
-      platform::Divide(static_cast<long double>(plane.X2) - plane.X1, plane.Image1.Width));
-  plane.DY = platform::StoreDouble(
-      platform::Divide(static_cast<long double>(plane.Y2) - plane.Y1, plane.Image1.Height));
+// The parameter letters' fields, which the speed-up read once when it was made.
+std::array<double, 6> ParameterFields(const graph2d::TDraw2D& plane) {
+  return {plane.K, plane.N, plane.R, plane.S, plane.T, plane.Z};
 }
 
-void TControl_Panel::Construction(platform::TObject*) {
-  if (scan_depth_ >= kMaxNestedScans) return;
-  const TScanDepth depth(scan_depth_);
-  ++scans_;
-  if (Faithful) return DrawFaithfully();
+}  // namespace
 
-  PrepareDrawing();
+std::string TControl_Panel::ScanCurve(const std::string& equation, TLayerColours colours) {
   graph2d::TDraw2D& plane = *Draw2D;
   plane.X = plane.X1;
   std::uint16_t column = 0;
 
   graph2d::TPostfixProgram program;
   std::string message;
-  plane.CompilePostfix(EquationText, message, program);
+  plane.CompilePostfix(equation, message, program);
 
   // A new Start makes whatever other scans were computing ahead worthless.
   platform::ProgramPool().CancelAll();
@@ -109,7 +83,7 @@ void TControl_Panel::Construction(platform::TObject*) {
     TScanStatistics& last;
     const std::optional<TFastPath>& fast;
     ~TKeep() {
-      statistics.fast = fast ? fast->Evaluations() : 0;
+      if (fast) statistics.fast = fast->Evaluations();
       last = statistics;
     }
   } keep{statistics, LastScan, fast};
@@ -122,9 +96,9 @@ void TControl_Panel::Construction(platform::TObject*) {
     return plane.EvaluatePostfix(program, message);
   };
 
-  platform::TCanvas& canvas = plane.Image1.Canvas();
+  const std::array<double, 6> planned = ParameterFields(plane);
   do {
-    MarkProgress(canvas, column);
+    MarkProgress(plane, column);
     if (fast)
       fast->BeginColumn({.x = plane.X,
                          .x2 = plane.X2,
@@ -145,7 +119,7 @@ void TControl_Panel::Construction(platform::TObject*) {
             if (OppositeSigns(r.low, r.high) || OppositeSigns(r.high, r.right)) {
               plane.PointA.x = clean.x;
               plane.PointA.y = r.down;
-              plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
+              plane.PlotPoint(plane.PointA, colours.curve);
             }
           row += clean.rows.size();
           plane.Y = clean.next;
@@ -154,28 +128,35 @@ void TControl_Panel::Construction(platform::TObject*) {
       }
       const double row_start = plane.Y;
       const double f1 = evaluate(TCorner::Low);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return message;
       plane.Y = Add(plane.Y, plane.DY);
       const double f2 = evaluate(TCorner::High);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return message;
       plane.X = Add(plane.X, plane.DX);
       const double f3 = evaluate(TCorner::Right);
-      if (!message.empty()) return Report(message);
+      if (!message.empty()) return message;
       plane.Y = Sub(plane.Y, plane.DY);
       plane.X = Sub(plane.X, plane.DX);
       if (OppositeSigns(f1, f2) || OppositeSigns(f2, f3)) {
         plane.PointA.x = plane.X;
         plane.PointA.y = plane.Y;
-        plane.PlotPoint(plane.PointA, graph2d::kIndexBlue);
+        plane.PlotPoint(plane.PointA, colours.curve);
       }
       plane.Y = Add(plane.Y, plane.DY);
       ++row;
       // A step below the resolution of the running value would repeat the same row for
       // ever without handling events: the scan stops there instead.
-      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start)) return Report(graph2d::kStepTooSmall);
+      if (!(plane.Y > plane.Y2) && !(plane.Y > row_start))
+        return std::string(graph2d::kStepTooSmall);
     } while (!(plane.Y > plane.Y2));
     const std::uint64_t scans_before = scans_;
     platform::Application->ProcessMessages();
+    // A Start meanwhile may have written other parameter values, which the plain loop now
+    // reads; the speed-up read the old ones, so from here on the loop goes alone.
+    if (fast && scans_ != scans_before && ParameterFields(plane) != planned) {
+      statistics.fast = fast->Evaluations();
+      fast.reset();
+    }
     const double before = plane.X;
     plane.X = Add(plane.X, plane.DX);
     ++column;
@@ -184,8 +165,9 @@ void TControl_Panel::Construction(platform::TObject*) {
     // addition; and, when no other scan ran, from the column's start, so that a column whose
     // X drifts back to where it began cannot come round again.
     const bool moved = plane.X > before && (scans_ != scans_before || plane.X > column_start);
-    if (!(plane.X > plane.X2) && !moved) return Report(graph2d::kStepTooSmall);
+    if (!(plane.X > plane.X2) && !moved) return std::string(graph2d::kStepTooSmall);
   } while (!(plane.X > plane.X2));
+  return {};
 }
 
 }  // namespace controlpanel

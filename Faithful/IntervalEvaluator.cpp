@@ -23,6 +23,18 @@ bool WellFormed(const graph2d::TPostfixProgram& program) {
   return depth == 1;
 }
 
+graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& program,
+                                          const graph2d::TVariableView& variables) {
+  graph2d::TPostfixProgram fixed = program;
+  for (graph2d::TPostfixItem& item : fixed) {
+    if (item.Tag == graph2d::kTagEnd) break;
+    if (item.Tag == 'X' || item.Tag == 'Y') continue;
+    if (const double* value = variables.Of(item.Tag))
+      item = {.Tag = graph2d::kTagConstant, .Value = *value};
+  }
+  return fixed;
+}
+
 TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box) {
   TValue stack[graph2d::kProgramSize];
   int top = -1;
@@ -36,7 +48,7 @@ TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box) {
     } else if (tag == 'Y') {
       stack[++top] = {box.y, TDecoration::Continuous};
     } else if (graph2d::IsVariable(tag)) {
-      // T, R, S, Z, K and N are fields nothing writes: always 0.
+      // A letter left in the program reads as its unset field does.
       stack[++top] = {TInterval(0.0, 0.0), TDecoration::Continuous};
     } else if (graph2d::IsBinaryOperator(tag)) {
       const TValue b = stack[top--];

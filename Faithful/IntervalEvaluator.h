@@ -1,6 +1,7 @@
 // Runs a compiled program over a box of the plane: x and y range over intervals, the other
-// variables are 0, and the result encloses F at every point of the box where F is defined,
-// decorated with what is known of F's domain and continuity there (Interval.h).
+// variables are 0 unless fixed (WithLettersFixed), and the result encloses F at every point of the
+// box where F is defined, decorated with what is known of F's domain and continuity there
+// (Interval.h).
 #pragma once
 
 #include "Expression.h"
@@ -19,6 +20,11 @@ inline bool ProvenEmpty(const TValue& v) {
   return v.decoration == TDecoration::Nowhere ||
          (v.decoration != TDecoration::Fault && (v.range.lower() > 0.0 || v.range.upper() < 0.0));
 }
+
+// The program with every variable other than x and y replaced by its value in the view, as
+// if that number had been typed in its place.
+graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& program,
+                                          const graph2d::TVariableView& variables);
 
 // Whether a program has the shape every evaluation needs: each operator finds its operands
 // and exactly one value is left. A program that has not runs nowhere, whatever the point.

@@ -4,28 +4,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ColourTable.h"
 #include "Graph2d_256_2005.h"
 
 namespace graph2d {
 
 TDraw2D* Draw2D = nullptr;
 
-TDraw2D::TDraw2D() : TForm("Draw2D"), Panel1(this, "Panel1"), Image1(&Panel1, "Image1") {
-  SetBounds(311, 91, 508, 527);
-  SetCaption("2D Graphic Plane");
-  Panel1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
-  Panel1.TabOrder = 0;
-  Image1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
-}
-
-void TDraw2D::InitPlane(int width, int height) {
-  Image1.Picture.SetBitmap(std::make_unique<platform::TBitmap>());
-  platform::TBitmap& bitmap = *Image1.Picture.Bitmap();
-  bitmap.SetPixelFormat(platform::TPixelFormat::pf8bit);
-  Image1.Align = platform::TAlign::alNone;
-  bitmap.SetWidth(width);
-  bitmap.SetHeight(height);
-
+std::array<platform::TRGBQuad, 256> StandardColourTable() {
   // A 6-level colour cube with red varying fastest, then white to the end.
   std::array<platform::TRGBQuad, 256> table{};
   int red = 0, green = 0, blue = 0;
@@ -45,6 +31,26 @@ void TDraw2D::InitPlane(int width, int height) {
   }
   for (std::size_t k = 216; k < table.size(); ++k)
     table[k] = {.rgbBlue = 255, .rgbGreen = 255, .rgbRed = 255};
+  return table;
+}
+
+TDraw2D::TDraw2D() : TForm("Draw2D"), Panel1(this, "Panel1"), Image1(&Panel1, "Image1") {
+  SetBounds(311, 91, 508, 527);
+  SetCaption("2D Graphic Plane");
+  Panel1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
+  Panel1.TabOrder = 0;
+  Image1.SetBounds(0, 0, kPlaneSide, kPlaneSide);
+}
+
+void TDraw2D::InitPlane(int width, int height) {
+  Image1.Picture.SetBitmap(std::make_unique<platform::TBitmap>());
+  platform::TBitmap& bitmap = *Image1.Picture.Bitmap();
+  bitmap.SetPixelFormat(platform::TPixelFormat::pf8bit);
+  Image1.Align = platform::TAlign::alNone;
+  bitmap.SetWidth(width);
+  bitmap.SetHeight(height);
+
+  const std::array<platform::TRGBQuad, 256> table = StandardColourTable();
   // Entry 255 keeps the default table's white; only the first 255 are written.
   if (bitmap.SetColorTable(0, 255, table.data()) == 0)
     throw std::runtime_error("A Win32 API function failed");

@@ -20,10 +20,9 @@ platform::THeadlessBackend* StartHeadlessProgram() {
   return backend;
 }
 
-}  // namespace
-
-TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads,
-                          std::optional<int> side) {
+// Starts the program if need be and types the inputs into the panel, ready for Start.
+platform::THeadlessBackend* Prepare(const controlpanel::TPanelInputs& inputs,
+                                    std::optional<unsigned> threads, std::optional<int> side) {
   platform::THeadlessBackend* backend = StartHeadlessProgram();
   backend->ClearErrors();
   controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
@@ -33,11 +32,32 @@ TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optiona
   TypeIntoPanel(inputs, panel);
   static const unsigned all_cores = panel.ScanThreads;
   panel.ScanThreads = threads.value_or(all_cores);
-  panel.Button1.Click();
+  return backend;
+}
+
+}  // namespace
+
+TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads,
+                          std::optional<int> side) {
+  platform::THeadlessBackend* backend = Prepare(inputs, threads, side);
+  controlpanel::Control_Panel->Button1.Click();
 
   TRenderResult result;
-  if (!backend->Errors().empty()) result.error = backend->Errors().front();
-  result.bitmap = plane.Image1.Picture.Bitmap();
+  result.errors = backend->Errors();
+  if (!result.errors.empty()) result.error = result.errors.front();
+  result.bitmap = graph2d::Draw2D->Image1.Picture.Bitmap();
+  return result;
+}
+
+TSweepResult RenderSweep(const controlpanel::TPanelInputs& inputs,
+                         const controlpanel::TSweep& sweep, int delay_ms,
+                         std::optional<unsigned> threads, std::optional<int> side) {
+  platform::THeadlessBackend* backend = Prepare(inputs, threads, side);
+  TSweepResult result;
+  if (!controlpanel::EncodeSweep(sweep, delay_ms, result.apng, result.failure, result.stopped))
+    result.apng.clear();
+  // Messages that went past the sweep's collection (a fault the application handled).
+  for (const std::string& error : backend->Errors()) result.stopped.push_back(error);
   return result;
 }
 

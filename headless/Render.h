@@ -1,17 +1,22 @@
 // Drawing the plane without a display: the panel's own Start, run on the headless platform.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Graphics.h"
 #include "PanelInputs.h"
+#include "Parameters.h"
 
 namespace headless {
 
 struct TRenderResult {
   // Empty for a complete drawing, else the text of the first error box.
   std::string error;
+  // Every error box's text, in order (a family's box names each member that stopped).
+  std::vector<std::string> errors;
   // The plane's bitmap as the drawing left it.
   const platform::TBitmap* bitmap = nullptr;
 };
@@ -25,5 +30,18 @@ struct TRenderResult {
 // unset, the plane keeps its size (the program's own to begin with).
 TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs,
                           std::optional<unsigned> threads = {}, std::optional<int> side = {});
+
+struct TSweepResult {
+  // Empty when the animation was made, else why not.
+  std::string failure;
+  // One line for each frame that stopped on an error, naming its value.
+  std::vector<std::string> stopped;
+  std::vector<std::uint8_t> apng;
+};
+
+// The same program draws the sweep of one letter, frame by frame, into an animated PNG.
+TSweepResult RenderSweep(const controlpanel::TPanelInputs& inputs,
+                         const controlpanel::TSweep& sweep, int delay_ms,
+                         std::optional<unsigned> threads = {}, std::optional<int> side = {});
 
 }  // namespace headless

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -42,6 +43,70 @@ TApply Flag(bool TCommandLine::*field) {
     line.*field = true;
     return std::nullopt;
   };
+}
+
+std::string LetterList() {
+  std::string list;
+  for (const char letter : kParameterLetters)
+    list += (list.empty() ? "" : ", ") + std::string(1, letter);
+  return list;
+}
+
+// A finite number written as in C ("1.5", "-2", "1e-3").
+std::optional<double> ReadNumber(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// "L=REST" with L one of the parameter letters: the letter, upper case, and REST.
+std::optional<std::string> ReadLetter(std::string_view option, std::string_view value, char& letter,
+                                      std::string_view& rest) {
+  const std::size_t eq = value.find('=');
+  const std::string_view name = value.substr(0, eq);
+  if (eq == std::string_view::npos || name.size() != 1 || !IsParameterLetter(name[0]))
+    return std::string(option) + " " + Shown(value) + ": '" + Shown(name) +
+           "' is not a parameter letter (one of " + LetterList() + ")";
+  letter = name[0] >= 'a' ? char(name[0] - 'a' + 'A') : name[0];
+  rest = value.substr(eq + 1);
+  return std::nullopt;
+}
+
+std::optional<std::string> NotANumber(std::string_view option, std::string_view value,
+                                      std::string_view number) {
+  return std::string(option) + " " + Shown(value) + ": '" + Shown(number) +
+         "' is not a finite number";
+}
+
+// "L=LOW:HIGH:N" with N from min to max (what the help calls it: COUNT, FRAMES).
+std::optional<std::string> ReadSweep(std::string_view option, std::string_view value, int min,
+                                     int max, std::string_view what, TSweep& sweep) {
+  std::string_view rest;
+  if (auto error = ReadLetter(option, value, sweep.letter, rest)) return error;
+  const std::size_t first = rest.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : rest.find(':', first + 1);
+  if (second == std::string_view::npos)
+    return std::string(option) + " " + Shown(value) + ": write " + std::string(1, sweep.letter) +
+           "=LOW:HIGH:" + std::string(what);
+  const std::string_view low = rest.substr(0, first);
+  const std::string_view high = rest.substr(first + 1, second - first - 1);
+  const std::string_view count = rest.substr(second + 1);
+  const auto low_value = ReadNumber(low), high_value = ReadNumber(high);
+  if (!low_value) return NotANumber(option, value, low);
+  if (!high_value) return NotANumber(option, value, high);
+  if (*low_value == *high_value)
+    return std::string(option) + " " + Shown(value) + ": LOW and HIGH are the same number";
+  unsigned long n = 0;
+  if (!ReadWholeNumber(count, unsigned(min), unsigned(max), n))
+    return std::string(option) + " " + Shown(value) + ": " + std::string(what) +
+           " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  sweep.low = *low_value;
+  sweep.high = *high_value;
+  sweep.count = int(n);
+  return std::nullopt;
 }
 
 std::vector<TOption> MakeOptions() {
@@ -93,6 +158,78 @@ std::vector<TOption> MakeOptions() {
                "not proven either way in light blue",
        .apply = [](std::string_view, TCommandLine& line) -> std::optional<std::string> {
          line.inputs.faithful = true;
+         return std::nullopt;
+       }},
+      {.name = "--set",
+       .value = "L=VALUE",
+       .renderer = true,
+       .window = true,
+       .help = "give the parameter letter L (one of " + LetterList() +
+               ") this value, a number such as 1.5 or -2e-3; the equation draws as with the "
+               "number typed in the letter's place; repeat it for more letters (unset ones are 0)",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         char letter = 0;
+         std::string_view number;
+         if (auto error = ReadLetter("--set", value, letter, number)) return error;
+         const auto read = ReadNumber(number);
+         if (!read) return NotANumber("--set", value, number);
+         line.inputs.parameters.Set(letter, *read);
+         return std::nullopt;
+       }},
+      {.name = "--family",
+       .value = "L=LOW:HIGH:COUNT",
+       .renderer = true,
+       .window = true,
+       .help = "draw the equation for COUNT (" + std::to_string(kMinFamilyMembers) + " to " +
+               std::to_string(kMaxFamilyMembers) +
+               ") values of the letter L from LOW to HIGH, each in its own colour, with a legend",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         TSweep family;
+         if (auto error = ReadSweep("--family", value, kMinFamilyMembers, kMaxFamilyMembers,
+                                    "COUNT", family))
+           return error;
+         line.inputs.family = family;
+         return std::nullopt;
+       }},
+      {.name = "--also",
+       .value = "EQUATION",
+       .renderer = true,
+       .help = "draw this equation too, under the current one and in a colour of its own, as a "
+               "kept curve; repeat it for up to " +
+               std::to_string(kMaxKeptCurves) + " curves",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         if (line.inputs.also.size() >= kMaxKeptCurves)
+           return "--also " + Shown(value) + ": at most " + std::to_string(kMaxKeptCurves) +
+                  " kept curves";
+         line.inputs.also.emplace_back(value);
+         return std::nullopt;
+       }},
+      {.name = "--animate",
+       .value = "L=LOW:HIGH:FRAMES",
+       .renderer = true,
+       .help = "write an animated PNG instead: one frame for each of FRAMES (" +
+               std::to_string(kMinAnimationFrames) + " to " + std::to_string(kMaxAnimationFrames) +
+               ") values of the letter L from LOW to HIGH",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         TSweep sweep;
+         if (auto error = ReadSweep("--animate", value, kMinAnimationFrames, kMaxAnimationFrames,
+                                    "FRAMES", sweep))
+           return error;
+         line.animate = sweep;
+         return std::nullopt;
+       }},
+      {.name = "--delay",
+       .value = "MS",
+       .renderer = true,
+       .help = "with --animate, how long each frame shows, in milliseconds, " +
+               std::to_string(kMinFrameDelayMs) + " to " + std::to_string(kMaxFrameDelayMs) +
+               " (default " + std::to_string(kDefaultFrameDelayMs) + ")",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         unsigned long n = 0;
+         if (!ReadWholeNumber(value, kMinFrameDelayMs, kMaxFrameDelayMs, n))
+           return "--delay takes a whole number from " + std::to_string(kMinFrameDelayMs) + " to " +
+                  std::to_string(kMaxFrameDelayMs);
+         line.delay_ms = int(n);
          return std::nullopt;
        }},
       {.name = "--start",
@@ -292,6 +429,9 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
     if (option.ReadBy(program) && option.required &&
         std::ranges::find(given, &option) == given.end())
       return "missing " + OptionLabel(option);
+  if (line.animate && line.inputs.family)
+    return "--animate and --family make different pictures: give one of them";
+  if (line.delay_ms && !line.animate) return "--delay is the frame time of --animate, not given";
   return std::nullopt;
 }
 

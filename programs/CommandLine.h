@@ -33,6 +33,10 @@ struct TCommandLine {
   bool start = false;
   // The window program's: open the Parameters window with the others.
   bool parameters = false;
+  // The renderer's: the sweep of one letter written as an animated PNG, one frame per value,
+  // each shown delay_ms.
+  std::optional<TSweep> animate;
+  std::optional<int> delay_ms;
 };
 
 inline constexpr int kMinSize = 16;

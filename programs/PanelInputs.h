@@ -1,9 +1,12 @@
 // What a user types into the panel before pressing Start, for programs that fill it in for them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ControlPanel.h"
+#include "Parameters.h"
 
 namespace controlpanel {
 
@@ -17,6 +20,12 @@ struct TPanelInputs {
   bool axes = true;
   // Start draws faithfully (--faithful, the plane's "Faithful Drawing").
   bool faithful = false;
+  // The parameter letters' values (--set).
+  TParameterValues parameters = {};
+  // The family Start draws instead of one curve (--family).
+  std::optional<TSweep> family = {};
+  // Equations kept under the current one, with the same values (--also).
+  std::vector<std::string> also = {};
 };
 
 // Sets the panel's boxes and check box to the inputs, as typing them would.

@@ -55,6 +55,24 @@ TEST(CommandLineTest, HelpAndVersionInBothProgramsEndTheReading) {
     }
 }
 
+TEST(CommandLineTest, ReadsParameterValuesFamiliesAndAnimations) {
+  TCommandLine line;
+  ASSERT_EQ(Parse(kRenderer,
+                  {"--set", "T=1.5", "--set=k=-2e-3", "--set", "T=0.25", "--also", "x-y",
+                   "--also=x+y", "--animate", "r=-1:2.5:12", "--delay", "40", "--output", "a.png"},
+                  line),
+            std::nullopt);
+  EXPECT_EQ(line.inputs.parameters.Of('T'), 0.25);  // the last one given counts
+  EXPECT_EQ(line.inputs.parameters.Of('K'), -2e-3);
+  EXPECT_EQ(line.inputs.parameters.Of('N'), 0.0);
+  EXPECT_EQ(line.inputs.also, (std::vector<std::string>{"x-y", "x+y"}));
+  EXPECT_EQ(line.animate, (TSweep{'R', -1.0, 2.5, 12}));
+  EXPECT_EQ(line.delay_ms, 40);
+  TCommandLine window;
+  ASSERT_EQ(Parse(kWindow, {"--family", "Z=3:-3:64"}, window), std::nullopt);
+  EXPECT_EQ(window.inputs.family, (TSweep{'Z', 3.0, -3.0, 64}));
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
   const struct {
     TProgram program;
@@ -91,6 +109,69 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {kRenderer,
        {"--threads", "x", "--output", "a.png"},
        "--threads takes a whole number from 0 to 256"},
+      // The parameter letters: only the six, finite numbers, counts in range, a real range.
+      {kWindow,
+       {"--set", "x=1"},
+       "--set x=1: 'x' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kWindow,
+       {"--set", "Y=1"},
+       "--set Y=1: 'Y' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kRenderer,
+       {"--set", "A=1", "--output", "a.png"},
+       "--set A=1: 'A' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kWindow,
+       {"--set", "TT=1"},
+       "--set TT=1: 'TT' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kWindow,
+       {"--set", "1.5"},
+       "--set 1.5: '1.5' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kWindow, {"--set", "T="}, "--set T=: '' is not a finite number"},
+      {kWindow, {"--set", "T=inf"}, "--set T=inf: 'inf' is not a finite number"},
+      {kWindow, {"--set", "T=nan"}, "--set T=nan: 'nan' is not a finite number"},
+      {kWindow, {"--set", "T=1e999"}, "--set T=1e999: '1e999' is not a finite number"},
+      {kWindow, {"--set", "T=1,5"}, "--set T=1,5: '1,5' is not a finite number"},
+      {kWindow, {"--set", "T=1.5x"}, "--set T=1.5x: '1.5x' is not a finite number"},
+      {kWindow,
+       {"--family", "x=0:1:3"},
+       "--family x=0:1:3: 'x' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kWindow, {"--family", "T=0:1"}, "--family T=0:1: write T=LOW:HIGH:COUNT"},
+      {kWindow,
+       {"--family", "T=0:1:1"},
+       "--family T=0:1:1: COUNT takes a whole number from 2 to 64"},
+      {kRenderer,
+       {"--family", "T=0:1:65", "--output", "a.png"},
+       "--family T=0:1:65: COUNT takes a whole number from 2 to 64"},
+      {kWindow, {"--family", "T=2:2:5"}, "--family T=2:2:5: LOW and HIGH are the same number"},
+      {kWindow, {"--family", "T=0:-0:5"}, "--family T=0:-0:5: LOW and HIGH are the same number"},
+      {kWindow, {"--family", "T=a:1:5"}, "--family T=a:1:5: 'a' is not a finite number"},
+      {kWindow, {"--family", "T=0:inf:5"}, "--family T=0:inf:5: 'inf' is not a finite number"},
+      {kRenderer,
+       {"--animate", "T=0:1:1", "--output", "a.png"},
+       "--animate T=0:1:1: FRAMES takes a whole number from 2 to 1000"},
+      {kRenderer,
+       {"--animate", "T=0:1:1001", "--output", "a.png"},
+       "--animate T=0:1:1001: FRAMES takes a whole number from 2 to 1000"},
+      {kRenderer,
+       {"--animate", "y=0:1:10", "--output", "a.png"},
+       "--animate y=0:1:10: 'y' is not a parameter letter (one of K, N, R, S, T, Z)"},
+      {kRenderer,
+       {"--animate", "T=1:1:10", "--output", "a.png"},
+       "--animate T=1:1:10: LOW and HIGH are the same number"},
+      {kRenderer,
+       {"--animate", "T=0:1:10", "--family", "T=0:1:3", "--output", "a.png"},
+       "--animate and --family make different pictures: give one of them"},
+      {kRenderer,
+       {"--delay", "0", "--animate", "T=0:1:10", "--output", "a.png"},
+       "--delay takes a whole number from 1 to 65535"},
+      {kRenderer,
+       {"--delay", "50", "--output", "a.png"},
+       "--delay is the frame time of --animate, not given"},
+      {kWindow, {"--animate", "T=0:1:3"}, "unknown option '--animate'"},
+      {kWindow, {"--also", "x"}, "unknown option '--also'"},
+      {kRenderer,
+       {"--also", "1", "--also", "2", "--also", "3", "--also", "4", "--also",   "5",
+        "--also", "6", "--also", "7", "--also", "8", "--also", "9", "--output", "a.png"},
+       "--also 9: at most 8 kept curves"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -124,6 +124,13 @@ usage_cases=(
   "--output $work/usage.png --x1"
   "--output"
   "--equation x"
+  "--set x=1 --output $work/usage.png"
+  "--set T=nan --output $work/usage.png"
+  "--family T=0:1:65 --output $work/usage.png"
+  "--family T=1:1:3 --output $work/usage.png"
+  "--animate T=0:1:1001 --output $work/usage.png"
+  "--animate T=0:1:5 --family T=0:1:5 --output $work/usage.png"
+  "--delay 50 --output $work/usage.png"
   ""
 )
 for args in "${usage_cases[@]}"; do
@@ -257,6 +264,35 @@ elif [[ $status -ne 0 ]]; then
   fail "exit status $status, expected 0 or 1"
 fi
 [[ -f $work/long.png ]] || fail "no picture written"
+end
+
+# The parameter letters: --set is the number typed in the letter's place; a family's member
+# that stops is named; an animation is an APNG; a kept curve's message names it.
+begin "--set draws as the typed number"
+run --equation 'x^2+y^2-T' --set T=1.5 --output "$work/set.png"
+expect_status 0
+run --equation 'x^2+y^2-(1.5)' --output "$work/typed.png"
+expect_same_file "$work/set.png" "$work/typed.png"
+end
+
+begin "family with a member that stops"
+run --equation 'y-x/T' --family T=-1:1:3 --output "$work/family.png"
+expect_status 1
+expect_stderr_line "Error: T = 0: Dělení nulou"
+[[ -f $work/family.png ]] || fail "no picture written"
+end
+
+begin "animation"
+run --equation 'x^2+y^2-T' --animate T=0.5:2:3 --delay 50 --output "$work/anim.png"
+expect_status 0
+grep -q acTL "$work/anim.png" || fail "no acTL chunk"
+[[ $(grep -c fcTL "$work/anim.png") -ge 1 ]] || fail "no fcTL chunk"
+end
+
+begin "kept curve that stops"
+run --equation 'x-y' --also 'y-1/K' --output "$work/kept.png"
+expect_status 1
+expect_stderr_line "Error: Kept curve 1 (y-1/K): Dělení nulou"
 end
 
 long_number=$(printf '9%.0s' {1..100000})

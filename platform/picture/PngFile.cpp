@@ -273,6 +273,90 @@ bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>
   return true;
 }
 
+namespace {
+
+// The frame control of APNG: where a frame goes, how long it shows, what becomes of it after.
+constexpr std::uint16_t kDelayDenominator = 1000;  // delays in milliseconds
+constexpr std::uint8_t kDisposeNone = 0;
+constexpr std::uint8_t kBlendSource = 0;
+constexpr std::uint32_t kPlayForever = 0;
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(std::uint8_t(value >> 8));
+  out.push_back(std::uint8_t(value));
+}
+
+}  // namespace
+
+bool TApngEncoder::AddFrame(const platform::TBitmap& frame, std::string& error) {
+  if (frames_ > 0 && (frame.Width() != width_ || frame.Height() != height_)) {
+    error = "a frame of another size";
+    return false;
+  }
+  const std::size_t width = std::size_t(frame.Width());
+  std::vector<std::uint8_t> raw;
+  raw.reserve((width + 1) * std::size_t(frame.Height()));
+  for (int row = 0; row < frame.Height(); ++row) {
+    raw.push_back(std::uint8_t(TFilter::None));
+    raw.insert(raw.end(), frame.ScanLine(row), frame.ScanLine(row) + width);
+  }
+  std::vector<std::uint8_t> compressed;
+  if (!Deflate(raw, compressed, error)) return false;
+
+  std::vector<std::uint8_t> control;
+  PutU32(control, sequence_++);
+  PutU32(control, std::uint32_t(frame.Width()));
+  PutU32(control, std::uint32_t(frame.Height()));
+  PutU32(control, 0);  // at the top left corner
+  PutU32(control, 0);
+  PutU16(control, std::uint16_t(delay_ms_));
+  PutU16(control, kDelayDenominator);
+  control.insert(control.end(), {kDisposeNone, kBlendSource});
+  PutChunk(chunks_, "fcTL", control.data(), control.size());
+  // The first frame is the PNG's own image; the others go into frame data chunks.
+  for (std::size_t at = 0; at < compressed.size(); at += kIdatChunkSize) {
+    const std::size_t size = std::min(kIdatChunkSize, compressed.size() - at);
+    if (frames_ == 0) {
+      PutChunk(chunks_, "IDAT", compressed.data() + at, size);
+      continue;
+    }
+    std::vector<std::uint8_t> data;
+    PutU32(data, sequence_++);
+    data.insert(data.end(), compressed.begin() + std::ptrdiff_t(at),
+                compressed.begin() + std::ptrdiff_t(at + size));
+    PutChunk(chunks_, "fdAT", data.data(), data.size());
+  }
+  width_ = frame.Width();
+  height_ = frame.Height();
+  table_ = frame.ColorTable();
+  ++frames_;
+  return true;
+}
+
+bool TApngEncoder::Finish(std::vector<std::uint8_t>& png, std::string& error) const {
+  if (frames_ == 0 || delay_ms_ < 1 || delay_ms_ > 0xFFFF) {
+    error = "no frames, or a frame time out of range";
+    return false;
+  }
+  png.assign(kSignature.begin(), kSignature.end());
+  std::vector<std::uint8_t> header;
+  PutU32(header, std::uint32_t(width_));
+  PutU32(header, std::uint32_t(height_));
+  header.insert(header.end(), {kBitDepth, kColorTypePalette, 0, 0, 0});
+  PutChunk(png, "IHDR", header.data(), header.size());
+  std::vector<std::uint8_t> control;
+  PutU32(control, frames_);
+  PutU32(control, kPlayForever);
+  PutChunk(png, "acTL", control.data(), control.size());
+  std::vector<std::uint8_t> palette;
+  for (const platform::TRGBQuad& q : table_)
+    palette.insert(palette.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+  PutChunk(png, "PLTE", palette.data(), palette.size());
+  png.insert(png.end(), chunks_.begin(), chunks_.end());
+  PutChunk(png, "IEND", nullptr, 0);
+  return true;
+}
+
 bool WritePalettePng(const platform::TBitmap& bitmap, const std::string& path, std::string& error) {
   std::vector<std::uint8_t> png;
   return EncodePalettePng(bitmap, png, error) && WriteFileAtomically(path, png, error);

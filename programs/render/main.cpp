@@ -1,6 +1,8 @@
 // implicit-curve-render: draws the plane for the given panel inputs into a PNG file.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -31,21 +33,37 @@ int main(int argc, char** argv) {
     return *status;
   platform::picture::RemoveTemporaryFileOnSignals();
 
-  const headless::TRenderResult result =
-      headless::RenderPlane(line.inputs, line.threads, line.size);
   std::vector<std::uint8_t> png;
   std::string write_error;
-  if (!platform::picture::EncodePalettePng(*result.bitmap, png, write_error))
-    return WriteError("the picture", write_error);
+  std::vector<std::string> errors;
+  if (line.animate) {
+    headless::TSweepResult sweep = headless::RenderSweep(
+        line.inputs, *line.animate, line.delay_ms.value_or(controlpanel::kDefaultFrameDelayMs),
+        line.threads, line.size);
+    if (!sweep.failure.empty()) return WriteError("the animation", sweep.failure);
+    png = std::move(sweep.apng);
+    errors = std::move(sweep.stopped);
+  } else {
+    const headless::TRenderResult result =
+        headless::RenderPlane(line.inputs, line.threads, line.size);
+    if (!platform::picture::EncodePalettePng(*result.bitmap, png, write_error))
+      return WriteError("the picture", write_error);
+    errors = result.errors;
+  }
   if (line.output == "-") {
     if (!platform::picture::WriteToStandardOutput(png, write_error))
       return WriteError("to standard output", write_error);
   } else if (!platform::picture::WriteFileAtomically(line.output, png, write_error)) {
     return WriteError("'" + line.output + "'", write_error);
   }
-  if (!result.error.empty()) {
-    std::fprintf(stderr, "Error: %s\n", result.error.c_str());
-    return kExitDrawingError;
+  if (errors.empty()) return kExitDrawn;
+  // One line per error; a family's box holds a line for each member that stopped.
+  for (const std::string& error : errors) {
+    for (std::size_t start = 0; start <= error.size();) {
+      const std::size_t end = std::min(error.find('\n', start), error.size());
+      std::fprintf(stderr, "Error: %s\n", error.substr(start, end - start).c_str());
+      start = end + 1;
+    }
   }
-  return kExitDrawn;
+  return kExitDrawingError;
 }

@@ -85,7 +85,7 @@ void Drag(QPoint from, QPoint to) {
 
 // The renderer's file for the panel's current inputs.
 QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes = true,
-                        bool faithful = false) {
+                        bool faithful = false, const QStringList& more = {}) {
   QTemporaryDir folder;
   const QString path = folder.filePath("picture.png");
   QStringList args = {"--equation",        equation,
@@ -94,6 +94,7 @@ QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes
                       "--output",          path};
   if (!axes) args << "--no-axes";
   if (faithful) args << "--faithful";
+  args << more;
   QProcess renderer;
   renderer.start(QStringLiteral(RENDERER_PATH), args);
   renderer.waitForFinished(60000);
@@ -327,6 +328,31 @@ TEST_F(PlaneInteractionTest, SaveWritesTheRenderersBytes) {
   EXPECT_EQ(ReadFile(path), RendererFile(kDefaultEquation, RangeTexts()));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"saved.png"});
+}
+
+// A picture of layers is saved as shown, colours and legend included, and a zoom draws every
+// layer again at the new view.
+TEST_F(PlaneInteractionTest, FamiliesAndKeptCurvesAreSavedAsShownAndFollowAZoom) {
+  controlpanel::TControl_Panel& panel = *Control_Panel;
+  const QString equation = "x^2+y^2-T";
+  Type(panel.EditRov, equation);
+  panel.Parameters.Set('K', 2.0);
+  panel.Kept = {{.equation = "y-K*x", .values = panel.Parameters}};
+  panel.Family = controlpanel::TSweep{'T', 0.5, 2.5, 5};
+  QTest::mouseClick(Peer<QAbstractButton>(panel.Button1), Qt::LeftButton);
+  const QStringList layers = {"--set", "K=2", "--also", "y-K*x", "--family", "T=0.5:2.5:5"};
+  QTemporaryDir folder;
+  const QString path = folder.filePath("layers.png");
+  QString error;
+  ASSERT_TRUE(interaction->WritePicture(path, error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(path), RendererFile(equation, kDefaultRanges, true, false, layers));
+
+  Drag({100, 150}, {300, 350});
+  ASSERT_TRUE(interaction->WritePicture(path, error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(path), RendererFile(equation, RangeTexts(), true, false, layers));
+  panel.Family.reset();
+  panel.Kept.clear();
+  panel.Parameters = {};
 }
 
 // The chosen name is a link to a file in a folder that does not exist: the dialog takes it,

@@ -128,4 +128,25 @@ expect_status 0
 grep -qE '^implicit-curve-render [0-9]+\.[0-9]+' "$work/stdout" || fail "no version line"
 end
 
+# The parameter letters as on Linux: --set is the typed number, a family names the member
+# that stopped, an animation is an APNG.
+begin "--set draws as the typed number"
+run --equation 'x^2+y^2-T' --set T=1.5 --output "$work/set.png"
+expect_status 0
+run --equation 'x^2+y^2-(1.5)' --output "$work/typed.png"
+cmp -s "$work/set.png" "$work/typed.png" || fail "--set T=1.5 differs from (1.5) typed"
+end
+
+begin "family with a member that stops"
+run --equation 'y-x/T' --family T=-1:1:3 --output "$work/family.png"
+expect_status 1
+expect_stderr "Error: T = 0: Dělení nulou"
+end
+
+begin "animation"
+run --equation 'x^2+y^2-T' --animate T=0.5:2:3 --delay 50 --output "$work/anim.png"
+expect_status 0
+grep -q acTL "$work/anim.png" || fail "no acTL chunk"
+end
+
 finish

@@ -1,0 +1,120 @@
+#include "Drawing.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "ColourTable.h"
+#include "Parameters.h"
+
+namespace controlpanel {
+namespace {
+
+// Entries of the colour cube a single curve never draws with (the cube's black, red, blue and
+// light blue lie outside), and the white tail of the table.
+constexpr std::uint8_t kFirstFamilyIndex = 6;
+constexpr std::uint8_t kFirstFamilyTint = kFirstFamilyIndex + kMaxFamilyMembers;
+constexpr std::uint8_t kFirstKeptIndex = 216;
+constexpr std::uint8_t kFirstKeptTint = kFirstKeptIndex + kMaxKeptCurves;
+static_assert(kFirstFamilyTint + kMaxFamilyMembers <= graph2d::kIndexBlue);
+static_assert(kFirstKeptTint + kMaxKeptCurves < graph2d::kIndexWhite);
+
+struct TRgb {
+  double r, g, b;
+};
+
+// A viridis-like ramp, dark violet through blue and green to yellow-green: its lightness rises
+// steadily, so neighbours stay apart also for the common colour-blindnesses. The palest
+// yellow of the full ramp is left out: it would hardly show on white.
+constexpr std::array<TRgb, 6> kFamilyRamp = {{
+    {68, 1, 84},
+    {65, 68, 135},
+    {42, 120, 142},
+    {34, 168, 132},
+    {122, 209, 81},
+    {189, 223, 38},
+}};
+
+// The Okabe-Ito colours that read well on white, then grey and a darker yellow.
+constexpr std::array<TRgb, kMaxKeptCurves> kKeptColours = {{
+    {230, 159, 0},
+    {86, 180, 233},
+    {0, 158, 115},
+    {213, 94, 0},
+    {204, 121, 167},
+    {0, 114, 178},
+    {120, 120, 120},
+    {200, 180, 0},
+}};
+
+// The progress mark is this many rows high.
+constexpr int kProgressRows = 2;
+
+// How far the undecided pixels' tint lies towards white.
+constexpr double kTintTowardsWhite = 0.65;
+
+TRgb RampAt(double t) {
+  const double at = t * double(kFamilyRamp.size() - 1);
+  const std::size_t i = std::min(std::size_t(at), kFamilyRamp.size() - 2);
+  const double f = at - double(i);
+  const TRgb& a = kFamilyRamp[i];
+  const TRgb& b = kFamilyRamp[i + 1];
+  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
+}
+
+platform::TRGBQuad Quad(TRgb c) {
+  const auto byte = [](double v) { return std::uint8_t(v + 0.5); };
+  return {.rgbBlue = byte(c.b), .rgbGreen = byte(c.g), .rgbRed = byte(c.r)};
+}
+
+TRgb Tint(TRgb c) {
+  const auto towards = [](double v) { return v + (255.0 - v) * kTintTowardsWhite; };
+  return {towards(c.r), towards(c.g), towards(c.b)};
+}
+
+}  // namespace
+
+TLayerColours FamilyColours(int member) {
+  return {.curve = std::uint8_t(kFirstFamilyIndex + member),
+          .undecided = std::uint8_t(kFirstFamilyTint + member)};
+}
+
+TLayerColours KeptColours(std::size_t kept) {
+  return {.curve = std::uint8_t(kFirstKeptIndex + kept),
+          .undecided = std::uint8_t(kFirstKeptTint + kept)};
+}
+
+void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t kept) {
+  std::array<platform::TRGBQuad, 256> table = graph2d::StandardColourTable();
+  for (int m = 0; m < family_members && m < kMaxFamilyMembers; ++m) {
+    const TRgb colour = RampAt(family_members > 1 ? double(m) / (family_members - 1) : 0.0);
+    table[FamilyColours(m).curve] = Quad(colour);
+    table[FamilyColours(m).undecided] = Quad(Tint(colour));
+  }
+  for (std::size_t k = 0; k < kept && k < kMaxKeptCurves; ++k) {
+    table[KeptColours(k).curve] = Quad(kKeptColours[k]);
+    table[KeptColours(k).undecided] = Quad(Tint(kKeptColours[k]));
+  }
+  // As the plane itself does: entry 255 stays the bitmap's own white.
+  if (bitmap.SetColorTable(0, 255, table.data()) == 0)
+    throw std::runtime_error("A Win32 API function failed");
+}
+
+bool IsLayerIndex(std::uint8_t index) {
+  return index == graph2d::kIndexBlue || index == graph2d::kIndexLightBlue ||
+         (index >= kFirstFamilyIndex && index < kFirstFamilyTint + kMaxFamilyMembers) ||
+         (index >= kFirstKeptIndex && index < kFirstKeptTint + kMaxKeptCurves);
+}
+
+void MarkProgress(graph2d::TDraw2D& plane, int column) {
+  platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();
+  platform::TCanvas& canvas = plane.Image1.Canvas();
+  for (int row = 0; row < kProgressRows; ++row) {
+    const bool inside =
+        bitmap != nullptr && column >= 0 && column < bitmap->Width() && row < bitmap->Height();
+    if (inside && IsLayerIndex(std::as_const(*bitmap).ScanLine(row)[column])) continue;
+    canvas.SetPixel(column, row, platform::clRed);
+  }
+}
+
+}  // namespace controlpanel
