@@ -47,6 +47,7 @@ QString FromUtf8(const std::string& text) {
 void SetTextKeepingCursor(QLineEdit* box, const std::string& text) {
   const QString shown = FromUtf8(text);
   if (box->text() != shown) box->setText(shown);
+  box->setModified(false);
 }
 
 }  // namespace
@@ -186,11 +187,12 @@ void TParametersWindow::ShowRows() {
   showing_ = true;
   for (const TParameterRow& row : sliders_->Rows()) {
     const TRowWidgets& widgets = rows_.at(row.letter);
-    // A box being typed into keeps what the user typed.
-    if (!widgets.value->hasFocus() || row.playing)
-      SetTextKeepingCursor(widgets.value, row.value_text);
-    if (!widgets.low->hasFocus()) SetTextKeepingCursor(widgets.low, row.low_text);
-    if (!widgets.high->hasFocus()) SetTextKeepingCursor(widgets.high, row.high_text);
+    // A box the user is typing into keeps what was typed until it is taken; the slider and a
+    // sweep still show their values in it.
+    const auto typing = [](QLineEdit* box) { return box->hasFocus() && box->isModified(); };
+    if (!typing(widgets.value) || row.playing) SetTextKeepingCursor(widgets.value, row.value_text);
+    if (!typing(widgets.low)) SetTextKeepingCursor(widgets.low, row.low_text);
+    if (!typing(widgets.high)) SetTextKeepingCursor(widgets.high, row.high_text);
     if (!widgets.slider->isSliderDown()) widgets.slider->setValue(row.position);
     widgets.play->setChecked(row.playing);
     widgets.play->setText(row.playing ? kStopText : kPlayText);
@@ -240,6 +242,9 @@ void TParametersWindow::Place() {
 }
 
 void TParametersWindow::Open() {
+  sliders_->Refresh();
+  if (sliders_->Reorder()) LayRows();
+  ShowRows();
   if (!placed_) {
     Place();
     placed_ = true;

@@ -73,6 +73,7 @@ std::wstring TextOf(HWND window) {
 void SetTextIfChanged(HWND window, const std::string& text) {
   const std::wstring wide = WideFromUtf8(text);
   if (TextOf(window) != wide) SetWindowTextW(window, wide.c_str());
+  SendMessageW(window, EM_SETMODIFY, FALSE, 0);
 }
 
 }  // namespace
@@ -187,10 +188,14 @@ void TParametersWindow::ShowRows() {
   const HWND focus = GetFocus();
   for (const TParameterRow& row : sliders_->Rows()) {
     const TRowWindows& w = rows_.at(row.letter);
-    // A box being typed into keeps what the user typed.
-    if (focus != w.value || row.playing) SetTextIfChanged(w.value, row.value_text);
-    if (focus != w.low) SetTextIfChanged(w.low, row.low_text);
-    if (focus != w.high) SetTextIfChanged(w.high, row.high_text);
+    // A box the user is typing into keeps what was typed until it is taken; the slider and a
+    // sweep still show their values in it.
+    const auto typing = [focus](HWND box) {
+      return focus == box && SendMessageW(box, EM_GETMODIFY, 0, 0) != 0;
+    };
+    if (!typing(w.value) || row.playing) SetTextIfChanged(w.value, row.value_text);
+    if (!typing(w.low)) SetTextIfChanged(w.low, row.low_text);
+    if (!typing(w.high)) SetTextIfChanged(w.high, row.high_text);
     if (SendMessageW(w.slider, TBM_GETPOS, 0, 0) != row.position)
       SendMessageW(w.slider, TBM_SETPOS, TRUE, row.position);
     SendMessageW(w.play, BM_SETCHECK, row.playing ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -221,6 +226,9 @@ void TParametersWindow::Place() {
 }
 
 void TParametersWindow::Open() {
+  sliders_->Refresh();
+  if (sliders_->Reorder()) LayRows();
+  ShowRows();
   if (!placed_) {
     Place();
     placed_ = true;

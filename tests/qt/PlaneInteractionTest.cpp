@@ -536,6 +536,7 @@ TEST_F(PlaneInteractionTest, MovingASliderDrawsWithItsValue) {
   box->selectAll();
   QTest::keyClicks(box, "1,25");
   QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();  // the Start it asked for
   EXPECT_EQ(Control_Panel->Parameters.Of('T'), 1.0) << "read as the range boxes read";
   EXPECT_TRUE(PlaneEquals(RendererFile("x^2+y^2-(1)", kDefaultRanges)));
 }
