@@ -34,7 +34,6 @@ struct TParameterLinks {
   std::vector<char> letters;                // every parameter letter, in its usual order
   std::function<std::vector<char>()> used;  // those the equation uses, first use first
   std::function<double(char)> value;        // the letter's value now
-  std::function<double(char)> drawn;        // its value in the latest drawing's start
   std::function<void(char, double)> set;    // sets the letter's value
   // Draws the sweep of one letter from low to high (kSavedSweepFrames frames) and writes it as
   // an animated PNG file; false when nothing was written. message: the reason, or which frames

@@ -20,11 +20,13 @@ struct TProgram {
   int draws = 0;
 
   TParameterLinks Links() {
-    return {.letters = {'K', 'N', 'R', 'S', 'T', 'Z'},
-            .used = [this] { return used; },
-            .value = [this](char letter) { return values[letter]; },
-            .set = [this](char letter, double value) { values[letter] = value; },
-            .draw = [this] { ++draws; }};
+    TParameterLinks links;
+    links.letters = {'K', 'N', 'R', 'S', 'T', 'Z'};
+    links.used = [this] { return used; };
+    links.value = [this](char letter) { return values[letter]; };
+    links.set = [this](char letter, double value) { values[letter] = value; };
+    links.draw = [this] { ++draws; };
+    return links;
   }
 };
 
@@ -37,8 +39,8 @@ TEST(ParameterSliders, APositionGivesTheShortestTextAndExactlyItsValue) {
     int position;
     std::string text;
   };
-  const TCase cases[] = {{0, "-5"}, {1000, "5"}, {500, "0"}, {501, "0.01"}, {333, "-1.67"},
-                         {999, "4.99"}};
+  const TCase cases[] = {{0, "-5"},     {1000, "5"},    {500, "0"},
+                         {501, "0.01"}, {333, "-1.67"}, {999, "4.99"}};
   TProgram program;
   TParameterSliders sliders(program.Links(), Read);
   int draws = 0;
@@ -80,8 +82,9 @@ TEST(ParameterSliders, TypedValuesAndEnds) {
   EXPECT_TRUE(sliders.TypeEnd('R', false, "20"));
   EXPECT_EQ(sliders.Row('R').low_text, "-5");
   EXPECT_FALSE(sliders.TypeEnd('R', false, "30"));
-  sliders.MoveSlider('R', 1000);
-  EXPECT_EQ(program.values['R'], 20.0);
+  EXPECT_EQ(sliders.Row('R').position, 1000) << "12 lies beyond the right end, 20";
+  sliders.MoveSlider('R', 0);
+  EXPECT_EQ(program.values['R'], 30.0);
   EXPECT_EQ(program.draws, 3) << "ends alone draw nothing";
 }
 
@@ -91,7 +94,7 @@ TEST(ParameterSliders, ASweepKeepsItsPaceHoweverOftenItTicks) {
     double at;  // in legs from the start, from the middle going up
     int position;
   };
-  const TCase cases[] = {{0.25, 750}, {0.5, 1000}, {1.0, 500}, {1.5, 0}, {2.0, 500}, {2.75, 1000}};
+  const TCase cases[] = {{0.25, 750}, {0.5, 1000}, {1.0, 500}, {1.5, 0}, {2.0, 500}, {2.75, 750}};
   for (const int ticks_per_leg : {1, 7, 100}) {
     TProgram program;
     TParameterSliders sliders(program.Links(), Read);
