@@ -30,10 +30,10 @@ constexpr DWORD kMaxPath = 32768;
 // The layout, in pixels at 96 dots per inch: a row's columns from the left, and its height.
 constexpr int kMargin = 6;
 constexpr int kLetterWidth = 12;
-constexpr int kValueWidth = 62;
-constexpr int kEndWidth = 38;
-constexpr int kSliderWidth = 86;
-constexpr int kPlayWidth = 38;
+constexpr int kValueWidth = 52;
+constexpr int kEndWidth = 32;
+constexpr int kSliderWidth = 70;
+constexpr int kPlayWidth = 34;
 constexpr int kGap = 4;
 constexpr int kRowHeight = 26;
 constexpr int kBoxHeight = 21;
