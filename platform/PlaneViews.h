@@ -7,14 +7,39 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Controls.h"
+#include "ParameterSliders.h"
 #include "ZoomRanges.h"
 
 namespace platform {
+
+// What the family dialog holds: the letter, and the texts of its boxes as the user typed them
+// (the ends read as the range boxes read theirs). It opens as it was last left.
+struct TFamilyTexts {
+  char letter = 'T';
+  std::string low = "-2";
+  std::string high = "2";
+  std::string count = "5";
+};
+inline constexpr char kFamilyCaption[] = "Draw Family";
+
+// What the plane's menu does with parameters, given by the program; a command whose function
+// is empty does nothing.
+struct TParameterCommands {
+  TParameterLinks sliders;  // the Parameters window's
+  std::function<void()> keep_curve;
+  std::function<void()> clear_kept_curves;
+  std::function<bool()> has_kept_curves;
+  // Sets the family of the equation that the next Start draws, as the dialog's texts say; the
+  // reason when they cannot be used. The backend presses Start after it, and after clearing
+  // the kept curves.
+  std::function<std::optional<std::string>(const TFamilyTexts&)> draw_family;
+};
 
 // The controls the plane's additions work through.
 struct TPlaneParts {
@@ -27,6 +52,7 @@ struct TPlaneParts {
   bool& faithful;                // whether Start draws faithfully
   // Whether the pixel shows the faithful drawing's colour for "not decided"; null: none does.
   std::function<bool(int col, int row)> undecided;
+  TParameterCommands parameters = {};
 };
 
 // Added to the pointer tip over a pixel the faithful drawing could not decide, which only its

@@ -236,6 +236,11 @@ std::vector<TOption> MakeOptions() {
        .window = true,
        .help = "press Start as soon as the windows are open",
        .apply = Flag(&TCommandLine::start)},
+      {.name = "--parameters",
+       .window = true,
+       .help = "open the Parameters window too, below the panel: a slider for each of the "
+               "letters K, N, R, S, T and Z",
+       .apply = Flag(&TCommandLine::parameters)},
       {.name = "--size",
        .value = "N",
        .renderer = true,

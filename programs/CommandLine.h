@@ -31,6 +31,8 @@ struct TCommandLine {
   std::string output;  // "-" is standard output
   // The window program's: press Start as soon as the windows are up.
   bool start = false;
+  // The window program's: open the Parameters window with the others.
+  bool parameters = false;
   // The renderer's: the sweep of one letter written as an animated PNG, one frame per value,
   // each shown delay_ms.
   std::optional<TSweep> animate;

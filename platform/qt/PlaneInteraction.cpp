@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "AtomicFile.h"
+#include "FamilyDialog.h"
 #include "PngFile.h"
 #include "QtBackend.h"
 
@@ -31,13 +32,22 @@ namespace {
 
 const QPoint kTipOffset(kTipOffsetX, kTipOffsetY);
 
+// The table's shortcut as Qt names it.
+QKeySequence KeysOf(TShortcut shortcut) {
+  if (shortcut.key == 0) return {};
+  const Qt::Key key = shortcut.key == kLeftArrowKey ? Qt::Key_Left
+                      : shortcut.key == '-'         ? Qt::Key_Minus
+                                                    : Qt::Key(shortcut.key);  // a letter's code
+  return QKeySequence((shortcut.modifier == TModifier::Alt ? Qt::ALT : Qt::CTRL) | key);
+}
+
 }  // namespace
 
 TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
     : views_(std::move(parts), [this] {
         // The history changed just before: Previous View follows it before the drawing starts,
         // so its shortcut works during the zoom's own drawing.
-        previous_->setEnabled(views_.HasPreviousView());
+        ShowState();
         if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start)))
           start->click();
       }) {
@@ -47,43 +57,85 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
   plane->installEventFilter(this);
   band_ = new QRubberBand(QRubberBand::Rectangle, plane);
 
-  save_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
-  save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(save_, &QAction::triggered, this, [this] { SavePicture(); });
-  copy_ = new QAction(QStringLiteral("Copy Picture"), this);
-  copy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  connect(copy_, &QAction::triggered, this, [this] { CopyPicture(); });
-  zoom_out_ = new QAction(QStringLiteral("Zoom Out"), this);
-  zoom_out_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-  connect(zoom_out_, &QAction::triggered, this, [this] { ZoomOut(); });
-  previous_ = new QAction(QStringLiteral("Previous View"), this);
-  previous_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-  connect(previous_, &QAction::triggered, this, [this] { PreviousView(); });
-  faithful_ = new QAction(QStringLiteral("Faithful Drawing"), this);
-  faithful_->setCheckable(true);
-  connect(faithful_, &QAction::triggered, this, [this](bool on) { SetFaithful(on); });
+  // The menu and its shortcuts come from the one table both backends build from.
+  menu_ = new QMenu(plane);
+  QList<QAction*> shortcuts;
+  for (const TPlaneMenuEntry& entry : PlaneMenu()) {
+    if (entry.command == TPlaneCommand::Separator) {
+      menu_->addSeparator();
+      continue;
+    }
+    auto* action =
+        new QAction(QString::fromUtf8(entry.label.data(), qsizetype(entry.label.size())), this);
+    action->setCheckable(entry.Checkable());
+    if (const QKeySequence keys = KeysOf(entry.shortcut); !keys.isEmpty()) {
+      action->setShortcut(keys);
+      shortcuts.append(action);
+    }
+    connect(action, &QAction::triggered, this,
+            [this, command = entry.command] { Choose(command); });
+    menu_->addAction(action);
+    actions_[entry.command] = action;
+  }
   // The shortcuts act while either window is the active one (a box with the focus keeps its
   // own Ctrl+C for its text).
   for (TForm* form : {&views_.Parts().window, &views_.Parts().panel})
-    if (QWidget* window = PeerOf(*form)) window->addActions({save_, copy_, zoom_out_, previous_});
-
-  menu_ = new QMenu(plane);
-  menu_->addActions({save_, copy_});
-  menu_->addSeparator();
-  menu_->addActions({zoom_out_, previous_});
-  menu_->addSeparator();
-  menu_->addAction(faithful_);
-  show_panel_ = new QAction(QStringLiteral("Show Control Panel"), this);
-  connect(show_panel_, &QAction::triggered, this, [this] { ShowControlPanel(); });
-  menu_->addSeparator();
-  menu_->addAction(show_panel_);
-  previous_->setEnabled(false);
-  // The mode may have been set since (the command line): the tick shows it as it is.
-  connect(menu_, &QMenu::aboutToShow, this,
-          [this] { faithful_->setChecked(views_.Parts().faithful); });
+    if (QWidget* window = PeerOf(*form)) window->addActions(shortcuts);
+  ShowState();
+  // The state may have changed since (the command line sets the mode): the menu shows it as
+  // it is.
+  connect(menu_, &QMenu::aboutToShow, this, [this] { ShowState(); });
 }
 
 TPlaneInteraction::~TPlaneInteraction() = default;
+
+QAction* TPlaneInteraction::Action(TPlaneCommand command) const {
+  const auto found = actions_.find(command);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+TPlaneMenuState TPlaneInteraction::State() const {
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  return {.previous_view = views_.HasPreviousView(),
+          .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
+          .faithful = views_.Parts().faithful};
+}
+
+void TPlaneInteraction::ShowState() {
+  const TPlaneMenuState state = State();
+  for (const TPlaneMenuEntry& entry : PlaneMenu())
+    if (QAction* action = Action(entry.command)) {
+      action->setEnabled(entry.Enabled(state));
+      if (entry.Checkable()) action->setChecked(entry.Checked(state));
+    }
+}
+
+void TPlaneInteraction::Choose(TPlaneCommand command) {
+  switch (command) {
+    case TPlaneCommand::SavePicture:
+      return SavePicture();
+    case TPlaneCommand::CopyPicture:
+      return CopyPicture();
+    case TPlaneCommand::ZoomOut:
+      return ZoomOut();
+    case TPlaneCommand::PreviousView:
+      return PreviousView();
+    case TPlaneCommand::Faithful:
+      return SetFaithful(!views_.Parts().faithful);
+    case TPlaneCommand::ShowControlPanel:
+      return ShowControlPanel();
+    case TPlaneCommand::Parameters:
+      return OpenParameters();
+    case TPlaneCommand::DrawFamily:
+      return DrawFamily();
+    case TPlaneCommand::KeepCurve:
+      return KeepCurve();
+    case TPlaneCommand::ClearKeptCurves:
+      return ClearKeptCurves();
+    case TPlaneCommand::Separator:
+      return;
+  }
+}
 
 QWidget* TPlaneInteraction::Plane() const {
   return PeerOf(views_.Parts().image);
@@ -176,9 +228,50 @@ void TPlaneInteraction::ShowControlPanel() {
 
 void TPlaneInteraction::SetFaithful(bool on) {
   views_.Parts().faithful = on;
-  faithful_->setChecked(on);
+  ShowState();
   if (Application != nullptr) Application->Backend().ShowFaithfulMode(on);
+  PressStart();
+}
+
+void TPlaneInteraction::OpenParameters() {
+  if (!parameters_) {
+    const TPlaneParts& parts = views_.Parts();
+    parameters_ = std::make_unique<TParametersWindow>(
+        parts.parameters.sliders, PeerOf(parts.panel), PeerOf(parts.window),
+        qobject_cast<QAbstractButton*>(PeerOf(parts.start)));
+    // Ctrl+P and the picture's shortcuts work from it as from the other two windows.
+    for (const TPlaneMenuEntry& entry : PlaneMenu())
+      if (QAction* action = Action(entry.command); action && !action->shortcut().isEmpty())
+        parameters_->addAction(action);
+  }
+  parameters_->Open();
+}
+
+void TPlaneInteraction::PressStart() {
   if (auto* start = qobject_cast<QAbstractButton*>(PeerOf(views_.Parts().start))) start->click();
+}
+
+void TPlaneInteraction::DrawFamily() {
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  if (!parameters.draw_family) return;
+  AskFamily(Plane()->window(), parameters.sliders.letters, family_,
+            [this, &parameters](const TFamilyTexts& texts) {
+              std::optional<std::string> why = parameters.draw_family(texts);
+              if (!why) PressStart();
+              return why;
+            });
+}
+
+void TPlaneInteraction::KeepCurve() {
+  if (views_.Parts().parameters.keep_curve) views_.Parts().parameters.keep_curve();
+  ShowState();
+}
+
+void TPlaneInteraction::ClearKeptCurves() {
+  if (!views_.Parts().parameters.clear_kept_curves) return;
+  views_.Parts().parameters.clear_kept_curves();
+  ShowState();
+  PressStart();
 }
 
 void TPlaneInteraction::Report(TZoomResult result) {

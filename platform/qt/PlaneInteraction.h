@@ -1,7 +1,8 @@
 // What the plane's window offers beyond showing the picture: a context menu and shortcuts (from
 // either window) to save and copy the picture, Zoom Out and Previous View, zooming by dragging
 // a rectangle or turning the wheel, the choice of the faithful drawing, showing the panel again,
-// a crosshair and a tip with the world coordinates under the pointer.
+// a crosshair and a tip with the world coordinates under the pointer; the Parameters window,
+// families of curves and kept curves.
 //
 // The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
 // would (see PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
@@ -11,7 +12,11 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <map>
+#include <memory>
 
+#include "ParametersWindow.h"
+#include "PlaneMenu.h"
 #include "PlaneViews.h"
 
 class QAction;
@@ -35,6 +40,14 @@ class TPlaneInteraction : public QObject {
   void ShowControlPanel();
   // Switches the faithful drawing on or off and draws the view again, as Start does.
   void SetFaithful(bool on);
+  // Opens the Parameters window (made the first time), in front and active.
+  void OpenParameters();
+  // Asks for a family with the family dialog and draws it.
+  void DrawFamily();
+  void KeepCurve();
+  void ClearKeptCurves();
+  // The Parameters window, once opened; else null.
+  TParametersWindow* Parameters() const { return parameters_.get(); }
   // Zooms into the rectangle between two pixel positions of the plane, as a drag does.
   void ZoomTo(QPoint from, QPoint to);
   // Zooms about a pixel position of the plane by the wheel's factor, notches times: in for
@@ -48,12 +61,14 @@ class TPlaneInteraction : public QObject {
   QString PointerText(QPoint at) const;
 
   QMenu* Menu() const { return menu_; }
-  QAction* SaveAction() const { return save_; }
-  QAction* CopyAction() const { return copy_; }
-  QAction* ZoomOutAction() const { return zoom_out_; }
-  QAction* PreviousViewAction() const { return previous_; }
-  QAction* ShowPanelAction() const { return show_panel_; }
-  QAction* FaithfulAction() const { return faithful_; }
+  // The menu's entry for a command (PlaneMenu.h).
+  QAction* Action(TPlaneCommand command) const;
+  QAction* SaveAction() const { return Action(TPlaneCommand::SavePicture); }
+  QAction* CopyAction() const { return Action(TPlaneCommand::CopyPicture); }
+  QAction* ZoomOutAction() const { return Action(TPlaneCommand::ZoomOut); }
+  QAction* PreviousViewAction() const { return Action(TPlaneCommand::PreviousView); }
+  QAction* ShowPanelAction() const { return Action(TPlaneCommand::ShowControlPanel); }
+  QAction* FaithfulAction() const { return Action(TPlaneCommand::Faithful); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,15 +76,17 @@ class TPlaneInteraction : public QObject {
  private:
   void Report(TZoomResult result);
   QWidget* Plane() const;
+  void Choose(TPlaneCommand command);
+  void PressStart();
+  TPlaneMenuState State() const;
+  // Enables and ticks the menu's entries as the program stands.
+  void ShowState();
 
   TPlaneViews views_;
   QMenu* menu_ = nullptr;
-  QAction* save_ = nullptr;
-  QAction* copy_ = nullptr;
-  QAction* zoom_out_ = nullptr;
-  QAction* previous_ = nullptr;
-  QAction* show_panel_ = nullptr;
-  QAction* faithful_ = nullptr;
+  std::map<TPlaneCommand, QAction*> actions_;
+  std::unique_ptr<TParametersWindow> parameters_;
+  TFamilyTexts family_;  // as the family dialog was last left
   QRubberBand* band_ = nullptr;
   int wheel_angle_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;

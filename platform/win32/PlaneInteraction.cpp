@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Dpi.h"
+#include "FamilyDialog.h"
 #include "PngFile.h"
 #include "ThreadModal.h"
 #include "WideText.h"
@@ -25,22 +26,19 @@ constexpr UINT_PTR kTipId = 1;
 // The longest path the save dialog hands back.
 constexpr DWORD kMaxPath = 32768;
 
-// The shortcut keys' names as the menu shows them.
-std::wstring KeyName(UINT key) {
-  switch (key) {
-    case VK_OEM_MINUS:
-      return L"-";
-    case VK_LEFT:
-      return L"Left";
-    default:
-      return std::wstring(1, wchar_t(key));  // a letter's or digit's key is its character
-  }
+std::wstring MenuText(const TPlaneMenuEntry& entry) {
+  std::wstring text = WideFromUtf8(entry.label);
+  if (const std::string keys = ShortcutText(entry.shortcut); !keys.empty())
+    text += L"\t" + WideFromUtf8(keys);
+  return text;
 }
 
-std::wstring MenuText(const TPlaneCommand& command) {
-  std::wstring text = WideFromUtf8(command.label);
-  if (command.key != 0) text += (command.alt ? L"\tAlt+" : L"\tCtrl+") + KeyName(command.key);
-  return text;
+// The table's key (PlaneMenu.h) of a virtual key, or 0.
+char TableKey(WPARAM key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return char(key);
+  if (key == VK_OEM_MINUS || key == VK_SUBTRACT) return '-';  // the keypad's too
+  if (key == VK_LEFT) return kLeftArrowKey;
+  return 0;
 }
 
 // A text box keeps Ctrl+C for its own text.
@@ -70,29 +68,11 @@ HGLOBAL PngForClipboard(const TBitmap& bitmap) {
   return memory;
 }
 
-bool Enabled(const TPlaneCommand& command) {
-  return !command.enabled || command.enabled();
-}
-
 }  // namespace
 
 TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
     : backend_(backend),
       views_(std::move(parts), [this] { backend_.Press(views_.Parts().start); }) {
-  AddCommand({.label = "Save Picture\u2026", .key = 'S', .run = [this] { SavePicture(); }});
-  AddCommand({.label = "Copy Picture", .key = 'C', .run = [this] { CopyPicture(); }});
-  AddCommand({});
-  AddCommand({.label = "Zoom Out", .key = VK_OEM_MINUS, .run = [this] { ZoomOut(); }});
-  AddCommand({.label = "Previous View",
-              .key = VK_LEFT,
-              .alt = true,
-              .run = [this] { PreviousView(); },
-              .enabled = [this] { return views_.HasPreviousView(); }});
-  AddCommand({});
-  AddCommand({.label = "Faithful Drawing",
-              .run = [this] { SetFaithful(!views_.Parts().faithful); },
-              .checked = [this] { return views_.Parts().faithful; }});
-
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -113,10 +93,6 @@ TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
 TPlaneInteraction::~TPlaneInteraction() {
   backend_.SetImageAddition(views_.Parts().image, nullptr);
   if (tip_ != nullptr) DestroyWindow(tip_);
-}
-
-void TPlaneInteraction::AddCommand(TPlaneCommand command) {
-  commands_.push_back(std::move(command));
 }
 
 HWND TPlaneInteraction::Plane() const {
@@ -229,14 +205,13 @@ bool TPlaneInteraction::FormKey(const MSG& message) {
   if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || ctrl == alt ||
       GetKeyState(VK_SHIFT) < 0)
     return false;
-  const WPARAM key = message.wParam == VK_SUBTRACT ? VK_OEM_MINUS : message.wParam;  // the keypad's
+  const char key = TableKey(message.wParam);
+  if (key == 0) return false;
   if (ctrl && key == 'C' && IsTextBox(GetFocus())) return false;
-  for (const TPlaneCommand& command : commands_) {
-    if (command.key == 0 || command.key != key || command.alt != alt) continue;
-    if (Enabled(command)) command.run();
-    return true;
-  }
-  return false;
+  const TPlaneCommand command = CommandOfShortcut(ctrl ? TModifier::Ctrl : TModifier::Alt, key);
+  if (command == TPlaneCommand::Separator) return false;
+  if (PlaneMenuEntry(command).Enabled(State())) Choose(command);
+  return true;
 }
 
 void TPlaneInteraction::PaintOver(HDC dc) {
@@ -248,16 +223,18 @@ void TPlaneInteraction::PaintOver(HDC dc) {
 void TPlaneInteraction::ShowMenu(POINT at_screen) {
   HideTip();
   HMENU menu = CreatePopupMenu();
-  for (std::size_t i = 0; i < commands_.size(); ++i) {
-    const TPlaneCommand& command = commands_[i];
-    if (command.label.empty()) {
+  const TPlaneMenuState state = State();
+  const std::span<const TPlaneMenuEntry> entries = PlaneMenu();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TPlaneMenuEntry& entry = entries[i];
+    if (entry.command == TPlaneCommand::Separator) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       continue;
     }
     UINT flags = MF_STRING;
-    if (!Enabled(command)) flags |= MF_GRAYED;
-    if (command.checked && command.checked()) flags |= MF_CHECKED;
-    AppendMenuW(menu, flags, i + 1, MenuText(command).c_str());
+    if (!entry.Enabled(state)) flags |= MF_GRAYED;
+    if (entry.Checked(state)) flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, i + 1, MenuText(entry).c_str());
   }
   // The menu closes when the user clicks elsewhere only if its owner is in front.
   SetForegroundWindow(Window());
@@ -265,7 +242,61 @@ void TPlaneInteraction::ShowMenu(POINT at_screen) {
                                     0, Window(), nullptr);
   PostMessageW(Window(), WM_NULL, 0, 0);
   DestroyMenu(menu);
-  if (chosen > 0 && std::size_t(chosen) <= commands_.size()) commands_[chosen - 1].run();
+  if (chosen > 0 && std::size_t(chosen) <= entries.size()) Choose(entries[chosen - 1].command);
+}
+
+TPlaneMenuState TPlaneInteraction::State() const {
+  const TParameterCommands& parameters = views_.Parts().parameters;
+  return {.previous_view = views_.HasPreviousView(),
+          .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
+          .faithful = views_.Parts().faithful};
+}
+
+void TPlaneInteraction::Choose(TPlaneCommand command) {
+  switch (command) {
+    case TPlaneCommand::SavePicture:
+      return SavePicture();
+    case TPlaneCommand::CopyPicture:
+      return CopyPicture();
+    case TPlaneCommand::ZoomOut:
+      return ZoomOut();
+    case TPlaneCommand::PreviousView:
+      return PreviousView();
+    case TPlaneCommand::Faithful:
+      return SetFaithful(!views_.Parts().faithful);
+    case TPlaneCommand::ShowControlPanel:
+      return backend_.Activate(views_.Parts().panel);
+    case TPlaneCommand::Parameters:
+      return OpenParameters();
+    case TPlaneCommand::DrawFamily: {
+      const TParameterCommands& parameters = views_.Parts().parameters;
+      if (!parameters.draw_family) return;
+      AskFamily(Window(), parameters.sliders.letters, family_,
+                [this, &parameters](const TFamilyTexts& texts) {
+                  std::optional<std::string> why = parameters.draw_family(texts);
+                  if (!why) backend_.Press(views_.Parts().start);
+                  return why;
+                });
+      return;
+    }
+    case TPlaneCommand::KeepCurve:
+      if (views_.Parts().parameters.keep_curve) views_.Parts().parameters.keep_curve();
+      return;
+    case TPlaneCommand::ClearKeptCurves:
+      if (!views_.Parts().parameters.clear_kept_curves) return;
+      views_.Parts().parameters.clear_kept_curves();
+      return backend_.Press(views_.Parts().start);
+    case TPlaneCommand::Separator:
+      return;
+  }
+}
+
+void TPlaneInteraction::OpenParameters() {
+  const TPlaneParts& parts = views_.Parts();
+  if (!parameters_)
+    parameters_ = std::make_unique<TParametersWindow>(backend_, parts.parameters.sliders,
+                                                      parts.panel, parts.window, parts.start);
+  parameters_->Open();
 }
 
 void TPlaneInteraction::ShowTip(POINT at_client) {

@@ -1,39 +1,26 @@
 // What the plane's window offers beyond showing the picture, on Windows: a context menu and
 // shortcuts (from every form) to save and copy the picture, Zoom Out and Previous View, zooming
 // by dragging a rectangle or turning the wheel about the pointer, a notch at a time, Faithful
-// Drawing, and a tip with the world coordinates under the pointer. Zooms act through the panel
-// (PlaneViews.h). Nothing here runs unless the user drags, turns the wheel, right-clicks, presses a
-// shortcut or points at the plane.
+// Drawing, Show Control Panel, and a tip with the world coordinates under the pointer. Zooms act
+// through the panel (PlaneViews.h). Nothing here runs unless the user drags, turns the wheel,
+// right-clicks, presses a shortcut or points at the plane.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "ParametersWindow.h"
+#include "PlaneMenu.h"
 #include "PlaneViews.h"
 #include "Win32Backend.h"
 #include "WinApi.h"
 
 namespace platform::win32 {
 
-// One entry of the plane's menu. Adding a command is one call of AddCommand.
-struct TPlaneCommand {
-  std::string label = {};              // UTF-8; empty for a separator line
-  UINT key = 0;                        // the virtual key that Ctrl takes to it, 0 for none
-  bool alt = false;                    // Alt instead of Ctrl takes the key to it
-  std::function<void()> run = {};      // what choosing it does
-  std::function<bool()> enabled = {};  // empty: always enabled
-  std::function<bool()> checked = {};  // empty: not a checkable entry
-};
-
 class TPlaneInteraction : public TImageAddition {
  public:
   TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts);
   ~TPlaneInteraction() override;
-
-  // Adds a command at the end of the menu, with its shortcut.
-  void AddCommand(TPlaneCommand command);
-  const std::vector<TPlaneCommand>& Commands() const { return commands_; }
 
   // The menu's commands; they act at once, as when chosen.
   void SavePicture();  // asks for the file with the system's save dialog
@@ -42,6 +29,10 @@ class TPlaneInteraction : public TImageAddition {
   void PreviousView();
   // Sets whether Start draws faithfully, and draws the picture anew in that mode.
   void SetFaithful(bool on);
+  // Does what choosing the command in the menu does.
+  void Choose(TPlaneCommand command);
+  // Opens the Parameters window (made the first time), in front and active.
+  void OpenParameters();
 
   bool ImageMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                     LRESULT& result) override;
@@ -49,6 +40,7 @@ class TPlaneInteraction : public TImageAddition {
   void PaintOver(HDC dc) override;
 
  private:
+  TPlaneMenuState State() const;
   void ShowMenu(POINT at_screen);
   void Report(TZoomResult result);
   void ShowTip(POINT at_client);
@@ -60,7 +52,6 @@ class TPlaneInteraction : public TImageAddition {
 
   TWin32Backend& backend_;
   TPlaneViews views_;
-  std::vector<TPlaneCommand> commands_;
   int wheel_delta_ = 0;  // turned and not yet a whole notch
   bool dragging_ = false;
   POINT drag_from_{}, drag_to_{};
@@ -68,6 +59,8 @@ class TPlaneInteraction : public TImageAddition {
   std::wstring tip_text_;
   bool tracking_leave_ = false;
   std::wstring folder_;  // where the last picture was saved
+  std::unique_ptr<TParametersWindow> parameters_;
+  TFamilyTexts family_;  // as the family dialog was last left
 };
 
 }  // namespace platform::win32

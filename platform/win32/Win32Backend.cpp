@@ -507,6 +507,13 @@ void TWin32Backend::Activate(TForm& form) {
   SetForegroundWindow(WindowOf(form));
 }
 
+void TWin32Backend::SetDialogWindow(HWND window, bool on) {
+  if (on)
+    dialog_windows_.insert(window);
+  else
+    dialog_windows_.erase(window);
+}
+
 void TWin32Backend::SetImageAddition(TImage& image, TImageAddition* addition) {
   if (const auto found = images_.find(WindowOf(image)); found != images_.end())
     found->second->SetAddition(addition);
@@ -565,6 +572,9 @@ void TWin32Backend::Dispatch(MSG& message) {
       }
     }
     if (IsDialogMessageW(root, &message)) return;
+  } else if (root != nullptr && dialog_windows_.contains(root) &&
+             IsDialogMessageW(root, &message)) {
+    return;
   }
   TranslateMessage(&message);
   DispatchMessageW(&message);

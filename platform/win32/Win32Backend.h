@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class TWin32Backend : public TBackend {
   void SetDefaultButton(TForm& form, TButton& button);
   // Shows the form and makes it the active window.
   void Activate(TForm& form);
+  // A window of the window layer's own (not a form) that takes the dialog keys: Tab moves
+  // through its controls, Return sends it IDOK.
+  void SetDialogWindow(HWND window, bool on);
   // Adds the window layer's handling to an image; null removes it.
   void SetImageAddition(TImage& image, TImageAddition* addition);
 
@@ -96,6 +100,7 @@ class TWin32Backend : public TBackend {
   std::vector<const TControl*> constructing_;    // forms built but not yet shown
   std::map<HWND, TButton*> default_buttons_;     // per form, the button Return in a box presses
   std::map<const TControl*, int> edit_heights_;  // per box, its character height, fitted once
+  std::set<HWND> dialog_windows_;                // the window layer's, with the dialog keys
   TClickGate gate_;
   int next_id_ = 100;               // control ids, clear of the dialog ids IDOK and IDCANCEL
   bool setting_text_ = false;       // an edit box's text is being set from the program's side

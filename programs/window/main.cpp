@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   controlpanel::AttachPanelKeys();
   const auto interaction = controlpanel::AttachPlaneInteraction();
   controlpanel::ApplyCommandLine(line);
+  if (line.parameters) interaction->OpenParameters();
   platform::Application->Run();
   platform::Application->Halt(0);
 }

@@ -61,11 +61,8 @@ int main(int argc, char** argv) {
   // Return in any of the panel's boxes presses Start.
   backend.SetDefaultButton(panel, panel.Button1);
   platform::win32::TPlaneInteraction interaction(backend, controlpanel::PlaneParts());
-  // Closing the panel only hides it; the plane's menu brings it back.
-  interaction.AddCommand({});
-  interaction.AddCommand(
-      {.label = "Show Control Panel", .run = [&backend, &panel] { backend.Activate(panel); }});
   controlpanel::TypeIntoPanel(line.inputs, panel);
+  if (line.parameters) interaction.OpenParameters();
   if (line.start) {
     // Clicked like the user's first click, so the drawing runs from the event loop as usual.
     platform::TButton& start = panel.Button1;

@@ -17,9 +17,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <array>
@@ -28,8 +30,10 @@
 
 #include "Application.h"
 #include "ControlPanel.h"
+#include "Decimal.h"
 #include "Graph2d_256_2005.h"
 #include "PanelDriver.h"
+#include "ParametersWindow.h"
 #include "QtBackend.h"
 #include "WindowSetup.h"
 
@@ -522,6 +526,84 @@ TEST_F(PlaneInteractionTest, TipShowsTheWorldCoordinatesUnderThePointer) {
     QTest::mouseMove(Plane(), c.at);
     EXPECT_EQ(QToolTip::text(), c.text);
   }
+}
+
+// Ctrl+P opens the Parameters window from either window, beside the panel and clear of both.
+TEST_F(PlaneInteractionTest, CtrlPOpensTheParametersWindowFromEitherWindow) {
+  for (const platform::TForm* form :
+       {static_cast<platform::TForm*>(Draw2D), static_cast<platform::TForm*>(Control_Panel)}) {
+    SCOPED_TRACE(form->Caption());
+    if (interaction->Parameters() != nullptr) interaction->Parameters()->close();
+    QWidget* window = platform::qt::PeerOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_NE(interaction->Parameters(), nullptr);
+    EXPECT_TRUE(interaction->Parameters()->isVisible());
+  }
+  const QRect own = interaction->Parameters()->frameGeometry();
+  for (const platform::TForm* form :
+       {static_cast<platform::TForm*>(Draw2D), static_cast<platform::TForm*>(Control_Panel)})
+    EXPECT_FALSE(own.intersects(platform::qt::PeerOf(*form)->frameGeometry())) << form->Caption();
+}
+
+// The slider's value is drawn at once, as a Start with the current inputs: the picture is the
+// one the same equation draws with that value typed in the letter's place.
+TEST_F(PlaneInteractionTest, MovingASliderDrawsWithItsValue) {
+  Type(Control_Panel->EditRov, "x^2+y^2-T");
+  interaction->OpenParameters();
+  platform::qt::TParametersWindow& window = *interaction->Parameters();
+  EXPECT_EQ(window.Sliders().Rows().front().letter, 'T') << "the equation's letter first";
+  for (const int position : {650, 820, 1000}) {
+    window.Slider('T')->setValue(position);
+    QApplication::processEvents();
+    const QString value = window.ValueBox('T')->text();
+    EXPECT_EQ(Control_Panel->Parameters.Of('T'), platform::Val(value.toStdString()));
+    EXPECT_TRUE(PlaneEquals(RendererFile("x^2+y^2-(" + value + ")", kDefaultRanges)))
+        << value.toStdString();
+  }
+  // A value typed into the box, and Return.
+  QLineEdit* box = window.ValueBox('T');
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, "1,25");
+  QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();  // the Start it asked for
+  EXPECT_EQ(Control_Panel->Parameters.Of('T'), 1.0) << "read as the range boxes read";
+  EXPECT_TRUE(PlaneEquals(RendererFile("x^2+y^2-(1)", kDefaultRanges)));
+}
+
+// Play sweeps the value while the event loop runs, and stops where it stands when pressed
+// again.
+TEST_F(PlaneInteractionTest, PlayRunsAndStops) {
+  interaction->OpenParameters();
+  platform::qt::TParametersWindow& window = *interaction->Parameters();
+  const double before = Control_Panel->Parameters.Of('Z');
+  window.PlayButton('Z')->click();
+  EXPECT_TRUE(window.Sliders().Playing());
+  QTest::qWait(3 * platform::kSweepTickMs + 100);
+  EXPECT_NE(Control_Panel->Parameters.Of('Z'), before) << "the sweep moved the value";
+  window.PlayButton('Z')->click();
+  EXPECT_FALSE(window.Sliders().Playing());
+  QApplication::processEvents();
+  const double stopped = Control_Panel->Parameters.Of('Z');
+  QTest::qWait(3 * platform::kSweepTickMs);
+  EXPECT_EQ(Control_Panel->Parameters.Of('Z'), stopped);
+  EXPECT_EQ(window.ValueBox('Z')->text().toStdString(), platform::ShortestDecimal(stopped));
+}
+
+// Keep Curve is enabled to clear once a curve is kept; a family's dialog refuses what it
+// cannot draw and keeps the texts.
+TEST_F(PlaneInteractionTest, KeepAndClearFollowTheKeptCurves) {
+  QAction* clear = interaction->Action(platform::TPlaneCommand::ClearKeptCurves);
+  interaction->ClearKeptCurves();
+  EXPECT_FALSE(clear->isEnabled());
+  interaction->KeepCurve();
+  EXPECT_TRUE(clear->isEnabled());
+  EXPECT_EQ(Control_Panel->Kept.size(), 1u);
+  clear->trigger();
+  EXPECT_TRUE(Control_Panel->Kept.empty());
+  EXPECT_FALSE(clear->isEnabled());
 }
 
 }  // namespace

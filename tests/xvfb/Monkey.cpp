@@ -62,19 +62,22 @@ const QString kCharacters = QStringLiteral(
     "\u011a\u0160\u010c\u0158\u017d\u00c1\u00c9\u00a7\u00b0\u00b4\u00a8\u00df\u20ac\u00d7\u00f7"
     "\u03c0\u221a\u2212\u00b2\u00b3\u00bd\u4e2d\u0416");
 
-const char* const kKeys[] = {
-    "Tab",    "shift+Tab", "Return",      "KP_Enter",     "space",    "BackSpace", "Delete",
-    "Home",   "End",       "Left",        "Right",        "Escape",   "ctrl+a",    "ctrl+c",
-    "ctrl+v", "ctrl+x",    "ctrl+z",      "ctrl+shift+z", "Menu",     "Down",      "Up",
-    "Insert", "F1",        "ctrl+Return", "ctrl+minus",   "alt+Left", "ctrl+s",    "shift+Insert"};
+const char* const kKeys[] = {"Tab",       "shift+Tab", "Return",       "KP_Enter",    "space",
+                             "BackSpace", "Delete",    "Home",         "End",         "Left",
+                             "Right",     "Escape",    "ctrl+a",       "ctrl+c",      "ctrl+v",
+                             "ctrl+x",    "ctrl+z",    "ctrl+shift+z", "Menu",        "Down",
+                             "Up",        "Insert",    "F1",           "ctrl+Return", "ctrl+minus",
+                             "alt+Left",  "ctrl+s",    "shift+Insert", "ctrl+p"};
 
-// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Faithful Drawing, Show
-// Control Panel. Keys skip a disabled item (Previous View, before a zoom), so each pick counts
-// from the end that reaches it the same way either way: Down presses from the top (the first
-// selects the first item), Up presses (negative) from the bottom. Up 3 is Previous View, or
-// Zoom Out while it is disabled. Faithful Drawing is left out: the monkey's check of the
-// program's health expects the default picture of the sign-change scan.
-constexpr std::array kPlaneMenuPresses = {1, 2, 3, -1, -3};
+// The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Parameters, Draw
+// Family, Keep Curve, Clear Kept Curves, Faithful Drawing, Show Control Panel. Keys skip a
+// disabled item (Previous View before a zoom, Clear Kept Curves while none is kept), so each
+// pick counts from the end that reaches it the same way either way: Down presses from the top
+// (the first selects the first item), Up presses (negative) from the bottom. Draw Family, Keep
+// Curve and Faithful Drawing are left out, and the Parameters window is opened with Ctrl+P: the
+// monkey's check of the program's health expects the default picture of the sign-change scan,
+// alone on the plane.
+constexpr std::array kPlaneMenuPresses = {1, 2, 3, -1};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with
 // Shift), once. xdotool types a character the map lacks by binding it to a spare key for that
@@ -292,6 +295,8 @@ class TMonkey {
       for (int i = 0; i < notches; ++i)
         args << QStringLiteral("click") << (in ? QStringLiteral("4") : QStringLiteral("5"));
       Xdotool(args);
+    } else if (what <= 43) {
+      ActOnParameters();
     } else if (what <= 55) {
       const QString text = RandomText(Chance(10) ? Pick(100, 400) : Pick(1, 30));
       Note(QStringLiteral("type ") + text);
@@ -363,6 +368,52 @@ class TMonkey {
     }
   }
 
+  // The Parameters window, opened with Ctrl+P: clicks anywhere on it (boxes, sliders, play
+  // buttons, its menu), drags across it as along a slider, typing and Return, and now and then
+  // its close, which stops its sweeps.
+  void ActOnParameters() {
+    Key(QStringLiteral("ctrl+p"));
+    const QString window = FindWindow(QStringLiteral("^Parameters$"), 2000);
+    if (window.isEmpty()) return Note(QStringLiteral("no Parameters window"));
+    const QRect area = ClientRect(window);
+    if (area.isEmpty()) return;
+    const auto anywhere = [&] {
+      return area.topLeft() + QPoint(Pick(0, area.width() - 1), Pick(0, area.height() - 1));
+    };
+    const int what = Pick(1, 100);
+    if (what <= 40) {
+      Note(QStringLiteral("click the Parameters window"));
+      Click(anywhere());
+    } else if (what <= 75) {
+      const QPoint from = anywhere();
+      const QPoint to(area.left() + Pick(-20, area.width() + 20), from.y() + Pick(-3, 3));
+      Note(QStringLiteral("drag across the Parameters window"));
+      Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+               QStringLiteral("mousedown"), QStringLiteral("1")});
+      for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+      }
+      Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    } else if (what <= 90) {
+      Click(anywhere());
+      const QString text = RandomText(Pick(1, 12));
+      Note(QStringLiteral("type into the Parameters window: ") + text);
+      Type(text);
+      Key(QStringLiteral("Return"));
+    } else {
+      CloseParameters();
+    }
+  }
+
+  void CloseParameters() {
+    const QString window = FindWindow(QStringLiteral("^Parameters$"), 0);
+    if (window.isEmpty()) return;
+    Note(QStringLiteral("close the Parameters window"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    Key(QStringLiteral("alt+F4"));
+  }
+
   // The plane's close ends the program once a drawing that runs has ended; the run's end is
   // judged by the caller's loop.
   void ClosePlane() {
@@ -411,6 +462,9 @@ class TMonkey {
     if (!Running()) return true;
     if (!IsViewable(panel_)) return true;  // closed by a key on its frame: the run ends below
     Key(QStringLiteral("Escape"));         // a context menu left open
+    // A sweep draws without end: the Parameters window's close stops it.
+    CloseErrorBoxes();
+    CloseParameters();
     const char* const texts[] = {"-2", "1.5", "-2", "1.5", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2"};
     const auto started = Clock::now();
     while (Clock::now() - started < std::chrono::seconds(60)) {

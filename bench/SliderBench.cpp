@@ -1,0 +1,106 @@
+// Pictures per second while a slider of the Parameters window is dragged, in the real window
+// program (Qt; under Xvfb in scripts/bench), for the four benchmark equations at 500 px, beside
+// the time one drawing alone takes. A drag is a slider move every kMoveMs, as a mouse sends
+// them; a picture is a Start that ran to its end.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Application.h"
+#include "ControlPanel.h"
+#include "ParametersWindow.h"
+#include "QtBackend.h"
+#include "WindowSetup.h"
+
+namespace {
+
+constexpr int kMoveMs = 16;       // a mouse's moves while dragging, about 60 a second
+constexpr int kDragMs = 3000;     // how long each drag lasts
+constexpr int kStepsPerMove = 3;  // slider steps per move: a slow drag across the slider
+constexpr int kSingleRuns = 5;    // drawings timed alone, the median taken
+constexpr double kTargetPerSecond = 20.0;
+constexpr double kSlowDrawingMs = 50.0;  // above this one drawing alone, the target is lower
+
+struct TEquation {
+  const char* name;
+  const char* text;  // each with T, so that the slider changes the picture
+};
+const TEquation kEquations[] = {
+    {"default", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2-T/10"},
+    {"trig", "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)-T/10"},
+    {"waves", "sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5-T/10"},
+    {"root", "sqrt(x^2+y^2)-arctan(y)-T/10"},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qt_application(argc, argv);
+  platform::Application = new platform::TApplication(std::make_unique<platform::qt::TQtBackend>());
+  platform::Application->Initialize();
+  platform::Application->CreateForm(controlpanel::Control_Panel);
+  controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
+  const auto interaction = controlpanel::AttachPlaneInteraction();
+  interaction->OpenParameters();
+  platform::qt::TParametersWindow& window = *interaction->Parameters();
+  QApplication::processEvents();
+
+  // Every Start that returns is a picture drawn to its end.
+  int pictures = 0;
+  const platform::TNotifyEvent start = panel.Button1.OnClick;
+  panel.Button1.OnClick = [&](platform::TObject* sender) {
+    start(sender);
+    ++pictures;
+  };
+  auto* button = qobject_cast<QAbstractButton*>(platform::qt::PeerOf(panel.Button1));
+
+  std::printf(
+      "Pictures per second while the T slider is dragged (Qt, %s, 500 px, one move "
+      "every %d ms for %d s)\n",
+      qPrintable(QGuiApplication::platformName()), kMoveMs, kDragMs / 1000);
+  std::printf("%-8s %12s %14s %10s\n", "equation", "one drawing", "pictures/s", "target");
+  bool met = true;
+  for (const TEquation& equation : kEquations) {
+    panel.EditRov.SetText(equation.text);
+    std::vector<double> single;
+    for (int run = 0; run < kSingleRuns; ++run) {
+      QElapsedTimer timer;
+      timer.start();
+      button->click();
+      single.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(single.begin(), single.end());
+    const double one_ms = single[single.size() / 2];
+
+    QSlider* slider = window.Slider('T');
+    slider->setValue(0);
+    QApplication::processEvents();
+    pictures = 0;
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, [slider] {
+      slider->setValue((slider->value() + kStepsPerMove) % (platform::kSliderSteps + 1));
+    });
+    QElapsedTimer timer;
+    timer.start();
+    mover.start(kMoveMs);
+    while (timer.elapsed() < kDragMs) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    mover.stop();
+    const double per_second = pictures * 1000.0 / double(timer.elapsed());
+    // Where one drawing alone takes longer than the target allows, it bounds the rate.
+    const double target = one_ms > kSlowDrawingMs
+                              ? std::min(kTargetPerSecond, 1000.0 / one_ms) * 0.8
+                              : kTargetPerSecond;
+    met = met && per_second >= target;
+    std::printf("%-8s %9.1f ms %14.1f %10.1f%s\n", equation.name, one_ms, per_second, target,
+                per_second >= target ? "" : "  below");
+    QApplication::processEvents();
+  }
+  std::printf("%s\n", met ? "every equation met its target" : "some equation fell below");
+  std::fflush(stdout);
+  platform::Application->Halt(0);
+}
