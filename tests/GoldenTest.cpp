@@ -17,8 +17,8 @@
 
 namespace headless {
 using controlpanel::TPanelInputs;
-using tests::ReadPalettePng;
 using platform::picture::WritePalettePng;
+using tests::ReadPalettePng;
 namespace {
 
 bool UpdatingGolden() {

@@ -23,7 +23,8 @@ using namespace xdriver;
 
 const QString kPanelTitle = QStringLiteral("^Control_Panel$");
 // While the faithful drawing is on, the title says so after a dash.
-const QString kPlaneTitle = QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \u2014 faithful drawing)?$");
+const QString kPlaneTitle =
+    QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \u2014 faithful drawing)?$");
 
 // The program, started with extra environment settings; ended when the test leaves.
 class TProgram {
