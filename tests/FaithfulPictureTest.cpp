@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "CompiledEquation.h"
 #include "FaithfulPicture.h"
 #include "Graph2d_256_2005.h"
 #include "RandomEquation.h"
@@ -22,12 +23,7 @@ using testing_support::RealF;
 using testing_support::ZeroBetween;
 
 graph2d::TPostfixProgram Compile(std::string_view text) {
-  graph2d::TDraw2D plane;
-  std::string message;
-  graph2d::TPostfixProgram program;
-  plane.CompilePostfix(text, message, program);
-  EXPECT_EQ(message, "") << text;
-  return program;
+  return testing_support::CompiledEquation(text);
 }
 
 TFaithfulPicture Draw(std::string_view text, const TWindow& window) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CompiledEquation.h"
 #include "FaithfulPicture.h"
 #include "Graph2d_256_2005.h"
 #include "RealEquation.h"
@@ -19,12 +20,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 graph2d::TPostfixProgram Compile(std::string_view text) {
-  graph2d::TDraw2D plane;
-  std::string message;
-  graph2d::TPostfixProgram program;
-  plane.CompilePostfix(text, message, program);
-  EXPECT_EQ(message, "") << text;
-  return program;
+  return testing_support::CompiledEquation(text);
 }
 
 void DrawInto(TFaithfulPicture& picture) {
