@@ -112,7 +112,13 @@ void MarkProgress(graph2d::TDraw2D& plane, int column) {
   for (int row = 0; row < kProgressRows; ++row) {
     const bool inside =
         bitmap != nullptr && column >= 0 && column < bitmap->Width() && row < bitmap->Height();
-    if (inside && IsLayerIndex(std::as_const(*bitmap).ScanLine(row)[column])) continue;
+    // The current curve is always the last layer: a pixel in its colours was drawn by this
+    // very drawing (the scan's running X can move ahead of its column count) or by one that a
+    // Start interrupted, and the mark covers it, as it did before there were layers.
+    const std::uint8_t index = inside ? std::as_const(*bitmap).ScanLine(row)[column] : 0;
+    if (inside && IsLayerIndex(index) && index != kCurrentCurveColours.curve &&
+        index != kCurrentCurveColours.undecided)
+      continue;
     canvas.SetPixel(column, row, platform::clRed);
   }
 }

@@ -34,7 +34,8 @@ void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t 
 bool IsLayerIndex(std::uint8_t index);
 
 // The progress mark of column `column` along the top edge; it never covers a pixel that an
-// earlier layer of the same picture drew, so a picture of layers is the union of its layers.
+// earlier layer of the same picture drew, so a picture of layers is the union of its layers. A
+// single curve's picture is the one it always was.
 void MarkProgress(graph2d::TDraw2D& plane, int column);
 
 }  // namespace controlpanel

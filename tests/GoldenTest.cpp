@@ -66,6 +66,11 @@ TEST(GoldenTest, DrawingsMatchTheirPictures) {
       {"compile-error.png", {"(x", "-2", "1.5", "-2", "1.5", true}, "Chybny vyraz"},
       // Stops where the third corner of a cell reaches x = 0: the left half's progress only.
       {"reciprocal-stopped.png", {"1/x", "-250", "250", "-2", "1.5", true}, "Dělení nulou"},
+      // Where X grows by 1 for a step of 0.6, the curve is drawn ahead of the column count, and
+      // the progress mark of a later column covers it there.
+      {"progress-over-a-curve-ahead.png",
+       {"y-1.995", "4503599627370496", "4503599627370796", "-2", "2", false},
+       ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file);
