@@ -38,7 +38,7 @@ bool SampledZeroIn(const graph2d::TPostfixProgram& program, const TBox& box) {
     for (int j = 0; j <= kSamples; ++j) {
       const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
       const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
-      const auto v = testing_support::RealF(program, x, y);
+      const auto v = testing_support::TrustedF(program, x, y);
       if (!v) continue;
       if (*v == 0) return true;
       (*v > 0 ? positive : negative).push_back({x, y});
