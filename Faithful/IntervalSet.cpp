@@ -158,7 +158,15 @@ TPiece Single(const TInterval& range) {
 }
 
 // Whether a result is nowhere 0 because its operands are not: exact for products, quotients,
-// powers and the functions that vanish only at 0, and for sums of terms of one sign.
+// powers and the functions that vanish only at 0, and for sums of terms of one sign. "Nowhere
+// 0" means more: |F| stays above some positive bound on the piece. Where an operand is
+// unbounded, F may come as near 0 as one likes beside a point where it is undefined, and
+// change sign there (((x/y)^6+y-x)^x*(x/y) beside y = 0, for x < -1/6): no sampled check can tell
+// that from a zero, so such a pixel is left to the enclosure.
+bool Bounded(const TPiece& p) {
+  return std::isfinite(p.lo) && std::isfinite(p.hi);
+}
+
 bool NonzeroBinary(std::uint8_t tag, const TPiece& a, const TPiece& b) {
   switch (tag) {
     case '+':
@@ -171,8 +179,12 @@ bool NonzeroBinary(std::uint8_t tag, const TPiece& a, const TPiece& b) {
       return NonZero(a) && NonZero(b);
     case '/':
       // Over an unbounded divisor the quotient comes as near 0 as one likes (y/tan(x) beside
-      // a pole of tan): a pixel there is left to the enclosure, which shows that.
-      return NonZero(a) && std::isfinite(b.lo) && std::isfinite(b.hi);
+      // a pole of tan).
+      return NonZero(a) && Bounded(b);
+    case '^':
+      // A bounded exponent keeps a^b away from 0, and so does an unbounded base when the
+      // exponent is not negative.
+      return NonZero(a) && Bounded(b) && (Bounded(a) || b.lo >= 0.0);
     default:
       return NonZero(a);
   }
@@ -182,6 +194,7 @@ bool NonzeroUnary(std::uint8_t tag, const TPiece& x) {
   using namespace graph2d;
   switch (tag) {
     case kCodeExp:
+      return std::isfinite(x.lo);  // exp comes near 0 only where its argument is unbounded below
     case kCodeFactorial:
       return true;
     case kCodeNegate:

@@ -17,7 +17,9 @@
 //
 // Every operation is the one of IntervalOps.h, applied piece by piece. One more fact is
 // carried per piece: that F is nowhere 0 on it though its enclosure touches 0, as exp's does
-// where it underflows below the smallest double (exp(-1000) is not 0).
+// where it underflows below the smallest double (exp(-1000) is not 0). It holds only where |F|
+// stays above a positive bound on the piece, never where F comes near 0 beside a point where
+// it is undefined.
 //
 // Must run with the processor rounding upward (TUpwardRounding).
 #pragma once

@@ -4,8 +4,8 @@
 // Input: three bytes for the window (centre x, centre y, width), then the equation text.
 // Invariants: a pixel proven empty holds no sampled point where F is 0, and where samples of
 // both signs lie in it, bisecting between them finds a pole or an undefined point, never a
-// zero; each proven pixel's witness lies in the pixel, F is defined at its ends and has
-// opposite signs there (or is 0).
+// zero (a sample where long double underflows tells nothing); each proven pixel's witness lies
+// in the pixel, F is defined at its ends and has opposite signs there (or is 0).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int j = 0; j <= kSamples; ++j) {
           const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
           const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
-          const auto v = RealF(program, x, y);
+          // Not RealF: where long double underflows, a positive F reads 0 (the seed
+          // underflow-power, (x^exp(1+y^2))^2 over x 0.33..1, y 3..4, rightly proven empty).
+          const auto v = testing_support::TrustedF(program, x, y);
           if (!v) continue;
           if (*v == 0) fuzz::Fail("F is 0 in a pixel proven empty", text);
           if (std::fabs(*v) <= kSignTolerance) continue;

@@ -20,6 +20,7 @@ namespace faithful {
 namespace {
 
 using testing_support::RealF;
+using testing_support::TrustedF;
 using testing_support::ZeroBetween;
 
 graph2d::TPostfixProgram Compile(std::string_view text) {
@@ -253,7 +254,7 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
           for (int j = 0; j <= kSamples; ++j) {
             const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
             const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
-            const auto v = RealF(program, x, y);
+            const auto v = TrustedF(program, x, y);
             if (!v) continue;
             ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r
                                 << " proven empty";

@@ -38,7 +38,7 @@ bool SampledZeroIn(const graph2d::TPostfixProgram& program, const TBox& box) {
     for (int j = 0; j <= kSamples; ++j) {
       const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
       const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
-      const auto v = testing_support::RealF(program, x, y);
+      const auto v = testing_support::TrustedF(program, x, y);
       if (!v) continue;
       if (*v == 0) return true;
       (*v > 0 ? positive : negative).push_back({x, y});
@@ -146,6 +146,8 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
   const auto holds = [](const TInterval& range, double v) {
     return range.lower() <= v && v <= range.upper();
   };
+  // The window of a fuzz finding: centre (-1/16, -1/16), half width 10^-0.2.
+  const double half = std::pow(10.0, 28 / 10.0 - 3), centre = -1.0 / 16;
   const TRuleCase cases[] = {
       // 0^0 is 1, as the evaluator gives it: F is 0 everywhere.
       {"(0*x)^0-1", {-2, 1.5, -2, 1.5, 60, 60}, all(TPixelKind::Curve)},
@@ -162,6 +164,20 @@ TEST(FaithfulSets, ExactValuesAndBranchesMeetingAgain) {
       {"exp(x)*(y*y+1)", {-1000, -800, -1, 1, 50, 50}, all(TPixelKind::Empty)},
       // Beside a pole of tan the quotient comes as near 0 as one likes (a fuzz finding).
       {"y/tan(x)", {-5, 5, -5, 5, 60, 60}, never_curve_off_axis},
+      // So do a power of an unbounded base to a negative exponent and exp of an argument
+      // unbounded below, and F changes sign across the points where it is undefined: F is
+      // about 2.2 |x/y|^(6x+1) beside y = 0 (where x < -1/6 it tends to 0; a fuzz finding),
+      // and sign(x) exp(-1/|x|) beside x = 0.
+      {"((x/y)^6+(y-x))^x*2.2*(x/y)",
+       {centre - half, centre + half, centre - half, centre + half, 12, 12},
+       [&](TPixelKind kind, const TBox& box) {
+         return !(holds(box.y, 0.0) && box.x.upper() < -1.0 / 6) || kind != TPixelKind::Empty;
+       }},
+      {"x/abs(x)*exp(0-1/abs(x))",
+       {-1, 1, -1, 1, 60, 60},
+       [&](TPixelKind kind, const TBox& box) {
+         return !holds(box.x, 0.0) || kind != TPixelKind::Empty;
+       }},
       // Two signs of one x agree: 2 or -2, never 0, also in the column of x = 0.
       {"x/abs(x)+abs(x)/x", {-2, 2, -2, 2, 60, 60}, all(TPixelKind::Empty)},
       // F is 0 wherever it is defined, so no pixel may be proven empty, even where pieces of

@@ -2,10 +2,16 @@
 // the interval code so that it can check that code: no value where F is undefined, and none
 // where the program's own evaluator would fault (a power's exponent or a factorial's argument
 // beyond 32 bits, a value beyond the largest double).
+//
+// Long double's range ends near 1e-4951, far short of the reals: (x^exp(1+y^2))^2 over x in
+// 0.3..1, y in 3..4 rounds to 0 though it is positive, down to 1e-311825227. A value that fell
+// below the smallest normal long double on the way has lost its digits, so it tells neither 0
+// nor a sign: RealF still gives it (a witness's ends only need |F| small), TrustedF does not.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -13,9 +19,12 @@
 
 namespace testing_support {
 
-inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program, double x,
-                                        double y) {
+// F at (x, y); `underflow` is set when some operation's result fell below the smallest normal
+// long double, or to 0 where the real result is not 0.
+inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& program, double x,
+                                               double y, bool& underflow) {
   using namespace graph2d;
+  underflow = false;
   long double stack[kProgramSize];
   int top = -1;
   const long double kThreshold = 1e-15L;  // the evaluator's, for a power's base
@@ -52,6 +61,9 @@ inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program,
           v = std::pow(a, b);
         }
       }
+      // A product, a quotient and a power of a base other than 0 are 0 only by underflow.
+      const bool zero_operand = a == 0 || (tag == '*' && b == 0);
+      if (v == 0 && !zero_operand && (tag == '*' || tag == '/' || tag == '^')) underflow = true;
     } else {
       if (top < 0) return std::nullopt;
       const long double a = stack[top--];
@@ -103,17 +115,35 @@ inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program,
         default:
           return std::nullopt;
       }
+      if (v == 0 && (tag == kCodeExp || (tag == kCodeSqr && a != 0))) underflow = true;
       ++top;
     }
     if (!std::isfinite(v) || std::fabs(v) > 1.7976931348623157e308L) return std::nullopt;
+    if (v != 0 && std::fabs(v) < std::numeric_limits<long double>::min()) underflow = true;
     stack[top] = v;
   }
   if (top != 0) return std::nullopt;
   return stack[0];
 }
 
+inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program, double x,
+                                        double y) {
+  bool underflow = false;
+  return EvaluateReal(program, x, y, underflow);
+}
+
+// F where its long double value tells 0 and sign: nothing where F is undefined or underflowed.
+inline std::optional<long double> TrustedF(const graph2d::TPostfixProgram& program, double x,
+                                           double y) {
+  bool underflow = false;
+  const auto v = EvaluateReal(program, x, y, underflow);
+  if (underflow) return std::nullopt;
+  return v;
+}
+
 // Bisects the segment from a point where F > 0 to one where F < 0: where it closes in on a
-// zero F shrinks towards 0; on a pole it grows, and where F is undefined nothing is known.
+// zero F shrinks towards 0; on a pole it grows, and where F is undefined or underflowed
+// nothing is known.
 inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<double, double> plus,
                         std::pair<double, double> minus) {
   constexpr int kHalvings = 80;
@@ -121,13 +151,13 @@ inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<doubl
   for (int i = 0; i < kHalvings; ++i) {
     const std::pair<double, double> middle{plus.first / 2 + minus.first / 2,
                                            plus.second / 2 + minus.second / 2};
-    const auto v = RealF(program, middle.first, middle.second);
+    const auto v = TrustedF(program, middle.first, middle.second);
     if (!v) return false;
     if (*v == 0) return true;
     (*v > 0 ? plus : minus) = middle;
   }
-  const auto a = RealF(program, plus.first, plus.second);
-  const auto b = RealF(program, minus.first, minus.second);
+  const auto a = TrustedF(program, plus.first, plus.second);
+  const auto b = TrustedF(program, minus.first, minus.second);
   return a && b && std::min(std::fabs(*a), std::fabs(*b)) <= kNearZero;
 }
 
