@@ -81,17 +81,24 @@ struct TPlan {
   // so that the scan's thread reading one block and a worker writing the next never share one.
   std::vector<TLineValues> values;
   std::unique_ptr<std::atomic<std::uint8_t>[]> state;  // by task
-  std::atomic<std::uint64_t> evaluated{0};             // points of the tasks done here
-  std::mutex mutex;
-  std::condition_variable work, finished;
-  std::atomic<int> idle{0};
-  std::atomic<bool> waiting{false};
-  // Each on a cache line of its own: the scan's thread writes them while workers read.
-  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // no task below it is free
+  // What changes while the plan runs lies on cache lines apart from the fields above, which
+  // every thread reads for every task, and apart from each other by who writes it: a line
+  // that one core writes and another reads moves between their caches at each write.
+  // Written by the workers as they finish tasks:
+  alignas(kCacheLine) std::atomic<std::uint64_t> evaluated{0};  // points of the tasks done here
+  // Written by the workers as they take tasks:
+  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};  // no task below it is free
+  // Written by the scan's thread as it lets the workers go on:
   alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
   // Workers take only tasks past the one the scan's thread needs now, which it evaluates
   // itself when nobody has taken it: a worker starts only on work ahead.
   std::atomic<std::uint32_t> floor{0};
+  // Written by the scan's thread when it sleeps waiting, read at every task finished:
+  alignas(kCacheLine) std::atomic<bool> waiting{false};
+  // Where threads sleep:
+  alignas(kCacheLine) std::mutex mutex;
+  std::condition_variable work, finished;
+  std::atomic<int> idle{0};
 
   std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
   std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
