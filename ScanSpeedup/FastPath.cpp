@@ -23,14 +23,26 @@ using std::chrono::steady_clock;
 // ends it sooner.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // Handing a block to another core costs about a microsecond, mostly in moving its values
-// between the cores' caches; blocks that take less than this to evaluate are not worth it.
+// between the cores' caches; blocks that take longer than this to evaluate are shared at
+// once. Cheaper blocks may or may not be worth it, depending on the machine and on how much
+// of the scan's time goes into the plain loop's own work: for them the scan tries both.
 constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
+// The blocks timed are those of the plan's later lines: the first lines also work out the
+// parts on y alone, which cost many times a block's own work.
+constexpr std::uint32_t kUntimedLines = 2;
+// The trial: the quickest of kTrialColumns columns evaluated alone against the quickest of as
+// many with the workers. The quickest, since a column the system interrupted only ever takes
+// longer. The columns with the workers are timed once the scan has used up the lead they
+// start with, when they keep up only as far as they are quick enough. The workers must save
+// a sixteenth at least: a core they keep busy for less is not worth it.
+constexpr std::uint32_t kTrialColumns = 8;
+constexpr int kGainSixteenths = 15;
 // With costly points, the workers leave the scan's thread this many points from the one it
 // needs: it evaluates those itself while they work further ahead, so that neither waits for
 // the other in step.
 constexpr std::uint32_t kOwnPoints = 4;
 // The scan's thread times this many blocks of its own before it decides.
-constexpr std::uint32_t kTimedTasks = 4;
+constexpr std::uint32_t kTimedTasks = 8;
 
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
@@ -104,6 +116,7 @@ void TFastPath::Plan(const TScanWindow& window) {
   plan->Schedule();
   plan_ = std::move(plan);
   needed_ = 0;
+  released_ = 0;
   for (unsigned i = 0; i < workers_; ++i)
     jobs_.push_back(options_.pool->Submit(
         [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
@@ -119,10 +132,47 @@ void TFastPath::BeginColumn(const TScanWindow& window) {
       column_ + 1 < plan_->lines.columns.size() &&
       plan_->lines.columns[column_ + 1].start == Bits(window.x)) {
     ++column_;
+    if (trial_ != TTrial::None) TimeColumn();
   } else {
     Plan(window);
+    column_start_ = {};
   }
   SeeColumn();
+}
+
+// Cheap blocks: times the column that just ended, and decides after the trial whether the
+// workers help.
+void TFastPath::TimeColumn() {
+  const auto now = steady_clock::now();
+  const auto took = now - column_start_;
+  const bool timed = column_start_ != steady_clock::time_point{};
+  column_start_ = now;
+  if (!timed) return;
+  ++trial_columns_;
+  switch (trial_) {
+    case TTrial::Alone:
+      alone_ = trial_columns_ == 1 ? took : std::min(alone_, took);
+      if (trial_columns_ == kTrialColumns) {
+        trial_ = TTrial::Shared;
+        trial_columns_ = 0;
+        // A column uses about one new line of blocks.
+        warm_columns_ = std::min(ahead_ / std::max(plan_->blocks, 1u) + 1, kLineSlots);
+        sharing_ = true;
+        if (needed_ > 0) Advance(needed_ - 1);
+      }
+      break;
+    case TTrial::Shared:
+      if (trial_columns_ <= warm_columns_) break;
+      shared_ = trial_columns_ == warm_columns_ + 1 ? took : std::min(shared_, took);
+      if (trial_columns_ == warm_columns_ + kTrialColumns) {
+        trial_ = TTrial::None;
+        // Otherwise the workers finish what they have taken, then sleep.
+        sharing_ = shared_ * 16 < alone_ * kGainSixteenths;
+      }
+      break;
+    case TTrial::None:
+      break;
+  }
 }
 
 void TFastPath::SeeColumn() {
@@ -203,24 +253,41 @@ bool TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
     }
     line.ready = static_cast<std::uint32_t>(
         std::min<std::size_t>(std::size_t(block + 1) * kBlockPoints, plan.rows.ys.size()));
+    // A worker's values lie in its core's cache: asking for the next block's now lets them
+    // come over while the scan reads this one, instead of one cache line at a time after.
+    if (sharing_ && block + 1 < plan.blocks) {
+      const std::uint32_t next = plan.task_of[std::size_t(line.line) * plan.blocks + block + 1];
+      if (plan.Done(next))
+        for (std::size_t k = 0; k < plan.Size(next); k += kCacheLine / sizeof(double))
+          __builtin_prefetch(line.values + line.ready + k);
+    }
   }
   return true;
 }
 
-// A block taken by the scan's thread; the first few are timed to decide whether the workers
-// are worth their cost.
+// A block taken by the scan's thread; the first few of the plan's later lines are timed to
+// decide whether the workers are worth their cost: at once when a block is costly, otherwise
+// by the trial.
 void TFastPath::EvaluateHere(std::uint32_t task) {
   TPlan& plan = *plan_;
-  if (sharing_ || timed_tasks_ >= kTimedTasks || workers_ == 0) {
+  if (sharing_ || timed_tasks_ >= kTimedTasks || workers_ == 0 ||
+      plan.task_line[task] < kUntimedLines) {
     plan.Evaluate(task, *scratch_, nullptr);
     return;
   }
   const auto start = steady_clock::now();
   plan.Evaluate(task, *scratch_, nullptr);
-  timed_ += steady_clock::now() - start;
-  if (++timed_tasks_ == kTimedTasks && timed_ > kWorthSharing * kTimedTasks) {
+  // As long as a whole block's, for the line's last, shorter one.
+  const steady_clock::duration took = (steady_clock::now() - start) *
+                                      static_cast<steady_clock::rep>(kBlockPoints) /
+                                      static_cast<steady_clock::rep>(plan.Size(task));
+  fastest_ = timed_tasks_ == 0 ? took : std::min(fastest_, took);
+  if (++timed_tasks_ < kTimedTasks) return;
+  if (fastest_ > kWorthSharing) {
     sharing_ = true;
     Advance(task);
+  } else {
+    trial_ = TTrial::Alone;
   }
 }
 
@@ -266,13 +333,17 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
 void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;
+  // Cheap blocks: the workers are let go on a stride of half their lead at a time, so that
+  // the shared counters change hands between the cores once a stride and not once a block.
+  if (bounded_ && needed_ + ahead_ / 2 < released_) return;
   TPlan& plan = *plan_;
   plan.floor.store(needed_ + (bounded_ ? 0 : kOwnPoints - 1));
   std::uint32_t limit = std::min(task + 1 + ahead_, plan.Tasks());
   const std::uint32_t oldest_line = left_.line;
   if (oldest_line + kLineSlots < plan.first_task.size())
     limit = std::min(limit, plan.first_task[oldest_line + kLineSlots]);
-  if (limit <= plan.limit.load()) return;
+  if (limit <= released_) return;
+  released_ = limit;
   plan.limit.store(limit);
   if (plan.idle.load() > 0) {
     const std::lock_guard lock(plan.mutex);

@@ -109,6 +109,7 @@ class TFastPath {
   void Abandon();
   void EndJobs();
   void SeeColumn();
+  void TimeColumn();
   const double* Known(TLineView& line, std::uint32_t at, bool may_claim);
   bool MakeReady(TLineView& line, std::uint32_t at);
   void EvaluateHere(std::uint32_t task);
@@ -122,8 +123,14 @@ class TFastPath {
   unsigned workers_ = 0;
   std::uint32_t ahead_ = 0;  // tasks the workers may take past the one the scan needs
   bool sharing_ = false;     // whether the workers take tasks at all
+  // Whether the workers help with cheap blocks, by timing.
   std::uint32_t timed_tasks_ = 0;
-  std::chrono::steady_clock::duration timed_{};
+  std::chrono::steady_clock::duration fastest_{};  // the quickest block timed
+  enum class TTrial : std::uint8_t { None, Alone, Shared };
+  TTrial trial_ = TTrial::None;
+  std::uint32_t trial_columns_ = 0, warm_columns_ = 0;
+  std::chrono::steady_clock::time_point column_start_{};    // none: the column is not timed
+  std::chrono::steady_clock::duration alone_{}, shared_{};  // the quickest columns
 
   // The current plan (null when there is none), its workers, the column of it the scan is in,
   // and the window it was made for.
@@ -135,6 +142,7 @@ class TFastPath {
   std::size_t column_ = 0;
   TScanWindow window_;
   std::uint32_t needed_ = 0;       // one past the furthest task the scan has asked for
+  std::uint32_t released_ = 0;     // the plan's limit, as the scan last set it
   std::uint64_t evaluations_ = 0;  // by earlier plans
 
   // The current column at a glance.
