@@ -36,11 +36,19 @@ constexpr std::uint32_t kUntimedLines = 2;
 // start with, when they keep up only as far as they are quick enough. The workers must save
 // a sixteenth at least: a core they keep busy for less is not worth it.
 constexpr std::uint32_t kTrialColumns = 8;
+// Cheap blocks are not tried at all where the blocks left to evaluate take less than this in
+// all: the workers could save a part of it only, and their start and the trial cost about
+// a millisecond.
+constexpr auto kWorthTrying = std::chrono::milliseconds(20);
 constexpr int kGainSixteenths = 15;
 // With costly points, the workers leave the scan's thread this many points from the one it
 // needs: it evaluates those itself while they work further ahead, so that neither waits for
 // the other in step.
 constexpr std::uint32_t kOwnPoints = 4;
+// How long the scan's thread waits for a worker's block before it evaluates the block itself:
+// this many times the quickest block it timed, and at least kLeastPatience.
+constexpr int kStealAfter = 4;
+constexpr auto kLeastPatience = std::chrono::microseconds(5);
 // The scan's thread times this many blocks of its own before it decides.
 constexpr std::uint32_t kTimedTasks = 8;
 
@@ -58,19 +66,40 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
       scratch_(std::make_unique<graph2d::TBatchEvaluator::TScratch>()),
       point_cache_(std::make_unique<graph2d::TBatchEvaluator::TPointCache>()) {
   bounded_ = graph2d::TBatchEvaluator(program, variables).CostIsBounded();
-  unsigned workers = std::max(options_.threads, 1u) - 1;
-  if (options_.pool == nullptr) workers = 0;
-  if (workers > 0) {
-    options_.pool->Reserve(workers);
-    workers = std::min(workers, options_.pool->Threads());
+  workers_ = options_.pool != nullptr ? std::max(options_.threads, 1u) - 1 : 0;
+  // With cheap blocks the scan's thread first times a few alone, and the workers start only
+  // once it shares them; costly points are always worth sharing.
+  sharing_ = !bounded_;
+  if (sharing_) StartWorkers();
+}
+
+// Starts the pool's threads (once): a scan that never shares spends nothing on them.
+void TFastPath::StartWorkers() {
+  if (started_) return;
+  started_ = true;
+  if (workers_ > 0) {
+    options_.pool->Reserve(workers_);
+    workers_ = std::min(workers_, options_.pool->Threads());
   }
-  workers_ = workers;
   const std::size_t task_points = bounded_ ? kBlockPoints : 1;
   ahead_ = static_cast<std::uint32_t>((bounded_ ? kPointsAhead : kCostlyPointsAhead) / task_points *
                                       workers_);
-  // With cheap blocks the scan's thread first times a few alone; costly points are always
-  // worth sharing.
-  sharing_ = !bounded_;
+}
+
+// Cheap blocks: from now on the workers take blocks ahead of the scan.
+void TFastPath::Share() {
+  StartWorkers();
+  sharing_ = true;
+  SubmitJobs();
+  if (needed_ > 0) Advance(needed_ - 1);
+}
+
+void TFastPath::SubmitJobs() {
+  if (plan_ == nullptr || !jobs_.empty()) return;
+  for (unsigned i = 0; i < workers_; ++i)
+    jobs_.push_back(options_.pool->Submit(
+        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
+        [plan = plan_] { plan->Wake(); }));
 }
 
 TFastPath::~TFastPath() {
@@ -117,10 +146,7 @@ void TFastPath::Plan(const TScanWindow& window) {
   plan_ = std::move(plan);
   needed_ = 0;
   released_ = 0;
-  for (unsigned i = 0; i < workers_; ++i)
-    jobs_.push_back(options_.pool->Submit(
-        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
-        [plan = plan_] { plan->Wake(); }));
+  if (sharing_) SubmitJobs();
 }
 
 void TFastPath::BeginColumn(const TScanWindow& window) {
@@ -156,9 +182,8 @@ void TFastPath::TimeColumn() {
         trial_ = TTrial::Shared;
         trial_columns_ = 0;
         // A column uses about one new line of blocks.
+        Share();
         warm_columns_ = std::min(ahead_ / std::max(plan_->blocks, 1u) + 1, kLineSlots);
-        sharing_ = true;
-        if (needed_ > 0) Advance(needed_ - 1);
       }
       break;
     case TTrial::Shared:
@@ -248,7 +273,12 @@ bool TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
         // needs soon after this one: a block is cheap.
         std::uint32_t ahead;
         while (sharing_ && !plan.Done(task) && plan.Take(ahead)) EvaluateHere(ahead);
-        if (!Wait(task)) EvaluateHere(task);
+        // A worker that has not finished a block in a few times what a block takes has most
+        // likely been stopped by the system: the block is evaluated here instead.
+        if (!Finishes(task) && plan.Steal(task))
+          EvaluateHere(task);
+        else if (!Wait(task))
+          EvaluateHere(task);
       }
     }
     line.ready = static_cast<std::uint32_t>(
@@ -272,23 +302,21 @@ void TFastPath::EvaluateHere(std::uint32_t task) {
   TPlan& plan = *plan_;
   if (sharing_ || timed_tasks_ >= kTimedTasks || workers_ == 0 ||
       plan.task_line[task] < kUntimedLines) {
-    plan.Evaluate(task, *scratch_, nullptr);
+    plan.Evaluate(task, *scratch_);
     return;
   }
   const auto start = steady_clock::now();
-  plan.Evaluate(task, *scratch_, nullptr);
+  plan.Evaluate(task, *scratch_);
   // As long as a whole block's, for the line's last, shorter one.
   const steady_clock::duration took = (steady_clock::now() - start) *
                                       static_cast<steady_clock::rep>(kBlockPoints) /
                                       static_cast<steady_clock::rep>(plan.Size(task));
   fastest_ = timed_tasks_ == 0 ? took : std::min(fastest_, took);
   if (++timed_tasks_ < kTimedTasks) return;
-  if (fastest_ > kWorthSharing) {
-    sharing_ = true;
-    Advance(task);
-  } else {
+  if (fastest_ > kWorthSharing)
+    Share();
+  else if (fastest_ * static_cast<steady_clock::rep>(plan.Tasks() - task) > kWorthTrying)
     trial_ = TTrial::Alone;
-  }
 }
 
 TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) {
@@ -348,6 +376,20 @@ void TFastPath::Advance(std::uint32_t task) {
   if (plan.idle.load() > 0) {
     const std::lock_guard lock(plan.mutex);
     plan.work.notify_all();
+  }
+}
+
+// Blocks only: whether the worker on the task finishes it within kStealAfter blocks' time.
+bool TFastPath::Finishes(std::uint32_t task) {
+  TPlan& plan = *plan_;
+  const auto patience = std::max<steady_clock::duration>(fastest_ * kStealAfter, kLeastPatience);
+  const auto start = steady_clock::now();
+  for (;;) {
+    for (int spin = 0; spin < kPauses; ++spin) {
+      if (plan.Done(task)) return true;
+      __builtin_ia32_pause();
+    }
+    if (steady_clock::now() - start > patience) return plan.Done(task);
   }
 }
 

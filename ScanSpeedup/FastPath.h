@@ -105,6 +105,9 @@ class TFastPath {
     const double* values = nullptr;
     std::uint32_t ready = 0;  // the values below this are in (whole blocks)
   };
+  void StartWorkers();
+  void Share();
+  void SubmitJobs();
   void Plan(const TScanWindow& window);
   void Abandon();
   void EndJobs();
@@ -114,13 +117,15 @@ class TFastPath {
   bool MakeReady(TLineView& line, std::uint32_t at);
   void EvaluateHere(std::uint32_t task);
   void Advance(std::uint32_t task);
+  bool Finishes(std::uint32_t task);
   bool Wait(std::uint32_t task);
 
   const graph2d::TPostfixProgram& program_;
   const graph2d::TVariableView variables_;
   const TOptions options_;
-  bool bounded_ = true;  // every evaluation is cheap: tasks are blocks
-  unsigned workers_ = 0;
+  bool bounded_ = true;      // every evaluation is cheap: tasks are blocks
+  unsigned workers_ = 0;     // wanted, then those the pool has once started
+  bool started_ = false;     // whether the pool's threads are started
   std::uint32_t ahead_ = 0;  // tasks the workers may take past the one the scan needs
   bool sharing_ = false;     // whether the workers take tasks at all
   // Whether the workers help with cheap blocks, by timing.
