@@ -15,7 +15,11 @@
 // The plain loop never waits for work it does not need itself:
 // - When every evaluation of the program is cheap (CostIsBounded), a task is a block of
 //   kBlockPoints points, which takes microseconds; the scan's thread evaluates a block it
-//   needs that nobody has taken, and otherwise waits for the worker on it.
+//   needs that nobody has taken, and otherwise waits for the worker on it, for a few blocks'
+//   time at most before it evaluates the block itself. Where blocks are so cheap that moving
+//   their values between cores costs about as much, the scan shares them only if a trial of
+//   some columns alone and some with the workers shows that they help; the workers start
+//   when it first shares.
 // - Otherwise a task is a single point. A point that no worker has taken the scan's thread
 //   evaluates at once, operation by operation in the program's order as the plain loop does
 //   (keeping the parts on x alone and y alone), so a failing point costs no more than in the
