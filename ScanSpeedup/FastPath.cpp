@@ -30,12 +30,15 @@ constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
 // The blocks timed are those of the plan's later lines: the first lines also work out the
 // parts on y alone, which cost many times a block's own work.
 constexpr std::uint32_t kUntimedLines = 2;
-// The trial: the quickest of kTrialColumns columns evaluated alone against the quickest of as
-// many with the workers. The quickest, since a column the system interrupted only ever takes
-// longer. The columns with the workers are timed once the scan has used up the lead they
-// start with, when they keep up only as far as they are quick enough. The workers must save
-// a sixteenth at least: a core they keep busy for less is not worth it.
-constexpr std::uint32_t kTrialColumns = 8;
+// The trial: kTrialColumns columns evaluated alone against as many with the workers, in all
+// (the quickest of each favoured the workers, whose columns vary more: one that waited for a
+// worker counts). The columns with the workers are timed once the scan has used up the lead
+// they start with, when they keep up only as far as they are quick enough. The workers must
+// save a sixteenth at least: a core they keep busy for less is not worth it.
+constexpr std::uint32_t kTrialColumns = 16;
+// The columns with the workers are timed from this many columns after a worker has started,
+// with the lead on top: their first blocks find cold caches.
+constexpr std::uint32_t kWarmColumns = 2;
 // Cheap blocks are not tried at all where the blocks left to evaluate take less than this in
 // all: the workers could save a part of it only, and their start and the trial cost about
 // a millisecond.
@@ -177,18 +180,20 @@ void TFastPath::TimeColumn() {
   ++trial_columns_;
   switch (trial_) {
     case TTrial::Alone:
-      alone_ = trial_columns_ == 1 ? took : std::min(alone_, took);
+      alone_ += took;
       if (trial_columns_ == kTrialColumns) {
         trial_ = TTrial::Shared;
         trial_columns_ = 0;
         // A column uses about one new line of blocks.
         Share();
-        warm_columns_ = std::min(ahead_ / std::max(plan_->blocks, 1u) + 1, kLineSlots);
+        warm_columns_ = std::min(ahead_ / std::max(plan_->blocks, 1u) + kWarmColumns, kLineSlots);
       }
       break;
     case TTrial::Shared:
+      // Counted from when a worker has started: a thread takes long to start next to a column.
+      if (plan_->started.load() == 0) trial_columns_ = 0;
       if (trial_columns_ <= warm_columns_) break;
-      shared_ = trial_columns_ == warm_columns_ + 1 ? took : std::min(shared_, took);
+      shared_ += took;
       if (trial_columns_ == warm_columns_ + kTrialColumns) {
         trial_ = TTrial::None;
         // Otherwise the workers finish what they have taken, then sleep.

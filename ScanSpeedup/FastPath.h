@@ -139,7 +139,7 @@ class TFastPath {
   TTrial trial_ = TTrial::None;
   std::uint32_t trial_columns_ = 0, warm_columns_ = 0;
   std::chrono::steady_clock::time_point column_start_{};    // none: the column is not timed
-  std::chrono::steady_clock::duration alone_{}, shared_{};  // the quickest columns
+  std::chrono::steady_clock::duration alone_{}, shared_{};  // the trial's columns, in all
 
   // The current plan (null when there is none), its workers, the column of it the scan is in,
   // and the window it was made for.

@@ -80,6 +80,7 @@ void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken&
   const graph2d::ops::TPowerWatch watch{.stop = stop.Flag()};
   const graph2d::ops::TScopedPowerWatch watching(&watch);
   graph2d::TBatchEvaluator::TScratch scratch;
+  ++plan->started;
   const auto has_work = [&] { return stop.StopRequested() || plan->Available(); };
   while (!stop.StopRequested()) {
     std::uint32_t task;

@@ -105,6 +105,7 @@ struct TPlan {
   alignas(kCacheLine) std::mutex mutex;
   std::condition_variable work, finished;
   std::atomic<int> idle{0};
+  std::atomic<int> started{0};  // workers that have begun
 
   std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
   std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
