@@ -23,14 +23,37 @@ using std::chrono::steady_clock;
 // ends it sooner.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // Handing a block to another core costs about a microsecond, mostly in moving its values
-// between the cores' caches; blocks that take less than this to evaluate are not worth it.
+// between the cores' caches; blocks that take longer than this to evaluate are shared at
+// once. Cheaper blocks may or may not be worth it, depending on the machine and on how much
+// of the scan's time goes into the plain loop's own work: for them the scan tries both.
 constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
+// The blocks timed are those of the plan's later lines: the first lines also work out the
+// parts on y alone, which cost many times a block's own work.
+constexpr std::uint32_t kUntimedLines = 2;
+// The trial: kTrialColumns columns evaluated alone against as many with the workers, in all
+// (the quickest of each favoured the workers, whose columns vary more: one that waited for a
+// worker counts). The columns with the workers are timed once the scan has used up the lead
+// they start with, when they keep up only as far as they are quick enough. The workers must
+// save a sixteenth at least: a core they keep busy for less is not worth it.
+constexpr std::uint32_t kTrialColumns = 16;
+// The columns with the workers are timed from this many columns after a worker has started,
+// with the lead on top: their first blocks find cold caches.
+constexpr std::uint32_t kWarmColumns = 2;
+// Cheap blocks are not tried at all where the blocks left to evaluate take less than this in
+// all: the workers could save a part of it only, and their start and the trial cost about
+// a millisecond.
+constexpr auto kWorthTrying = std::chrono::milliseconds(20);
+constexpr int kGainSixteenths = 15;
 // With costly points, the workers leave the scan's thread this many points from the one it
 // needs: it evaluates those itself while they work further ahead, so that neither waits for
 // the other in step.
 constexpr std::uint32_t kOwnPoints = 4;
+// How long the scan's thread waits for a worker's block before it evaluates the block itself:
+// this many times the quickest block it timed, and at least kLeastPatience.
+constexpr int kStealAfter = 4;
+constexpr auto kLeastPatience = std::chrono::microseconds(5);
 // The scan's thread times this many blocks of its own before it decides.
-constexpr std::uint32_t kTimedTasks = 4;
+constexpr std::uint32_t kTimedTasks = 8;
 
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
@@ -46,19 +69,40 @@ TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
       scratch_(std::make_unique<graph2d::TBatchEvaluator::TScratch>()),
       point_cache_(std::make_unique<graph2d::TBatchEvaluator::TPointCache>()) {
   bounded_ = graph2d::TBatchEvaluator(program, variables).CostIsBounded();
-  unsigned workers = std::max(options_.threads, 1u) - 1;
-  if (options_.pool == nullptr) workers = 0;
-  if (workers > 0) {
-    options_.pool->Reserve(workers);
-    workers = std::min(workers, options_.pool->Threads());
+  workers_ = options_.pool != nullptr ? std::max(options_.threads, 1u) - 1 : 0;
+  // With cheap blocks the scan's thread first times a few alone, and the workers start only
+  // once it shares them; costly points are always worth sharing.
+  sharing_ = !bounded_;
+  if (sharing_) StartWorkers();
+}
+
+// Starts the pool's threads (once): a scan that never shares spends nothing on them.
+void TFastPath::StartWorkers() {
+  if (started_) return;
+  started_ = true;
+  if (workers_ > 0) {
+    options_.pool->Reserve(workers_);
+    workers_ = std::min(workers_, options_.pool->Threads());
   }
-  workers_ = workers;
   const std::size_t task_points = bounded_ ? kBlockPoints : 1;
   ahead_ = static_cast<std::uint32_t>((bounded_ ? kPointsAhead : kCostlyPointsAhead) / task_points *
                                       workers_);
-  // With cheap blocks the scan's thread first times a few alone; costly points are always
-  // worth sharing.
-  sharing_ = !bounded_;
+}
+
+// Cheap blocks: from now on the workers take blocks ahead of the scan.
+void TFastPath::Share() {
+  StartWorkers();
+  sharing_ = true;
+  SubmitJobs();
+  if (needed_ > 0) Advance(needed_ - 1);
+}
+
+void TFastPath::SubmitJobs() {
+  if (plan_ == nullptr || !jobs_.empty()) return;
+  for (unsigned i = 0; i < workers_; ++i)
+    jobs_.push_back(options_.pool->Submit(
+        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
+        [plan = plan_] { plan->Wake(); }));
 }
 
 TFastPath::~TFastPath() {
@@ -104,10 +148,8 @@ void TFastPath::Plan(const TScanWindow& window) {
   plan->Schedule();
   plan_ = std::move(plan);
   needed_ = 0;
-  for (unsigned i = 0; i < workers_; ++i)
-    jobs_.push_back(options_.pool->Submit(
-        [plan = plan_](const platform::TStopToken& stop) { TPlan::Work(plan, stop); },
-        [plan = plan_] { plan->Wake(); }));
+  released_ = 0;
+  if (sharing_) SubmitJobs();
 }
 
 void TFastPath::BeginColumn(const TScanWindow& window) {
@@ -119,10 +161,48 @@ void TFastPath::BeginColumn(const TScanWindow& window) {
       column_ + 1 < plan_->lines.columns.size() &&
       plan_->lines.columns[column_ + 1].start == Bits(window.x)) {
     ++column_;
+    if (trial_ != TTrial::None) TimeColumn();
   } else {
     Plan(window);
+    column_start_ = {};
   }
   SeeColumn();
+}
+
+// Cheap blocks: times the column that just ended, and decides after the trial whether the
+// workers help.
+void TFastPath::TimeColumn() {
+  const auto now = steady_clock::now();
+  const auto took = now - column_start_;
+  const bool timed = column_start_ != steady_clock::time_point{};
+  column_start_ = now;
+  if (!timed) return;
+  ++trial_columns_;
+  switch (trial_) {
+    case TTrial::Alone:
+      alone_ += took;
+      if (trial_columns_ == kTrialColumns) {
+        trial_ = TTrial::Shared;
+        trial_columns_ = 0;
+        // A column uses about one new line of blocks.
+        Share();
+        warm_columns_ = std::min(ahead_ / std::max(plan_->blocks, 1u) + kWarmColumns, kLineSlots);
+      }
+      break;
+    case TTrial::Shared:
+      // Counted from when a worker has started: a thread takes long to start next to a column.
+      if (plan_->started.load() == 0) trial_columns_ = 0;
+      if (trial_columns_ <= warm_columns_) break;
+      shared_ += took;
+      if (trial_columns_ == warm_columns_ + kTrialColumns) {
+        trial_ = TTrial::None;
+        // Otherwise the workers finish what they have taken, then sleep.
+        sharing_ = shared_ * 16 < alone_ * kGainSixteenths;
+      }
+      break;
+    case TTrial::None:
+      break;
+  }
 }
 
 void TFastPath::SeeColumn() {
@@ -198,30 +278,50 @@ bool TFastPath::MakeReady(TLineView& line, std::uint32_t at) {
         // needs soon after this one: a block is cheap.
         std::uint32_t ahead;
         while (sharing_ && !plan.Done(task) && plan.Take(ahead)) EvaluateHere(ahead);
-        if (!Wait(task)) EvaluateHere(task);
+        // A worker that has not finished a block in a few times what a block takes has most
+        // likely been stopped by the system: the block is evaluated here instead.
+        if (!Finishes(task) && plan.Steal(task))
+          EvaluateHere(task);
+        else if (!Wait(task))
+          EvaluateHere(task);
       }
     }
     line.ready = static_cast<std::uint32_t>(
         std::min<std::size_t>(std::size_t(block + 1) * kBlockPoints, plan.rows.ys.size()));
+    // A worker's values lie in its core's cache: asking for the next block's now lets them
+    // come over while the scan reads this one, instead of one cache line at a time after.
+    if (sharing_ && block + 1 < plan.blocks) {
+      const std::uint32_t next = plan.task_of[std::size_t(line.line) * plan.blocks + block + 1];
+      if (plan.Done(next))
+        for (std::size_t k = 0; k < plan.Size(next); k += kCacheLine / sizeof(double))
+          __builtin_prefetch(line.values + line.ready + k);
+    }
   }
   return true;
 }
 
-// A block taken by the scan's thread; the first few are timed to decide whether the workers
-// are worth their cost.
+// A block taken by the scan's thread; the first few of the plan's later lines are timed to
+// decide whether the workers are worth their cost: at once when a block is costly, otherwise
+// by the trial.
 void TFastPath::EvaluateHere(std::uint32_t task) {
   TPlan& plan = *plan_;
-  if (sharing_ || timed_tasks_ >= kTimedTasks || workers_ == 0) {
-    plan.Evaluate(task, *scratch_, nullptr);
+  if (sharing_ || timed_tasks_ >= kTimedTasks || workers_ == 0 ||
+      plan.task_line[task] < kUntimedLines) {
+    plan.Evaluate(task, *scratch_);
     return;
   }
   const auto start = steady_clock::now();
-  plan.Evaluate(task, *scratch_, nullptr);
-  timed_ += steady_clock::now() - start;
-  if (++timed_tasks_ == kTimedTasks && timed_ > kWorthSharing * kTimedTasks) {
-    sharing_ = true;
-    Advance(task);
-  }
+  plan.Evaluate(task, *scratch_);
+  // As long as a whole block's, for the line's last, shorter one.
+  const steady_clock::duration took = (steady_clock::now() - start) *
+                                      static_cast<steady_clock::rep>(kBlockPoints) /
+                                      static_cast<steady_clock::rep>(plan.Size(task));
+  fastest_ = timed_tasks_ == 0 ? took : std::min(fastest_, took);
+  if (++timed_tasks_ < kTimedTasks) return;
+  if (fastest_ > kWorthSharing)
+    Share();
+  else if (fastest_ * static_cast<steady_clock::rep>(plan.Tasks() - task) > kWorthTrying)
+    trial_ = TTrial::Alone;
 }
 
 TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) {
@@ -266,17 +366,35 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
 void TFastPath::Advance(std::uint32_t task) {
   needed_ = task + 1;
   if (!sharing_ || workers_ == 0) return;
+  // Cheap blocks: the workers are let go on a stride of half their lead at a time, so that
+  // the shared counters change hands between the cores once a stride and not once a block.
+  if (bounded_ && needed_ + ahead_ / 2 < released_) return;
   TPlan& plan = *plan_;
   plan.floor.store(needed_ + (bounded_ ? 0 : kOwnPoints - 1));
   std::uint32_t limit = std::min(task + 1 + ahead_, plan.Tasks());
   const std::uint32_t oldest_line = left_.line;
   if (oldest_line + kLineSlots < plan.first_task.size())
     limit = std::min(limit, plan.first_task[oldest_line + kLineSlots]);
-  if (limit <= plan.limit.load()) return;
+  if (limit <= released_) return;
+  released_ = limit;
   plan.limit.store(limit);
   if (plan.idle.load() > 0) {
     const std::lock_guard lock(plan.mutex);
     plan.work.notify_all();
+  }
+}
+
+// Blocks only: whether the worker on the task finishes it within kStealAfter blocks' time.
+bool TFastPath::Finishes(std::uint32_t task) {
+  TPlan& plan = *plan_;
+  const auto patience = std::max<steady_clock::duration>(fastest_ * kStealAfter, kLeastPatience);
+  const auto start = steady_clock::now();
+  for (;;) {
+    for (int spin = 0; spin < kPauses; ++spin) {
+      if (plan.Done(task)) return true;
+      __builtin_ia32_pause();
+    }
+    if (steady_clock::now() - start > patience) return plan.Done(task);
   }
 }
 

@@ -15,7 +15,11 @@
 // The plain loop never waits for work it does not need itself:
 // - When every evaluation of the program is cheap (CostIsBounded), a task is a block of
 //   kBlockPoints points, which takes microseconds; the scan's thread evaluates a block it
-//   needs that nobody has taken, and otherwise waits for the worker on it.
+//   needs that nobody has taken, and otherwise waits for the worker on it, for a few blocks'
+//   time at most before it evaluates the block itself. Where blocks are so cheap that moving
+//   their values between cores costs about as much, the scan shares them only if a trial of
+//   some columns alone and some with the workers shows that they help; the workers start
+//   when it first shares.
 // - Otherwise a task is a single point. A point that no worker has taken the scan's thread
 //   evaluates at once, operation by operation in the program's order as the plain loop does
 //   (keeping the parts on x alone and y alone), so a failing point costs no more than in the
@@ -105,25 +109,37 @@ class TFastPath {
     const double* values = nullptr;
     std::uint32_t ready = 0;  // the values below this are in (whole blocks)
   };
+  void StartWorkers();
+  void Share();
+  void SubmitJobs();
   void Plan(const TScanWindow& window);
   void Abandon();
   void EndJobs();
   void SeeColumn();
+  void TimeColumn();
   const double* Known(TLineView& line, std::uint32_t at, bool may_claim);
   bool MakeReady(TLineView& line, std::uint32_t at);
   void EvaluateHere(std::uint32_t task);
   void Advance(std::uint32_t task);
+  bool Finishes(std::uint32_t task);
   bool Wait(std::uint32_t task);
 
   const graph2d::TPostfixProgram& program_;
   const graph2d::TVariableView variables_;
   const TOptions options_;
-  bool bounded_ = true;  // every evaluation is cheap: tasks are blocks
-  unsigned workers_ = 0;
+  bool bounded_ = true;      // every evaluation is cheap: tasks are blocks
+  unsigned workers_ = 0;     // wanted, then those the pool has once started
+  bool started_ = false;     // whether the pool's threads are started
   std::uint32_t ahead_ = 0;  // tasks the workers may take past the one the scan needs
   bool sharing_ = false;     // whether the workers take tasks at all
+  // Whether the workers help with cheap blocks, by timing.
   std::uint32_t timed_tasks_ = 0;
-  std::chrono::steady_clock::duration timed_{};
+  std::chrono::steady_clock::duration fastest_{};  // the quickest block timed
+  enum class TTrial : std::uint8_t { None, Alone, Shared };
+  TTrial trial_ = TTrial::None;
+  std::uint32_t trial_columns_ = 0, warm_columns_ = 0;
+  std::chrono::steady_clock::time_point column_start_{};    // none: the column is not timed
+  std::chrono::steady_clock::duration alone_{}, shared_{};  // the trial's columns, in all
 
   // The current plan (null when there is none), its workers, the column of it the scan is in,
   // and the window it was made for.
@@ -135,6 +151,7 @@ class TFastPath {
   std::size_t column_ = 0;
   TScanWindow window_;
   std::uint32_t needed_ = 0;       // one past the furthest task the scan has asked for
+  std::uint32_t released_ = 0;     // the plan's limit, as the scan last set it
   std::uint64_t evaluations_ = 0;  // by earlier plans
 
   // The current column at a glance.

@@ -29,19 +29,38 @@ void TPlan::Schedule() {
   evaluator.SetRows(rows.ys, task_points);
 }
 
-// Evaluates a task taken; false when stopped first (the task then stays taken, unused).
-bool TPlan::Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
-                     const std::atomic<bool>* stop) {
-  const std::size_t from = From(task);
-  const std::size_t size = Size(task);
-  double* out = Slot(task);
+namespace {
+
+// A task's values into `out`, a NaN where a point fails; false when stopped first.
+bool Compute(const TPlan& plan, std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
+             const std::atomic<bool>* stop, double* out) {
+  const std::size_t from = plan.From(task);
+  const std::size_t size = plan.Size(task);
   std::array<std::uint8_t, kBlockPoints> failed;
-  if (!evaluator.EvaluateLine(lines.line_x[task_line[task]], from, from + size, scratch, out,
-                              failed.data(), stop))
+  if (!plan.evaluator.EvaluateLine(plan.lines.line_x[plan.task_line[task]], from, from + size,
+                                   scratch, out, failed.data(), stop))
     return false;
   for (std::size_t k = 0; k < size; ++k)
     if (failed[k] != 0) out[k] = std::numeric_limits<double>::quiet_NaN();
-  evaluated.fetch_add(size, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace
+
+void TPlan::Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch) {
+  Compute(*this, task, scratch, nullptr, Slot(task));
+  evaluated.fetch_add(Size(task), std::memory_order_relaxed);
+  Publish(task);
+}
+
+bool TPlan::EvaluateAside(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
+                          const std::atomic<bool>* stop) {
+  std::array<double, kBlockPoints> values;
+  if (!Compute(*this, task, scratch, stop, values.data())) return false;
+  std::uint8_t taken = kTaken;
+  if (!state[task].compare_exchange_strong(taken, kWriting)) return true;  // stolen
+  std::copy_n(values.data(), Size(task), Slot(task));
+  evaluated.fetch_add(Size(task), std::memory_order_relaxed);
   Publish(task);
   return true;
 }
@@ -61,17 +80,21 @@ void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken&
   const graph2d::ops::TPowerWatch watch{.stop = stop.Flag()};
   const graph2d::ops::TScopedPowerWatch watching(&watch);
   graph2d::TBatchEvaluator::TScratch scratch;
+  ++plan->started;
   const auto has_work = [&] { return stop.StopRequested() || plan->Available(); };
   while (!stop.StopRequested()) {
     std::uint32_t task;
     if (plan->Take(task)) {
       try {
-        if (!plan->Evaluate(task, scratch, stop.Flag())) return;
+        if (!plan->EvaluateAside(task, scratch, stop.Flag())) return;
       } catch (...) {
         // Out of memory: the task's points count as failed, so the scan's thread evaluates
         // them itself, and this worker stops helping.
-        std::fill_n(plan->Slot(task), plan->Size(task), std::numeric_limits<double>::quiet_NaN());
-        plan->Publish(task);
+        std::uint8_t taken = kTaken;
+        if (plan->state[task].compare_exchange_strong(taken, kWriting)) {
+          std::fill_n(plan->Slot(task), plan->Size(task), std::numeric_limits<double>::quiet_NaN());
+          plan->Publish(task);
+        }
         throw;
       }
       continue;

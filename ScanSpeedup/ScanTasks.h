@@ -3,9 +3,13 @@
 // the scan's thread, and the loop a worker runs over them.
 //
 // A task is free, taken (one thread evaluates it) or done (its values are in, published with
-// a sequentially consistent store; a failed point holds a NaN). Workers take tasks in order,
-// from past `floor` (what the scan's thread keeps for itself) up to `limit` (how far ahead
-// the scan lets them go). The plan is shared: workers hold it for as long as they run.
+// a sequentially consistent store; a failed point holds a NaN). A worker evaluates aside and
+// then puts its values in (writing), unless the scan's thread has taken the task over from it
+// meanwhile (stolen), which it does with a cheap block rather than wait for a worker that
+// the system may have stopped for milliseconds: only one thread ever writes a task's values.
+// Workers take tasks in order, from past `floor` (what the scan's thread keeps for itself) up to
+// `limit` (how far ahead the scan lets them go). The plan is shared: workers hold it for as long as
+// they run.
 #pragma once
 
 #include <algorithm>
@@ -31,8 +35,10 @@ inline constexpr std::uint32_t kLineSlots = 16;
 
 // Where a task stands.
 inline constexpr std::uint8_t kFree = 0;
-inline constexpr std::uint8_t kTaken = 1;  // a thread evaluates it
-inline constexpr std::uint8_t kDone = 2;   // its values are in
+inline constexpr std::uint8_t kTaken = 1;    // a thread evaluates it
+inline constexpr std::uint8_t kDone = 2;     // its values are in
+inline constexpr std::uint8_t kWriting = 3;  // a worker puts the values it found in
+inline constexpr std::uint8_t kStolen = 4;   // the scan's thread took it over from a worker
 
 // A wait first spins this many times, giving up the core after the first few in case the
 // thread it waits for needs it: most waits are for a block that is nearly done.
@@ -81,17 +87,25 @@ struct TPlan {
   // so that the scan's thread reading one block and a worker writing the next never share one.
   std::vector<TLineValues> values;
   std::unique_ptr<std::atomic<std::uint8_t>[]> state;  // by task
-  std::atomic<std::uint64_t> evaluated{0};             // points of the tasks done here
-  std::mutex mutex;
-  std::condition_variable work, finished;
-  std::atomic<int> idle{0};
-  std::atomic<bool> waiting{false};
-  // Each on a cache line of its own: the scan's thread writes them while workers read.
-  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};   // no task below it is free
+  // What changes while the plan runs lies on cache lines apart from the fields above, which
+  // every thread reads for every task, and apart from each other by who writes it: a line
+  // that one core writes and another reads moves between their caches at each write.
+  // Written by the workers as they finish tasks:
+  alignas(kCacheLine) std::atomic<std::uint64_t> evaluated{0};  // points of the tasks done here
+  // Written by the workers as they take tasks:
+  alignas(kCacheLine) std::atomic<std::uint32_t> next{0};  // no task below it is free
+  // Written by the scan's thread as it lets the workers go on:
   alignas(kCacheLine) std::atomic<std::uint32_t> limit{0};  // tasks from here on wait
   // Workers take only tasks past the one the scan's thread needs now, which it evaluates
   // itself when nobody has taken it: a worker starts only on work ahead.
   std::atomic<std::uint32_t> floor{0};
+  // Written by the scan's thread when it sleeps waiting, read at every task finished:
+  alignas(kCacheLine) std::atomic<bool> waiting{false};
+  // Where threads sleep:
+  alignas(kCacheLine) std::mutex mutex;
+  std::condition_variable work, finished;
+  std::atomic<int> idle{0};
+  std::atomic<int> started{0};  // workers that have begun
 
   std::uint32_t Tasks() const { return static_cast<std::uint32_t>(task_line.size()); }
   std::size_t From(std::uint32_t task) const { return std::size_t(task_block[task]) * task_points; }
@@ -105,6 +119,11 @@ struct TPlan {
   bool Claim(std::uint32_t task) {
     std::uint8_t free = kFree;
     return state[task].compare_exchange_strong(free, kTaken);
+  }
+  // For the scan's thread: takes over a task a worker evaluates and has not begun to put in.
+  bool Steal(std::uint32_t task) {
+    std::uint8_t taken = kTaken;
+    return state[task].compare_exchange_strong(taken, kStolen);
   }
   bool Available() const { return std::max(next.load(), floor.load()) < limit.load(); }
   // Takes the first free task below the limit, for a worker.
@@ -122,8 +141,12 @@ struct TPlan {
     }
   }
   void Schedule();
-  bool Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
-                const std::atomic<bool>* stop);
+  // For the thread that claimed or stole the task: evaluates it in place.
+  void Evaluate(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch);
+  // For a worker: evaluates the task aside and puts the values in unless the task was stolen;
+  // false when stopped first (the task then stays taken, unused).
+  bool EvaluateAside(std::uint32_t task, graph2d::TBatchEvaluator::TScratch& scratch,
+                     const std::atomic<bool>* stop);
   void Publish(std::uint32_t task);
   // A worker's loop: takes tasks while there are any, sleeps while there are none, and
   // returns once stopped.

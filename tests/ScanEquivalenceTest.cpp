@@ -139,6 +139,37 @@ TEST(ScanEquivalenceTest, TheSpeedUpChangesNothing) {
   }
 }
 
+// On a large plane, cheap blocks make the scan try the workers for some columns part way
+// through and then keep them or not, and a worker's block the scan's thread has waited for too
+// long it evaluates itself: whichever way that goes, the drawing is the one the scan's thread
+// makes alone (itself the plain loop's, on the planes above; the plain loop alone would take
+// seconds here), a message after the trial included.
+TEST(ScanEquivalenceTest, TheWorkersJoiningPartWayChangeNothing) {
+  constexpr int kLargePlane = 2000;
+  constexpr unsigned kAlone = 1;
+  headless::RenderPlane({"", "0", "1", "0", "1", false});  // makes the program and its plane
+  graph2d::Draw2D->InitPlane(kLargePlane, kLargePlane);
+  const TCase cases[] = {
+      {"sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5", "-5", "5", "-5", "5", false},
+      {"sqrt(0.9-x)-y", "-1", "1", "-1", "1", false},  // a message near the last column
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.equation);
+    const controlpanel::TPanelInputs inputs{c.equation, c.x1, c.x2, c.y1, c.y2, c.axes};
+    const TOutcome alone = Draw(inputs, kAlone);
+    for (const bool live : {false, true})
+      for (const unsigned threads : kThreadCounts) {
+        if (threads == kAlone) continue;
+        SCOPED_TRACE(std::to_string(threads) + (live ? " threads, staying live" : " threads"));
+        Backend().StaysLive = live;
+        const TOutcome fast = Draw(inputs, threads);
+        Backend().StaysLive = false;
+        ExpectSame(fast, alone);
+      }
+  }
+  graph2d::Draw2D->InitPlane(500, 500);
+}
+
 // The rows above each stand for a kind of fault; this one checks that the kind is met where
 // it is claimed: part way down a column, after clean rows.
 TEST(ScanEquivalenceTest, AnOverflowInTheMiddleOfAColumnIsRaisedThere) {
