@@ -44,6 +44,12 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Whether the window manager has told the window's frame: until then a decorated window's frame
+// geometry is its bare client area.
+bool Framed(const QWidget* window) {
+  return window == nullptr || window->frameGeometry() != window->geometry();
+}
+
 void SetTextKeepingCursor(QLineEdit* box, const std::string& text) {
   const QString shown = FromUtf8(text);
   if (box->text() != shown) box->setText(shown);
@@ -99,6 +105,8 @@ TParametersWindow::TParametersWindow(TParameterLinks links, QWidget* panel, QWid
     ShowRows();
   });
   clock_.start();
+  for (QWidget* window : {panel_, plane_})
+    if (window != nullptr) window->installEventFilter(this);
 }
 
 TParametersWindow::~TParametersWindow() = default;
@@ -205,6 +213,7 @@ void TParametersWindow::Show(const std::optional<std::string>& error) {
 }
 
 bool TParametersWindow::event(QEvent* event) {
+  PlaceWhenFramed(event);
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
     // The equation or the values may have changed meanwhile.
     sliders_->Refresh();
@@ -212,6 +221,21 @@ bool TParametersWindow::event(QEvent* event) {
     ShowRows();
   }
   return QWidget::event(event);
+}
+
+bool TParametersWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panel_ || watched == plane_) PlaceWhenFramed(event);
+  return QWidget::eventFilter(watched, event);
+}
+
+void TParametersWindow::PlaceWhenFramed(const QEvent* event) {
+  // Opened at start-up (--parameters), the window is placed before the window manager has
+  // framed the panel: taken for the panel's bare client area, it would cover the panel's lower
+  // edge by the frame's height. Each window moves into its frame when it is framed. Without a
+  // window manager nothing is ever framed, and nothing moves.
+  if (place_when_framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      Framed(panel_) && Framed(plane_) && Framed(this))
+    Place();
 }
 
 void TParametersWindow::hideEvent(QHideEvent* event) {
@@ -239,6 +263,7 @@ void TParametersWindow::Place() {
     resize(room - frame_width, height());
   }
   move(at);
+  place_when_framed_ = !Framed(panel_) || !Framed(plane_) || !Framed(this);
 }
 
 void TParametersWindow::Open() {
