@@ -27,6 +27,9 @@ namespace {
 
 // Between the windows, in pixels.
 constexpr int kWindowGap = 8;
+// How long a first opening waits for the window manager to frame the panel and the plane, so
+// that it is placed clear of their frames; without a window manager it opens after this.
+constexpr int kFrameWaitMs = 2000;
 // The widths of a row's boxes, in average characters.
 constexpr int kValueChars = 7;
 constexpr int kEndChars = 3;
@@ -213,7 +216,6 @@ void TParametersWindow::Show(const std::optional<std::string>& error) {
 }
 
 bool TParametersWindow::event(QEvent* event) {
-  PlaceWhenFramed(event);
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
     // The equation or the values may have changed meanwhile.
     sliders_->Refresh();
@@ -224,18 +226,14 @@ bool TParametersWindow::event(QEvent* event) {
 }
 
 bool TParametersWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == panel_ || watched == plane_) PlaceWhenFramed(event);
+  // Each window moves into its frame once the window manager has framed it; its frame may be
+  // known a moment before its position is.
+  if (open_when_framed_ && event->type() == QEvent::Move) {
+    if (watched == panel_) panel_moved_ = Framed(panel_);
+    if (watched == plane_) plane_moved_ = Framed(plane_);
+    if (panel_moved_ && plane_moved_) Open();
+  }
   return QWidget::eventFilter(watched, event);
-}
-
-void TParametersWindow::PlaceWhenFramed(const QEvent* event) {
-  // Opened at start-up (--parameters), the window is placed before the window manager has
-  // framed the panel: taken for the panel's bare client area, it would cover the panel's lower
-  // edge by the frame's height. Each window moves into its frame when it is framed. Without a
-  // window manager nothing is ever framed, and nothing moves.
-  if (place_when_framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-      Framed(panel_) && Framed(plane_) && Framed(this))
-    Place();
 }
 
 void TParametersWindow::hideEvent(QHideEvent* event) {
@@ -263,10 +261,20 @@ void TParametersWindow::Place() {
     resize(room - frame_width, height());
   }
   move(at);
-  place_when_framed_ = !Framed(panel_) || !Framed(plane_) || !Framed(this);
 }
 
 void TParametersWindow::Open() {
+  if (!placed_ && !open_when_framed_ && !(Framed(panel_) && Framed(plane_))) {
+    // Asked for at start-up (--parameters), before the window manager has framed the panel and
+    // the plane: placed against their bare client areas it would cover the panel's lower edge
+    // by the frame's height, and a shown window placed again is not always placed as asked.
+    open_when_framed_ = true;
+    QTimer::singleShot(kFrameWaitMs, this, [this] {
+      if (open_when_framed_) Open();
+    });
+    return;
+  }
+  open_when_framed_ = false;
   sliders_->Refresh();
   if (sliders_->Reorder()) LayRows();
   ShowRows();

@@ -29,7 +29,8 @@ class TParametersWindow : public QWidget {
   TParametersWindow(TParameterLinks links, QWidget* panel, QWidget* plane, QAbstractButton* start);
   ~TParametersWindow() override;
 
-  // Shows the window (placed beside the panel the first time), in front and active.
+  // Shows the window (placed beside the panel the first time), in front and active; the first
+  // time not before the panel and the plane are framed.
   void Open();
 
   TParameterSliders& Sliders() { return *sliders_; }
@@ -46,7 +47,7 @@ class TParametersWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
-  // Places the window again once the window manager has framed the panel, the plane and it.
+  // Opens the window once the window manager has framed the panel and the plane.
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing only hides the window, as closing the panel does; its sweeps stop.
   void hideEvent(QHideEvent* event) override;
@@ -64,7 +65,6 @@ class TParametersWindow : public QWidget {
   void LayRows();   // in the sliders' order
   void ShowRows();  // texts, positions and play buttons as the sliders hold them
   void Place();
-  void PlaceWhenFramed(const QEvent* event);
   void AskSaveSweep(char letter);
   double Now() const;
   void Show(const std::optional<std::string>& error);
@@ -81,10 +81,9 @@ class TParametersWindow : public QWidget {
   QElapsedTimer clock_;
   bool showing_ = false;  // rows are being set from the sliders: not the user's acts
   bool placed_ = false;
-  // Placed while a frame (the panel's, the plane's or its own) was not yet known, a bare client
-  // area taken for it: to be placed again once all three are.
-  bool place_when_framed_ = false;
-  QString folder_;  // where the last sweep was saved
+  bool open_when_framed_ = false;                   // asked to open before the frames were known
+  bool panel_moved_ = false, plane_moved_ = false;  // into their frames, since
+  QString folder_;                                  // where the last sweep was saved
 };
 
 }  // namespace platform::qt
