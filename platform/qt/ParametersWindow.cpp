@@ -27,6 +27,9 @@ namespace {
 
 // Between the windows, in pixels.
 constexpr int kWindowGap = 8;
+// How long a first opening waits for the window manager to frame the panel and the plane, so
+// that it is placed clear of their frames; without a window manager it opens after this.
+constexpr int kFrameWaitMs = 2000;
 // The widths of a row's boxes, in average characters.
 constexpr int kValueChars = 7;
 constexpr int kEndChars = 3;
@@ -42,6 +45,12 @@ constexpr char kSuggestedSweepName[] = "implicit-curve-sweep.png";
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Whether the window manager has told the window's frame: until then a decorated window's frame
+// geometry is its bare client area.
+bool Framed(const QWidget* window) {
+  return window == nullptr || window->frameGeometry() != window->geometry();
 }
 
 void SetTextKeepingCursor(QLineEdit* box, const std::string& text) {
@@ -99,6 +108,8 @@ TParametersWindow::TParametersWindow(TParameterLinks links, QWidget* panel, QWid
     ShowRows();
   });
   clock_.start();
+  for (QWidget* window : {panel_, plane_})
+    if (window != nullptr) window->installEventFilter(this);
 }
 
 TParametersWindow::~TParametersWindow() = default;
@@ -214,6 +225,17 @@ bool TParametersWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+bool TParametersWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Each window moves into its frame once the window manager has framed it; its frame may be
+  // known a moment before its position is.
+  if (open_when_framed_ && event->type() == QEvent::Move) {
+    if (watched == panel_) panel_moved_ = Framed(panel_);
+    if (watched == plane_) plane_moved_ = Framed(plane_);
+    if (panel_moved_ && plane_moved_) Open();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void TParametersWindow::hideEvent(QHideEvent* event) {
   for (const TParameterRow& row : sliders_->Rows())
     if (row.playing) sliders_->Play(row.letter, false, Now());
@@ -242,6 +264,17 @@ void TParametersWindow::Place() {
 }
 
 void TParametersWindow::Open() {
+  if (!placed_ && !open_when_framed_ && !(Framed(panel_) && Framed(plane_))) {
+    // Asked for at start-up (--parameters), before the window manager has framed the panel and
+    // the plane: placed against their bare client areas it would cover the panel's lower edge
+    // by the frame's height, and a shown window placed again is not always placed as asked.
+    open_when_framed_ = true;
+    QTimer::singleShot(kFrameWaitMs, this, [this] {
+      if (open_when_framed_) Open();
+    });
+    return;
+  }
+  open_when_framed_ = false;
   sliders_->Refresh();
   if (sliders_->Reorder()) LayRows();
   ShowRows();

@@ -29,7 +29,8 @@ class TParametersWindow : public QWidget {
   TParametersWindow(TParameterLinks links, QWidget* panel, QWidget* plane, QAbstractButton* start);
   ~TParametersWindow() override;
 
-  // Shows the window (placed beside the panel the first time), in front and active.
+  // Shows the window (placed beside the panel the first time), in front and active; the first
+  // time not before the panel and the plane are framed.
   void Open();
 
   TParameterSliders& Sliders() { return *sliders_; }
@@ -46,6 +47,8 @@ class TParametersWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  // Opens the window once the window manager has framed the panel and the plane.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing only hides the window, as closing the panel does; its sweeps stop.
   void hideEvent(QHideEvent* event) override;
 
@@ -78,7 +81,9 @@ class TParametersWindow : public QWidget {
   QElapsedTimer clock_;
   bool showing_ = false;  // rows are being set from the sliders: not the user's acts
   bool placed_ = false;
-  QString folder_;  // where the last sweep was saved
+  bool open_when_framed_ = false;                   // asked to open before the frames were known
+  bool panel_moved_ = false, plane_moved_ = false;  // into their frames, since
+  QString folder_;                                  // where the last sweep was saved
 };
 
 }  // namespace platform::qt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "XDriver.h"
 
@@ -374,18 +376,209 @@ TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {
   ASSERT_TRUE(program.Ready());
   ASSERT_TRUE(ShowsGolden(program, Golden("default.png"))) << "--start drew something else";
 
-  const QPoint from = program.plane_at.topLeft() + QPoint(100, 150);
-  const QPoint to = program.plane_at.topLeft() + QPoint(300, 350);
-  const auto x = [](QPoint p) { return QString::number(p.x()); };
-  const auto y = [](QPoint p) { return QString::number(p.y()); };
-  Xdotool({"mousemove", x(from), y(from), "mousedown", "1"});
-  Xdotool({"mousemove", x(from + QPoint(20, 20)), y(from + QPoint(20, 20))});
-  Xdotool({"mousemove", x(to), y(to)});
-  Xdotool({"mouseup", "1"});
+  Drag(program.plane_at.topLeft() + QPoint(100, 150), program.plane_at.topLeft() + QPoint(300, 350),
+       10);
   // The pointer leaves the plane, and with it the coordinate tip.
   const QPoint away = program.OnPanel(200, 180);
-  Xdotool({"mousemove", x(away), y(away)});
+  Xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
   EXPECT_TRUE(ShowsGolden(program, zoomed)) << "the zoomed plane differs from the renderer's";
+}
+
+// ---- the Parameters window ----
+
+const QString kParametersTitle = QStringLiteral("^Parameters$");
+// An equation of T alone, whose slider runs from -5 to 5 when the window opens: the circle of
+// radius sqrt(T), none for a negative T.
+const QString kParameterEquation = QStringLiteral("x^2+y^2-T");
+// The slider is found on screen from the looks of Qt's Fusion style, asked for here.
+const QStringList kFusionStyle = {QStringLiteral("QT_STYLE_OVERRIDE=Fusion")};
+
+// The window with its frame, as it covers the screen.
+QRect OuterRect(const QString& window) {
+  return ClientRect(window).marginsAdded(Frame(window));
+}
+
+// The Parameters window once it is on screen and framed; empty if none came.
+QString ParametersWindow(int wait_ms = 5000) {
+  const QString window = FindWindow(kParametersTitle, wait_ms);
+  if (!window.isEmpty()) WaitFor([&] { return !Frame(window).isNull(); }, 5000);
+  Sleep(300);  // placed by the window manager
+  return window;
+}
+
+// The first row of the Parameters window (the equation's own letter) as the screen shows it, in
+// screen coordinates. In Fusion a slider's groove is filled with the highlight colour from its
+// left end to the handle, and a box's inside is white.
+struct TSliderRow {
+  int y = 0;  // the groove's middle
+  int groove_left = 0, groove_right = 0;
+  int handle = 0;  // where the filled part ends and the handle begins
+  QPoint value_box, play;
+  bool Found() const { return groove_right - groove_left > 40 && !value_box.isNull(); }
+};
+
+TSliderRow FindSliderRow(const QRect& window) {
+  const QImage image = Grab(window);
+  const auto highlighted = [&](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return qBlue(p) > qRed(p) + 80;
+  };
+  // The longest highlighted run of a line: [first, end).
+  const auto run = [&](int y) {
+    std::pair<int, int> longest{0, 0};
+    for (int x = 0; x < image.width();) {
+      int end = x;
+      while (end < image.width() && highlighted(end, y)) ++end;
+      if (end - x > longest.second - longest.first) longest = {x, end};
+      x = end + 1;
+    }
+    return longest;
+  };
+  const auto alike = [](std::pair<int, int> a, std::pair<int, int> b) {
+    return std::abs(a.first - b.first) <= 2 && std::abs(a.second - b.second) <= 2;
+  };
+  constexpr int kLeast = 10;  // a fill is this long at least; a focus frame is one line high
+  TSliderRow row;
+  for (int y = 0; y + 2 < image.height(); ++y) {
+    const auto fill = run(y);
+    if (fill.second - fill.first < kLeast || !alike(fill, run(y + 1)) || !alike(fill, run(y + 2)))
+      continue;
+    int last = y + 2;
+    while (last + 1 < image.height() && alike(fill, run(last + 1))) ++last;
+    const int middle = (y + last) / 2;
+    const QRgb background = image.pixel(1, middle);
+    int right = fill.second + 20;  // past the handle
+    while (right + 1 < image.width() && image.pixel(right + 1, middle) != background) ++right;
+    // The value box: the longest white run left of the slider (the box's text breaks it).
+    std::pair<int, int> box{0, 0};
+    for (int x = 0; x < fill.first;) {
+      int end = x;
+      while (end < fill.first && image.pixel(end, middle) == qRgb(255, 255, 255)) ++end;
+      if (end - x > box.second - box.first) box = {x, end};
+      x = end + 1;
+    }
+    int play = image.width() - 1;
+    while (play > right && image.pixel(play, middle) == background) --play;
+    const QPoint at = window.topLeft();
+    row.y = at.y() + middle;
+    row.groove_left = at.x() + fill.first;
+    row.handle = at.x() + fill.second;
+    row.groove_right = at.x() + right;
+    if (box.second - box.first >= kLeast)
+      row.value_box = at + QPoint((box.first + box.second) / 2, middle);
+    row.play = at + QPoint(play - 10, middle);
+    break;
+  }
+  return row;
+}
+
+// The value box's text, as the user copies it: all of it selected and Ctrl+C.
+QString ValueBoxText(const TSliderRow& row) {
+  Click(row.value_box);
+  Key(QStringLiteral("ctrl+a"));
+  Key(QStringLiteral("ctrl+c"));
+  QString text;
+  WaitFor(
+      [&] {
+        QCoreApplication::processEvents();
+        text = QGuiApplication::clipboard()->text();
+        return !text.isEmpty();
+      },
+      3000);
+  QGuiApplication::clipboard()->clear();
+  return text;
+}
+
+// The renderer's picture of the equation with T at the text given.
+QImage PictureWithT(const QString& text) {
+  return RendererPicture({"--equation", kParameterEquation, "--set", "T=" + text});
+}
+
+// The Parameters window opens from --parameters, and from Ctrl+P in either window, below the
+// panel and covering neither window.
+TEST(RealWindowTest, TheParametersWindowOpensFromEitherWindowClearOfBoth) {
+  TProgram program(
+      {}, {QStringLiteral("--equation"), kParameterEquation, QStringLiteral("--parameters")});
+  ASSERT_TRUE(program.Ready());
+  const auto opens_clear = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const QString window = ParametersWindow();
+    ASSERT_FALSE(window.isEmpty()) << "no Parameters window";
+    const QRect own = OuterRect(window);
+    for (const QString& other : {program.panel, program.plane}) {
+      const QRect theirs = OuterRect(other);
+      EXPECT_FALSE(own.intersects(theirs))
+          << "at " << own.x() << "," << own.y() << " " << own.width() << "x" << own.height()
+          << " over " << theirs.x() << "," << theirs.y() << " " << theirs.width() << "x"
+          << theirs.height();
+    }
+    CloseWindow(window);
+    EXPECT_TRUE(WaitFor([] { return !WindowShown(kParametersTitle); }, 5000)) << "not closed";
+  };
+  opens_clear("--parameters");
+  KeyIn(program.panel, QStringLiteral("ctrl+p"));
+  opens_clear("Ctrl+P in the panel");
+  KeyIn(program.plane, QStringLiteral("ctrl+p"));
+  opens_clear("Ctrl+P in the plane");
+  CloseWindow(program.plane);
+  EXPECT_TRUE(program.EndsWithCodeZero());
+}
+
+// A slider dragged with the pointer draws with the value its box then shows, exactly as the
+// renderer draws with --set at that value; play sweeps the value until it is pressed again, and
+// the value then stays.
+TEST(RealWindowTest, ASliderDraggedWithThePointerDrawsWithTheValueItShows) {
+  TProgram program(kFusionStyle, {QStringLiteral("--equation"), kParameterEquation,
+                                  QStringLiteral("--parameters"), QStringLiteral("--start")});
+  ASSERT_TRUE(program.Ready());
+  const QString window = ParametersWindow();
+  ASSERT_FALSE(window.isEmpty());
+  ASSERT_TRUE(ShowsGolden(program, PictureWithT(QStringLiteral("0"))));
+  const QRect area = ClientRect(window);
+  const TSliderRow row = FindSliderRow(area);
+  ASSERT_TRUE(row.Found()) << "no slider row on the Parameters window";
+  ASSERT_EQ(ValueBoxText(row).toStdString(), "0");
+
+  // Pressed on the handle (in the groove's middle, at 0) and moved a fifth of the groove right.
+  const QPoint grip(row.handle + 5, row.y);
+  const int width = row.groove_right - row.groove_left;
+  Drag(grip, grip + QPoint(width / 5, 0), 8);
+  const QString dragged = ValueBoxText(row);
+  std::printf("a fifth of the groove dragged: T = %s\n", qPrintable(dragged));
+  bool number = false;
+  const double value = dragged.toDouble(&number);
+  ASSERT_TRUE(number) << "the value box shows " << dragged.toStdString();
+  // A fifth of the groove is a fifth of the range or a little more (the handle's own width is
+  // no part of the slider's travel).
+  EXPECT_GT(value, 1.5);
+  EXPECT_LT(value, 4.0);
+  const QImage expected = PictureWithT(dragged);
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_TRUE(ShowsGolden(program, expected))
+      << "the plane differs from the renderer's with T=" << dragged.toStdString();
+
+  // Play: the handle and the plane move on while it plays.
+  Click(row.play);
+  const auto handle = [&] { return FindSliderRow(area).handle; };
+  const int handle_before = handle();
+  EXPECT_TRUE(WaitFor([&] { return handle() != handle_before; }, 3000)) << "the handle stood";
+  EXPECT_TRUE(WaitFor([&] { return Differences(Grab(program.plane_at), expected) > 0; }, 3000))
+      << "the plane stood";
+  // Pressed again it stops: the value, the handle and the picture stay, over many of the
+  // sweep's steps (one each 40 ms).
+  Click(row.play);
+  constexpr int kSettleMs = 500, kStillMs = 1000;
+  Sleep(kSettleMs);
+  const int handle_stopped = handle();
+  const QString stopped = ValueBoxText(row);
+  std::printf("play pressed twice: T = %s\n", qPrintable(stopped));
+  Sleep(kStillMs);
+  EXPECT_EQ(handle(), handle_stopped);
+  EXPECT_EQ(ValueBoxText(row).toStdString(), stopped.toStdString());
+  EXPECT_TRUE(ShowsGolden(program, PictureWithT(stopped)))
+      << "the plane differs from the renderer's with T=" << stopped.toStdString();
+  CloseWindow(program.plane);
+  EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   window_probe focus TITLE   the text of the focused control of TITLE's thread
 //   window_probe rects TITLE   "left top right bottom" of the window, then of its client area
 //                              on the screen
+//   window_probe places TITLE  each child window's "left top right bottom" on the screen, one a
+//                              line in the order of texts
 //   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
 //   window_probe edits TITLE   for each edit box: where its first and last characters start
 //                              in it, and its width ("first last width"), one box a line
@@ -54,6 +56,13 @@ int CharacterLeft(HWND edit, std::size_t index) {
   DWORD_PTR position = 0;
   SendMessageTimeoutW(edit, EM_POSFROMCHAR, index, 0, SMTO_ABORTIFHUNG, kAnswerMs, &position);
   return short(LOWORD(position));
+}
+
+BOOL CALLBACK PrintPlace(HWND window, LPARAM) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right, place.bottom);
+  return TRUE;
 }
 
 BOOL CALLBACK PrintEdit(HWND window, LPARAM) {
@@ -124,7 +133,7 @@ int SetClipboardText(const std::wstring& text) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: window_probe texts|focus|rects|enabled|edits TITLE, dib|png FILE, "
+                 "usage: window_probe texts|places|focus|rects|enabled|edits TITLE, dib|png FILE, "
                  "settext TEXT\n");
     return 2;
   }
@@ -136,6 +145,8 @@ int wmain(int argc, wchar_t** argv) {
   if (window == nullptr) return 1;
   if (what == L"texts") {
     EnumChildWindows(window, PrintText, 0);
+  } else if (what == L"places") {
+    EnumChildWindows(window, PrintPlace, 0);
   } else if (what == L"edits") {
     EnumChildWindows(window, PrintEdit, 0);
   } else if (what == L"focus") {

@@ -82,6 +82,20 @@ void Click(QPoint at) {
            QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void Drag(QPoint from, QPoint to, int steps) {
+  // "mousemove --sync" waits for the pointer to move, which it never does where it already is.
+  const auto move = [](QPoint at, const QStringList& then) {
+    const QString was = Xdotool({QStringLiteral("getmouselocation")});
+    const bool there = was.startsWith(QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y()));
+    QStringList args{QStringLiteral("mousemove")};
+    if (!there) args << QStringLiteral("--sync");
+    Xdotool(args << QString::number(at.x()) << QString::number(at.y()) << then);
+  };
+  move(from, {QStringLiteral("mousedown"), QStringLiteral("1")});
+  for (int step = 1; step < steps; ++step) move(from + (to - from) * step / steps, {});
+  move(to, {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void Key(const QString& keys) {
   Xdotool({QStringLiteral("key"), keys});
 }
@@ -96,9 +110,13 @@ void Type(const QString& text) {
   Xdotool({QStringLiteral("type"), text});
 }
 
-void CloseWindow(const QString& window) {
+void KeyIn(const QString& window, const QString& keys) {
   Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-           QStringLiteral("key"), QStringLiteral("alt+F4")});
+           QStringLiteral("key"), keys});
+}
+
+void CloseWindow(const QString& window) {
+  KeyIn(window, QStringLiteral("alt+F4"));
 }
 
 QImage Grab(const QRect& area) {

@@ -29,9 +29,14 @@ bool IsViewable(const QString& window);
 QString FocusedWindowName();
 
 void Click(QPoint at);
+// Presses the left button at from, moves the pointer to to in steps equal steps (each one
+// waited for, so the program sees every move), and releases it there.
+void Drag(QPoint from, QPoint to, int steps = 2);
 // Keys as xdotool names them ("Return", "KP_Enter", "ctrl+a", "Tab").
 void Key(const QString& keys);
 void Type(const QString& text);
+// Keys pressed in the window, made the active one first.
+void KeyIn(const QString& window, const QString& keys);
 // Closes the window as its close box would, through the window manager.
 void CloseWindow(const QString& window);
 

@@ -68,6 +68,21 @@ SUPERSEDE_SECONDS = 3.0
 EDIT_MARGIN_ROOM, LAST_CHARACTER_ROOM = 4, 8
 # The faithful drawing's name in the plane's title while it is on.
 FAITHFUL_TITLE = PLANE + " \u2014 faithful drawing"
+PARAMETERS = "Parameters"
+# An equation of T alone, whose slider runs from -5 to 5 when the Parameters window opens: the
+# circle of radius sqrt(T), none for a negative T.
+PARAMETER_EQUATION = "x^2+y^2-T"
+# A row of the Parameters window, its windows in this order; the equation's letter comes first.
+ROW_LETTER, ROW_VALUE, ROW_LOW, ROW_SLIDER, ROW_HIGH, ROW_PLAY = range(6)
+# The slider is dragged from its middle (where the thumb is at 0) this far right, in pixels.
+SLIDER_DRAG = 12
+# A sweep moves on every 40 ms: for this long after play is pressed again, nothing may move.
+STILL_SECONDS = 1.0
+# An idle program (after a drawing, with an error box open, with the panel hidden) uses less
+# than this share of a core, measured over IDLE_SECONDS. The error comes after the scan's
+# workers have run: x*y+1/(x-1) with x from 0 to 2 divides by zero at x = 1.
+IDLE_SECONDS, IDLE_SHARE_LIMIT = 5.0, 0.01
+IDLE_ERROR_EQUATION, IDLE_ERROR_RANGES = "x*y+1/(x-1)", ["0", "2"]
 
 failures = []
 
@@ -147,6 +162,17 @@ def drag(x0, y0, x1, y1):
     xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1",
             "mousemove", "--sync", str((x0 + x1) // 2), str((y0 + y1) // 2),
             "mousemove", "--sync", str(x1), str(y1), "mouseup", "1")
+
+
+def outer_rect(window):
+    """left, top, right, bottom of the window with its frame, as it covers the screen."""
+    x, y, width, height = client_rect(window)
+    left, right, top, bottom = frame_extents(window)
+    return x - left, y - top, x + width + right, y + height + bottom
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 def key(name):
@@ -253,6 +279,61 @@ def differences(shown_rows, expected):
                for i in range(0, len(a), 3))
 
 
+# ---- processor time, from /proc ----
+
+def cpu_seconds(pid):
+    """The processor time the process has used so far, all its threads together."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            text = f.read()
+    except OSError:
+        return None
+    # The name may hold spaces: the fields are counted from the ")" that ends it.
+    fields = text[text.rindex(")") + 2:].split()
+    user, system = int(fields[11]), int(fields[12])
+    return (user + system) / os.sysconf("SC_CLK_TCK")
+
+
+def wine_servers():
+    """The wine server of this test's prefix (the one its environment names)."""
+    ours = ("WINEPREFIX=" + os.environ.get("WINEPREFIX", "")).encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if not f.read().startswith("wineserver"):  # wineserver64 on some systems
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if ours in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def idle_share(program, state):
+    """The share of a core that the program uses over IDLE_SECONDS untouched; printed, with
+    the wine server's, which serves every Windows process of the prefix.
+
+    The pointer rests off the windows meanwhile: over a push button Wine's common controls
+    poll it every 10 ms in the program's own process, to tell when it leaves (a hover time of
+    1 ms, which Wine rounds up to its shortest timer), about 2.5 % of a core here. Windows
+    tells a leave without polling, and no program can turn Wine's polling off."""
+    xdotool("mousemove", "0", "0")
+    servers = wine_servers()
+    server_time = lambda: sum(cpu_seconds(pid) or 0 for pid in servers)
+    before, server_before = cpu_seconds(program.process.pid), server_time()
+    time.sleep(IDLE_SECONDS)
+    after, server_after = cpu_seconds(program.process.pid), server_time()
+    if before is None or after is None:
+        return 1.0
+    server = f"{server_after - server_before:.3f} s" if servers else "not found"
+    print(f"  idle {state}: the program {after - before:.3f} s of processor time in "
+          f"{IDLE_SECONDS:.1f} s ({100 * (after - before) / IDLE_SECONDS:.2f} % of a core), "
+          f"the wine server {server}")
+    return (after - before) / IDLE_SECONDS
+
+
 # ---- PNG files: the golden pictures in, the screenshot out ----
 
 def read_palette_png(path):
@@ -348,6 +429,19 @@ def spans(texts):
     """The widths of the x and y ranges that the four range texts give."""
     x1, x2, y1, y2 = (float(t) for t in texts)
     return x2 - x1, y2 - y1
+
+
+def parameter_row():
+    """The texts of the Parameters window's first row, and each one's place on the screen
+    (left, top, right, bottom)."""
+    texts = probe("texts", PARAMETERS).split("\n")
+    places = [tuple(int(v) for v in line.split())
+              for line in probe("places", PARAMETERS).split("\n") if line]
+    return texts[:ROW_PLAY + 1], places[:ROW_PLAY + 1]
+
+
+def middle(place):
+    return (place[0] + place[2]) // 2, (place[1] + place[3]) // 2
 
 
 def render(path, texts, *more):
@@ -733,10 +827,116 @@ def closing_a_faithful_drawing():
         program.end()
 
 
+# The Parameters window opens from --parameters and from Ctrl+P in either window, clear of both;
+# its slider, dragged or moved by a key, draws with the value its box then shows, exactly as the
+# renderer draws with --set at that value; play sweeps the value until it is pressed again.
+def the_parameters_window():
+    program = Program(["--equation", PARAMETER_EQUATION, "--parameters", "--start"])
+    try:
+        if not check(program.ready(), "both windows open with --parameters"):
+            return
+        ways = [("--parameters", None), ("Ctrl+P in the panel", program.panel),
+                ("Ctrl+P in the plane", program.plane)]
+        for how, keys_in in ways:
+            if keys_in:
+                key_in(keys_in, "ctrl+p")
+            window = find_window(PARAMETERS, 10)
+            if not check(window is not None and
+                         wait_for(lambda: frame_extents(window) != (0, 0, 0, 0), 10),
+                         f"{how} opens the Parameters window"):
+                describe_screen()
+                return
+            time.sleep(0.3)  # placed by the window manager
+            own, panel, plane = (outer_rect(w) for w in (window, program.panel, program.plane))
+            check(not overlap(own, panel) and not overlap(own, plane),
+                  f"and it covers neither window: {own}, panel {panel}, plane {plane}")
+            if keys_in != ways[-1][1]:
+                key_in(window, "alt+F4")
+                check(wait_for(lambda: not shown(PARAMETERS), 5), "closing it hides it")
+        ranges = range_texts()
+        at = lambda value: render("parameter.png", ranges, "--equation", PARAMETER_EQUATION,
+                                  "--set", f"T={value}")
+        texts, places = parameter_row()
+        check(texts[ROW_LETTER] == "T" and texts[ROW_VALUE] == "0",
+              f"the equation's letter comes first, at 0: {texts}")
+        check(program.shows(at("0")), "the plane shows the renderer's picture with T=0")
+
+        # The thumb, in the slider's middle at 0, dragged right with the pointer.
+        x, y = middle(places[ROW_SLIDER])
+        drag(x, y, x + SLIDER_DRAG, y)
+        value = lambda: parameter_row()[0][ROW_VALUE]
+        dragged = wait_for(lambda: (lambda v: v if v != "0" else None)(value()), 5)
+        print(f"  the slider dragged {SLIDER_DRAG} px: T = {dragged}")
+        try:
+            number = float(dragged)
+        except (TypeError, ValueError):
+            number = None
+        check(number is not None and 0.5 < number < 4.5,
+              f"a drag moves the value by about a fifth of the range: {dragged!r}")
+        check(program.shows(at(dragged)),
+              f"and the plane shows the renderer's picture with T={dragged}")
+        # The slider has the focus: a Right arrow moves it one step on.
+        key("Right")
+        stepped = wait_for(lambda: (lambda v: v if v != dragged else None)(value()), 5)
+        check(stepped is not None and program.shows(at(stepped)),
+              f"Right moves it on, to T={stepped}, drawn as the renderer draws it")
+
+        # Play sweeps the value until pressed again; then it stays.
+        click(*middle(places[ROW_PLAY]))
+        check(wait_for(lambda: parameter_row()[0][ROW_PLAY] == "Stop", 5),
+              "play is pressed down while it plays")
+        first = value()
+        check(wait_for(lambda: value() != first, 5), f"and the value moves on from {first}")
+        click(*middle(places[ROW_PLAY]))
+        check(wait_for(lambda: parameter_row()[0][ROW_PLAY] == "Play", 5),
+              "pressed again it stops")
+        time.sleep(0.3)
+        stopped = value()
+        time.sleep(STILL_SECONDS)
+        check(value() == stopped, f"and the value stays at {stopped}: {value()}")
+        check(program.shows(at(stopped)),
+              f"and the plane shows the renderer's picture with T={stopped}")
+        key_in(program.plane, "alt+F4")
+        check(program.exit_status() == 0, "closing the plane ends the program")
+    finally:
+        program.end()
+
+
+# A program that waits for the user uses next to no processor time: after a drawing, with an
+# error box open (the scan's workers have ended before it is shown), and with the panel hidden.
+def an_idle_program(golden):
+    program = Program(["--start"])
+    try:
+        if not check(program.ready(), "both windows open for the idle program"):
+            return
+        check(program.shows(golden), "--start draws the default picture")
+        check(idle_share(program, "after a drawing") < IDLE_SHARE_LIMIT,
+              "idle after a drawing it uses next to no processor time")
+        program.type_equation(IDLE_ERROR_EQUATION)
+        for box, text in zip(RANGE_BOXES, IDLE_ERROR_RANGES):
+            program.paste_into(box, text)
+        program.start()
+        if check(find_window("Error", 15) is not None, f"{IDLE_ERROR_EQUATION} opens an error box"):
+            check(idle_share(program, "with an error box open") < IDLE_SHARE_LIMIT,
+                  "idle with an error box open it uses next to no processor time")
+            key("Return")
+            check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
+        key_in(program.panel, "alt+F4")
+        check(wait_for(lambda: not shown(PANEL), 5), "closing the panel hides it")
+        check(idle_share(program, "with the panel hidden") < IDLE_SHARE_LIMIT,
+              "idle with the panel hidden it uses next to no processor time")
+        key_in(program.plane, "alt+F4")
+        check(program.exit_status() == 0, "closing the plane ends the program")
+    finally:
+        program.end()
+
+
 def main():
     golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
     at_normal_scale(golden)
     closing_a_faithful_drawing()
+    the_parameters_window()
+    an_idle_program(golden)
     at_double_scale(golden)
 
 
