@@ -28,6 +28,10 @@ class TBackend {
     if (form.Visible()) ControlChanged(form);
   }
   virtual void RepaintNow(TImage& image) = 0;
+  // Paints at once, on every image, what was drawn into it and the screen does not show yet:
+  // for a caller about to draw anew from a message it posted itself, which the window system
+  // handles before the repaint it was asked for.
+  virtual void PaintChangesNow() {}
   // Handles every waiting event and returns; a request to end is only recorded.
   virtual void ProcessMessages() = 0;
   // While the program waits for computations on other threads: lets events through, but of

@@ -169,8 +169,9 @@ void TPacedStart::Request() {
 
 void TPacedStart::Run() {
   posted_ = false;
-  if (pressing_ >= kMaxNestedPresses) {
+  if (pressing_ >= (catching_up_ ? 1 : kMaxNestedPresses)) {
     deferred_ = true;
+    catching_up_ = true;
     return;
   }
   struct TCount {
@@ -178,8 +179,13 @@ void TPacedStart::Run() {
     explicit TCount(int& count) : n(count) { ++n; }
     ~TCount() { --n; }
   } count(pressing_);
+  if (show_) show_();
   press_();
-  if (pressing_ == 1 && deferred_) {
+  if (pressing_ != 1) return;
+  // The outermost press has returned: what waited is pressed from the next round, and the
+  // presses wait again while they keep coming.
+  catching_up_ = deferred_;
+  if (deferred_) {
     deferred_ = false;
     Request();
   }

@@ -99,22 +99,32 @@ class TParameterSliders {
 
 // The Starts the window asks for, paced: asked for many times between two rounds of events
 // (a drag sends moves faster than anything draws), Start is pressed once, from the next round.
-// A press during a drawing restarts it, as the user's press does; the scans so nested are kept
-// well below the depth past which the panel ignores a Start, so the latest value is never
-// lost: a press that would go deeper waits until the presses under way have returned.
+// A press during a drawing restarts it, as the user's press does, kMaxNestedPresses deep at
+// most (well below the depth past which the panel ignores a Start). A press that would go
+// deeper waits until the presses under way have returned, and is then pressed with the inputs
+// of that time, so the latest value is never lost. While presses keep coming that fast (a drag
+// over drawings slower than its moves), each waits so for the drawing under way to end rather
+// than restart it, until a drawing ends with no press waiting: restarting at every move would
+// end no drawing at all, where waiting shows a whole picture for every drawing's time.
+//
+// Before every press the screen is brought up to date with the plane (show): the picture a
+// drawing just finished would otherwise be wiped by the next press unseen, since the window
+// systems paint only after the messages posted meanwhile, and the next press is one of them.
 inline constexpr int kMaxNestedPresses = 4;
 class TPacedStart {
  public:
-  // post has the backend call Run from its next round of events; press presses Start.
-  TPacedStart(std::function<void()> post, std::function<void()> press)
-      : post_(std::move(post)), press_(std::move(press)) {}
+  // post has the backend call Run from its next round of events; show paints at once what the
+  // plane holds and the screen does not show yet; press presses Start.
+  TPacedStart(std::function<void()> post, std::function<void()> show, std::function<void()> press)
+      : post_(std::move(post)), show_(std::move(show)), press_(std::move(press)) {}
   void Request();
   void Run();
 
  private:
-  std::function<void()> post_, press_;
+  std::function<void()> post_, show_, press_;
   bool posted_ = false;
   bool deferred_ = false;
+  bool catching_up_ = false;  // presses wait for the drawing under way instead of restarting it
   int pressing_ = 0;
 };
 
