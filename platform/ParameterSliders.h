@@ -9,6 +9,7 @@
 // the box shows, and the same text given to the renderer (--set T=TEXT) draws the same picture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct TParameterLinks {
   // Asks for a Start with the current inputs, as the user's press of it; the backend presses
   // it from its next round of events, once however often it was asked meanwhile.
   std::function<void()> draw;
+  // Error boxes the program has shown so far, counted as each opens.
+  std::function<std::uint64_t()> error_boxes;
 };
 
 struct TParameterRow {
@@ -83,7 +86,10 @@ class TParameterSliders {
   // Starts or stops the row's sweep at the time now (seconds, any steady clock).
   void Play(char letter, bool on, double now);
   bool Playing() const;
-  // Moves every sweep on to the time now and draws once; false when no row plays.
+  // Moves every sweep on to the time now and draws once; false when no row plays. Every sweep
+  // stops, without drawing, once an error box has opened since the last step: a drawing that
+  // stops with a message would otherwise open a box at every step, and a box that the next
+  // step replaces at once can never be read nor the sweep stopped behind it.
   bool Tick(double now);
 
  private:
@@ -95,6 +101,7 @@ class TParameterSliders {
   TParameterLinks links_;
   std::function<double(std::string_view)> read_;
   std::vector<TParameterRow> rows_;
+  std::uint64_t error_boxes_ = 0;  // as counted at the last step of a sweep
 };
 
 // The Starts the window asks for, paced: asked for many times between two rounds of events

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct TProgram {
   std::map<char, double> values;
   std::vector<char> used;
   int draws = 0;
+  std::uint64_t error_boxes = 0;
 
   TParameterLinks Links() {
     TParameterLinks links;
@@ -27,6 +29,7 @@ struct TProgram {
     links.value = [this](char letter) { return values[letter]; };
     links.set = [this](char letter, double value) { values[letter] = value; };
     links.draw = [this] { ++draws; };
+    links.error_boxes = [this] { return error_boxes; };
     return links;
   }
 };
@@ -121,6 +124,27 @@ TEST(ParameterSliders, ASweepKeepsItsPaceHoweverOftenItTicks) {
   EXPECT_EQ(sliders.Row('K').position, 500);
   sliders.MoveSlider('K', 100);
   EXPECT_FALSE(sliders.Playing());
+}
+
+// A drawing of a sweep that stops with a message opens an error box: at the next step every
+// sweep stops without drawing, so that the box is the only one; boxes opened before the sweep
+// began do not stop it.
+TEST(ParameterSliders, ASweepStopsOnceAnErrorBoxOpens) {
+  TProgram program;
+  TParameterSliders sliders(program.Links(), Read);
+  program.error_boxes = 3;
+  sliders.Play('T', true, 0.0);
+  sliders.Play('Z', true, 0.0);
+  EXPECT_TRUE(sliders.Tick(0.1));
+  const int draws = program.draws;
+  const int position = sliders.Row('T').position;
+  ++program.error_boxes;
+  EXPECT_FALSE(sliders.Tick(0.2));
+  EXPECT_FALSE(sliders.Playing());
+  EXPECT_EQ(program.draws, draws);
+  EXPECT_EQ(sliders.Row('T').position, position) << "the sweep stands where it stopped";
+  sliders.Play('T', true, 0.3);
+  EXPECT_TRUE(sliders.Tick(0.4)) << "played again, it runs";
 }
 
 TEST(ParameterSliders, TheEquationsLettersComeFirst) {
