@@ -40,16 +40,21 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
-    backend_->ShowError("Unexpected error");
+    ShowError("Unexpected error");
   }
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  backend_->ShowError(error.what());
+  ShowError(error.what());
+}
+
+void TApplication::ShowError(std::string_view text) {
+  ++error_boxes_;
+  backend_->ShowError(text);
 }
 
 int MessageDlg(std::string_view text, TMsgDlgType, int, int) {
-  if (Application != nullptr) Application->Backend().ShowError(text);
+  if (Application != nullptr) Application->ShowError(text);
   return mrOk;
 }
 

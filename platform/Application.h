@@ -3,6 +3,7 @@
 // program goes on with the next event.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ class TBackend {
     if (form.Visible()) ControlChanged(form);
   }
   virtual void RepaintNow(TImage& image) = 0;
+  // Paints at once, on every image, what was drawn into it and the screen does not show yet:
+  // for a caller about to draw anew from a message it posted itself, which the window system
+  // handles before the repaint it was asked for.
+  virtual void PaintChangesNow() {}
   // Handles every waiting event and returns; a request to end is only recorded.
   virtual void ProcessMessages() = 0;
   // While the program waits for computations on other threads: lets events through, but of
@@ -118,12 +123,17 @@ class TApplication {
   // Calls a handler; a fault or any other error leaving it is shown in an error box.
   void Dispatch(const TNotifyEvent& handler, TObject* sender);
   void ShowException(const std::exception& error);
+  // Every error box goes through here: shown by the backend, and counted.
+  void ShowError(std::string_view text);
+  // Error boxes shown so far, counted as each opens.
+  std::uint64_t ErrorBoxesShown() const { return error_boxes_; }
   [[noreturn]] void Halt(int exit_code = 0);
 
  private:
   std::unique_ptr<TBackend> backend_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
+  std::uint64_t error_boxes_ = 0;
 };
 
 // The one application object; null until a program makes one.

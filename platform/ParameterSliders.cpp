@@ -138,6 +138,7 @@ void TParameterSliders::Play(char letter, bool on, double now) {
   TParameterRow& row = RowOf(letter);
   row.playing = on;
   if (!on) return;
+  if (links_.error_boxes) error_boxes_ = links_.error_boxes();
   // From where the slider stands, upwards unless it is at the top.
   const double up = double(row.position) / kSliderSteps;
   row.phase = row.position >= kSliderSteps ? 1.0 : up;
@@ -149,6 +150,14 @@ bool TParameterSliders::Playing() const {
 }
 
 bool TParameterSliders::Tick(double now) {
+  if (links_.error_boxes && Playing()) {
+    const std::uint64_t shown = links_.error_boxes();
+    if (shown != error_boxes_) {
+      error_boxes_ = shown;
+      for (TParameterRow& row : rows_) row.playing = false;
+      return false;
+    }
+  }
   bool moved = false;
   for (TParameterRow& row : rows_) {
     if (!row.playing) continue;
@@ -169,8 +178,9 @@ void TPacedStart::Request() {
 
 void TPacedStart::Run() {
   posted_ = false;
-  if (pressing_ >= kMaxNestedPresses) {
+  if (pressing_ >= (catching_up_ ? 1 : kMaxNestedPresses)) {
     deferred_ = true;
+    catching_up_ = true;
     return;
   }
   struct TCount {
@@ -178,8 +188,13 @@ void TPacedStart::Run() {
     explicit TCount(int& count) : n(count) { ++n; }
     ~TCount() { --n; }
   } count(pressing_);
+  if (show_) show_();
   press_();
-  if (pressing_ == 1 && deferred_) {
+  if (pressing_ != 1) return;
+  // The outermost press has returned: what waited is pressed from the next round, and the
+  // presses wait again while they keep coming.
+  catching_up_ = deferred_;
+  if (deferred_) {
     deferred_ = false;
     Request();
   }

@@ -9,6 +9,7 @@
 // the box shows, and the same text given to the renderer (--set T=TEXT) draws the same picture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct TParameterLinks {
   // Asks for a Start with the current inputs, as the user's press of it; the backend presses
   // it from its next round of events, once however often it was asked meanwhile.
   std::function<void()> draw;
+  // Error boxes the program has shown so far, counted as each opens.
+  std::function<std::uint64_t()> error_boxes;
 };
 
 struct TParameterRow {
@@ -83,7 +86,10 @@ class TParameterSliders {
   // Starts or stops the row's sweep at the time now (seconds, any steady clock).
   void Play(char letter, bool on, double now);
   bool Playing() const;
-  // Moves every sweep on to the time now and draws once; false when no row plays.
+  // Moves every sweep on to the time now and draws once; false when no row plays. Every sweep
+  // stops, without drawing, once an error box has opened since the last step: a drawing that
+  // stops with a message would otherwise open a box at every step, and a box that the next
+  // step replaces at once can never be read nor the sweep stopped behind it.
   bool Tick(double now);
 
  private:
@@ -95,26 +101,37 @@ class TParameterSliders {
   TParameterLinks links_;
   std::function<double(std::string_view)> read_;
   std::vector<TParameterRow> rows_;
+  std::uint64_t error_boxes_ = 0;  // as counted at the last step of a sweep
 };
 
 // The Starts the window asks for, paced: asked for many times between two rounds of events
 // (a drag sends moves faster than anything draws), Start is pressed once, from the next round.
-// A press during a drawing restarts it, as the user's press does; the scans so nested are kept
-// well below the depth past which the panel ignores a Start, so the latest value is never
-// lost: a press that would go deeper waits until the presses under way have returned.
+// A press during a drawing restarts it, as the user's press does, kMaxNestedPresses deep at
+// most (well below the depth past which the panel ignores a Start). A press that would go
+// deeper waits until the presses under way have returned, and is then pressed with the inputs
+// of that time, so the latest value is never lost. While presses keep coming that fast (a drag
+// over drawings slower than its moves), each waits so for the drawing under way to end rather
+// than restart it, until a drawing ends with no press waiting: restarting at every move would
+// end no drawing at all, where waiting shows a whole picture for every drawing's time.
+//
+// Before every press the screen is brought up to date with the plane (show): the picture a
+// drawing just finished would otherwise be wiped by the next press unseen, since the window
+// systems paint only after the messages posted meanwhile, and the next press is one of them.
 inline constexpr int kMaxNestedPresses = 4;
 class TPacedStart {
  public:
-  // post has the backend call Run from its next round of events; press presses Start.
-  TPacedStart(std::function<void()> post, std::function<void()> press)
-      : post_(std::move(post)), press_(std::move(press)) {}
+  // post has the backend call Run from its next round of events; show paints at once what the
+  // plane holds and the screen does not show yet; press presses Start.
+  TPacedStart(std::function<void()> post, std::function<void()> show, std::function<void()> press)
+      : post_(std::move(post)), show_(std::move(show)), press_(std::move(press)) {}
   void Request();
   void Run();
 
  private:
-  std::function<void()> post_, press_;
+  std::function<void()> post_, show_, press_;
   bool posted_ = false;
   bool deferred_ = false;
+  bool catching_up_ = false;  // presses wait for the drawing under way instead of restarting it
   int pressing_ = 0;
 };
 

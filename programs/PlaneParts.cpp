@@ -47,6 +47,9 @@ platform::TParameterCommands ParameterCommands(TControl_Panel& panel) {
     panel.Parameters.Set(letter, value);
     panel.Family.reset();
   };
+  sliders.error_boxes = [] {
+    return platform::Application != nullptr ? platform::Application->ErrorBoxesShown() : 0;
+  };
   sliders.save_sweep = [](char letter, double low, double high, const std::string& path,
                           std::string& message) {
     std::vector<std::string> stopped;

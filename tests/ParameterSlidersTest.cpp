@@ -2,6 +2,8 @@
 // typed values and ends, the sweep's pace, the rows' order, and the pacing of the Starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ struct TProgram {
   std::map<char, double> values;
   std::vector<char> used;
   int draws = 0;
+  std::uint64_t error_boxes = 0;
 
   TParameterLinks Links() {
     TParameterLinks links;
@@ -26,6 +29,7 @@ struct TProgram {
     links.value = [this](char letter) { return values[letter]; };
     links.set = [this](char letter, double value) { values[letter] = value; };
     links.draw = [this] { ++draws; };
+    links.error_boxes = [this] { return error_boxes; };
     return links;
   }
 };
@@ -122,6 +126,27 @@ TEST(ParameterSliders, ASweepKeepsItsPaceHoweverOftenItTicks) {
   EXPECT_FALSE(sliders.Playing());
 }
 
+// A drawing of a sweep that stops with a message opens an error box: at the next step every
+// sweep stops without drawing, so that the box is the only one; boxes opened before the sweep
+// began do not stop it.
+TEST(ParameterSliders, ASweepStopsOnceAnErrorBoxOpens) {
+  TProgram program;
+  TParameterSliders sliders(program.Links(), Read);
+  program.error_boxes = 3;
+  sliders.Play('T', true, 0.0);
+  sliders.Play('Z', true, 0.0);
+  EXPECT_TRUE(sliders.Tick(0.1));
+  const int draws = program.draws;
+  const int position = sliders.Row('T').position;
+  ++program.error_boxes;
+  EXPECT_FALSE(sliders.Tick(0.2));
+  EXPECT_FALSE(sliders.Playing());
+  EXPECT_EQ(program.draws, draws);
+  EXPECT_EQ(sliders.Row('T').position, position) << "the sweep stands where it stopped";
+  sliders.Play('T', true, 0.3);
+  EXPECT_TRUE(sliders.Tick(0.4)) << "played again, it runs";
+}
+
 TEST(ParameterSliders, TheEquationsLettersComeFirst) {
   TProgram program;
   program.used = {'T', 'K'};
@@ -143,7 +168,7 @@ TEST(PacedStart, ManyAsksBetweenRoundsPressOnceAndNoneIsLost) {
   int posted = 0, pressed = 0;
   TPacedStart* paced_address = nullptr;
   int nest = 0;  // how many presses ask again from inside their drawing
-  TPacedStart paced([&] { ++posted; },
+  TPacedStart paced([&] { ++posted; }, [] {},
                     [&] {
                       ++pressed;
                       // A drawing lets events through: a drag asks again and its round runs.
@@ -169,6 +194,87 @@ TEST(PacedStart, ManyAsksBetweenRoundsPressOnceAndNoneIsLost) {
   nest = 0;
   paced.Run();
   EXPECT_EQ(pressed, kMaxNestedPresses + 1);
+}
+
+// A drag: moves arrive one after another, each asking for a Start and letting its round of
+// events run, so many of them arrive during a drawing when drawings are slower than the moves.
+// However many arrive during each drawing, the screen is brought up to date before every
+// press, the last move's value is always drawn, presses nest only so deep, and only the first
+// few drawings of the drag are restarted: after that each drawing runs to its end, with the
+// moves that came meanwhile drawn right after it. Once the drag has settled, a move during a
+// drawing restarts it again.
+TEST(PacedStart, ADragDrawsWholePicturesAndTheLastValue) {
+  struct TRow {
+    int moves_per_drawing;  // moves that arrive while one drawing runs
+  };
+  for (const TRow row : {TRow{0}, TRow{1}, TRow{3}, TRow{10}}) {
+    SCOPED_TRACE(row.moves_per_drawing);
+    constexpr int kMoves = 200;
+    int moves_left = 0, value = 0, depth = 0, deepest = 0;
+    bool posted = false, shown = true;
+    struct TPress {
+      int value = 0;
+      bool restarted = false;  // another press came while it drew
+    };
+    std::vector<TPress> presses;
+    TPacedStart* paced_address = nullptr;
+    const auto move = [&] {
+      --moves_left;
+      ++value;
+      paced_address->Request();
+    };
+    const auto round = [&] {
+      if (!posted) return;
+      posted = false;
+      paced_address->Run();
+    };
+    TPacedStart paced([&] { posted = true; }, [&] { shown = true; },
+                      [&] {
+                        EXPECT_TRUE(shown || depth > 0) << "a picture wiped before it was shown";
+                        const std::size_t at = presses.size();
+                        presses.push_back({.value = value});
+                        deepest = std::max(deepest, ++depth);
+                        for (int m = 0; m < row.moves_per_drawing && moves_left > 0; ++m) {
+                          move();
+                          const std::size_t before = presses.size();
+                          round();
+                          if (presses.size() != before) presses[at].restarted = true;
+                        }
+                        --depth;
+                        shown = false;  // a finished picture the screen does not show yet
+                      });
+    paced_address = &paced;
+    const auto drag = [&](int moves) {
+      moves_left = moves;
+      while (moves_left > 0 || posted) {
+        if (posted)
+          round();
+        else
+          move();
+      }
+    };
+
+    drag(kMoves);
+    ASSERT_FALSE(presses.empty());
+    EXPECT_EQ(presses.back().value, kMoves) << "the last value is drawn";
+    EXPECT_FALSE(presses.back().restarted);
+    EXPECT_LE(deepest, kMaxNestedPresses);
+    const auto restarts =
+        std::count_if(presses.begin(), presses.end(), [](const TPress& p) { return p.restarted; });
+    EXPECT_LT(restarts, kMaxNestedPresses) << "only the drag's first drawings restart";
+    if (row.moves_per_drawing == 0) {
+      EXPECT_EQ(presses.size(), std::size_t(kMoves));
+    }
+
+    // Settled: the next move draws, and one more during that drawing restarts it.
+    presses.clear();
+    deepest = 0;
+    drag(row.moves_per_drawing > 0 ? 2 : 1);
+    EXPECT_EQ(presses.back().value, value);
+    if (row.moves_per_drawing > 0) {
+      EXPECT_EQ(deepest, 2) << "a move restarts the drawing again";
+    }
+  }
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TParametersWindow::TParametersWindow(TParameterLinks links, QWidget* panel, QWid
     : QWidget(nullptr, Qt::Window),
       links_(links),
       paced_([this] { QTimer::singleShot(0, this, [this] { paced_.Run(); }); },
+             [] {
+               if (platform::Application != nullptr)
+                 platform::Application->Backend().PaintChangesNow();
+             },
              [start] {
                if (start != nullptr) start->click();
              }),

@@ -98,6 +98,16 @@ class TImageWidget : public QWidget {
     update(area);
   }
 
+  // Paints every pixel written since the last look, now.
+  void PaintChangesNow() {
+    const TBitmap* bitmap = image_.Picture.Bitmap();
+    if (bitmap == nullptr) return;
+    const QRect area = ToRect(bitmap->Touched());
+    if (area.isEmpty()) return;
+    last_repaint_.start();
+    repaint(area);
+  }
+
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
@@ -377,6 +387,11 @@ void TQtBackend::ControlChanged(TControl& control) {
 void TQtBackend::ScheduleChangedImages(bool paced) {
   for (TImage* image : images_)
     if (auto* widget = static_cast<TImageWidget*>(image->Peer)) widget->ScheduleChanges(paced);
+}
+
+void TQtBackend::PaintChangesNow() {
+  for (TImage* image : images_)
+    if (auto* widget = static_cast<TImageWidget*>(image->Peer)) widget->PaintChangesNow();
 }
 
 void TQtBackend::RepaintNow(TImage& image) {

@@ -23,6 +23,7 @@ class TQtBackend : public TBackend {
   void FormConstructed(TForm& form) override;
   void ControlChanged(TControl& control) override;
   void RepaintNow(TImage& image) override;
+  void PaintChangesNow() override;
   void ProcessMessages() override;
   void Run(TForm* main_form) override;
   void ShowError(std::string_view text) override;

@@ -83,7 +83,7 @@ TParametersWindow::TParametersWindow(TWin32Backend& backend, TParameterLinks lin
     : backend_(backend),
       links_(std::move(links)),
       paced_([this] { PostMessageW(window_, kPressMessage, 0, 0); },
-             [this, &start] { backend_.Press(start); }),
+             [this] { backend_.PaintChangesNow(); }, [this, &start] { backend_.Press(start); }),
       panel_(panel),
       plane_(plane) {
   links_.draw = [this] { paced_.Request(); };

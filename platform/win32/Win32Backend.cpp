@@ -523,6 +523,13 @@ void TWin32Backend::ScheduleChangedImages(bool paced) {
   for (auto& [window, view] : images_) view->ScheduleChanges(paced);
 }
 
+void TWin32Backend::PaintChangesNow() {
+  for (auto& [window, view] : images_) {
+    view->ScheduleChanges(false);
+    UpdateWindow(window);
+  }
+}
+
 void TWin32Backend::RepaintNow(TImage& image) {
   if (HWND window = WindowOf(image)) {
     InvalidateRect(window, nullptr, FALSE);

@@ -45,6 +45,7 @@ class TWin32Backend : public TBackend {
   void FormConstructed(TForm& form) override;
   void ControlChanged(TControl& control) override;
   void RepaintNow(TImage& image) override;
+  void PaintChangesNow() override;
   void ProcessMessages() override;
   void ProcessMessagesWhileBusy() override;
   bool StaysLiveWhileBusy() const override { return true; }

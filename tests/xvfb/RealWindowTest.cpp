@@ -367,6 +367,30 @@ QImage RendererPicture(const QStringList& options) {
   return picture;
 }
 
+// Keys held on a slider of the Parameters window move it faster than the equation draws: each
+// move asks for a Start, a drawing under way restarts or, through a long run of moves, waits.
+// However the moves fall, none is lost: once they stop the plane shows the renderer's picture
+// at the slider's last value (one step of 0.01 per key from 0).
+TEST(RealWindowTest, KeysHeldOnASliderEndOnThePictureOfItsLastValue) {
+  const QString equation = QStringLiteral("sin(x*y)-cos(x+y)^2+ln(abs(x)+1)-T/10");
+  constexpr int kKeys = 120;
+  const QImage last = RendererPicture({"--equation", equation, "--set", "T=1.2"});
+  ASSERT_FALSE(last.isNull());
+  TProgram program({}, {QStringLiteral("--equation"), equation, QStringLiteral("--parameters")});
+  ASSERT_TRUE(program.Ready());
+  const QString parameters = FindWindow(QStringLiteral("^Parameters$"));
+  ASSERT_FALSE(parameters.isEmpty());
+  Xdotool({"windowactivate", "--sync", parameters});
+  // The window opens with its first row's value box focused, the equation's letter T first;
+  // two Tabs lead past the slider's low end to the slider.
+  Key(QStringLiteral("Tab"));
+  Key(QStringLiteral("Tab"));
+  QStringList keys{"key", "--delay", "2"};
+  for (int k = 0; k < kKeys; ++k) keys << QStringLiteral("Right");
+  Xdotool(keys);
+  EXPECT_TRUE(ShowsGolden(program, last)) << "the plane does not show T = 1.2";
+}
+
 // A rectangle dragged on the plane with the mouse zooms into it: the plane then shows what the
 // renderer draws for the rectangle's ranges (-1.3 to 0.1 and -0.95 to 0.45 for these pixels).
 TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {

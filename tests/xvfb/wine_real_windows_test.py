@@ -83,6 +83,11 @@ STILL_SECONDS = 1.0
 # workers have run: x*y+1/(x-1) with x from 0 to 2 divides by zero at x = 1.
 IDLE_SECONDS, IDLE_SHARE_LIMIT = 5.0, 0.01
 IDLE_ERROR_EQUATION, IDLE_ERROR_RANGES = "x*y+1/(x-1)", ["0", "2"]
+# Keys held on the Parameters window's T slider: one step of 0.01 each from 0.
+SLIDER_EQUATION = "sin(x*y)-cos(x+y)^2+ln(abs(x)+1)-T/10"
+SLIDER_KEYS, SLIDER_LAST = 120, "1.2"
+# The first row's value box in the Parameters window, below its menu bar.
+FIRST_VALUE_BOX = (6 + 12 + 4 + 26, 20 + 6 + 13)
 
 failures = []
 
@@ -458,7 +463,7 @@ def range_texts():
 
 
 class Program:
-    def __init__(self, arguments=(), scale=1):
+    def __init__(self, arguments=(), scale=1, focused=PANEL):
         self.scale = scale
         self.process = subprocess.Popen([WINE, PROGRAM, *arguments], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -468,7 +473,7 @@ class Program:
         wait_for(lambda: self.panel and self.plane and frame_extents(self.panel) != (0, 0, 0, 0)
                  and frame_extents(self.plane) != (0, 0, 0, 0), 10)
         # On a busy machine the window manager may take a while to hand over the focus.
-        wait_for(lambda: focused_window() == PANEL, 10)
+        wait_for(lambda: focused_window() == focused, 10)
         time.sleep(0.5)
         self.panel_at = client_rect(self.panel) if self.panel else None
         self.plane_at = client_rect(self.plane) if self.plane else None
@@ -931,12 +936,38 @@ def an_idle_program(golden):
         program.end()
 
 
+# Keys held on a slider of the Parameters window move it faster than the equation draws: each
+# move asks for a Start, and a drawing under way restarts or, through a long run of moves,
+# waits. None is lost: once they stop the plane shows the renderer's picture at the last value.
+def keys_held_on_a_slider():
+    program = Program(["--equation", SLIDER_EQUATION, "--parameters"], focused=PARAMETERS)
+    try:
+        if not check(program.ready(), "both windows open with the Parameters window"):
+            return
+        parameters = find_window(PARAMETERS)
+        if not check(parameters is not None, "the Parameters window opens"):
+            return
+        expected = render("slider.png", ["-2", "1.5", "-2", "1.5"], "--equation",
+                          SLIDER_EQUATION, "--set", "T=" + SLIDER_LAST)
+        x, y, _, _ = client_rect(parameters)
+        # The equation's letter T comes first; two Tabs lead from its value box past the
+        # slider's low end to the slider.
+        click(x + FIRST_VALUE_BOX[0], y + FIRST_VALUE_BOX[1])
+        key("Tab")
+        key("Tab")
+        xdotool("key", "--delay", "2", *["Right"] * SLIDER_KEYS)
+        check(program.shows(expected), f"after the keys the plane shows T = {SLIDER_LAST}")
+    finally:
+        program.end()
+
+
 def main():
     golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
     at_normal_scale(golden)
     closing_a_faithful_drawing()
     the_parameters_window()
     an_idle_program(golden)
+    keys_held_on_a_slider()
     at_double_scale(golden)
 
 
