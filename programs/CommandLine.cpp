@@ -460,9 +460,13 @@ std::vector<std::string> Synopsis(TProgram program) {
   for (const TOption& option : Options()) {
     if (!option.ReadBy(program)) continue;
     std::string item(option.name);
-    if (!option.value.empty()) item += " " + std::string(option.value);
+    if (!option.value.empty()) {
+      item += ' ';
+      item += option.value;
+    }
     if (Alone(option)) {
-      alone += (alone.empty() ? "" : " | ") + item;
+      if (!alone.empty()) alone += " | ";
+      alone += item;
     } else {
       items.push_back(option.required ? item : "[" + item + "]");
     }

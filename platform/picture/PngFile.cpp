@@ -144,7 +144,8 @@ bool EncodePalettePng(const platform::TBitmap& bitmap, std::vector<std::uint8_t>
   png.clear();
   png.reserve(kSignature.size() + compressed.size() + kPngHeadRoom +
               kChunkOverhead * (compressed.size() / kIdatChunkSize + 1));
-  png.insert(png.end(), kSignature.begin(), kSignature.end());
+  // Byte by byte: an insert into the just-emptied vector makes GCC 12 warn of an overflow at -O3.
+  for (const std::uint8_t byte : kSignature) png.push_back(byte);
   std::vector<std::uint8_t> header;
   PutU32(header, std::uint32_t(bitmap.Width()));
   PutU32(header, std::uint32_t(bitmap.Height()));
