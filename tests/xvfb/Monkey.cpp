@@ -179,6 +179,9 @@ class TMonkey {
     StopProgram();
     program_ = std::make_unique<QProcess>();
     program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Random typing into the save dialog writes pictures under random names into the
+    // program's folder: that is the log's, never the checkout the monkey was started from.
+    program_->setWorkingDirectory(log_dir_);
     program_->start(QStringLiteral(PROGRAM_PATH), QStringList());
     if (!program_->waitForStarted(10000)) return false;
     ++runs_;
