@@ -583,6 +583,27 @@ TEST_F(PlaneInteractionTest, CtrlPOpensTheParametersWindowFromEitherWindow) {
     EXPECT_FALSE(own.intersects(platform::qt::PeerOf(*form)->frameGeometry())) << form->Caption();
 }
 
+// Every window has a fixed size, so none offers a maximise button.
+TEST_F(PlaneInteractionTest, EveryWindowHasAFixedSizeAndNoMaximiseButton) {
+  interaction->OpenParameters();
+  const struct {
+    const char* name;
+    QWidget* window;
+  } windows[] = {{"panel", platform::qt::PeerOf(*Control_Panel)},
+                 {"plane", platform::qt::PeerOf(*Draw2D)},
+                 {"Parameters", interaction->Parameters()}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NE(w.window, nullptr);
+    EXPECT_TRUE(w.window->isWindow());
+    EXPECT_FALSE(w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(w.window->minimumSize(), w.window->maximumSize());
+    EXPECT_EQ(w.window->size(), w.window->maximumSize());
+  }
+  interaction->Parameters()->close();
+}
+
 // The slider's value is drawn at once, as a Start with the current inputs: the picture is the
 // one the same equation draws with that value typed in the letter's place.
 TEST_F(PlaneInteractionTest, MovingASliderDrawsWithItsValue) {
