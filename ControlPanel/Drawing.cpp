@@ -106,6 +106,12 @@ bool IsLayerIndex(std::uint8_t index) {
          (index >= kFirstKeptIndex && index < kFirstKeptTint + kMaxKeptCurves);
 }
 
+bool IsUndecidedIndex(std::uint8_t index) {
+  return index == graph2d::kIndexLightBlue ||
+         (index >= kFirstFamilyTint && index < kFirstFamilyTint + kMaxFamilyMembers) ||
+         (index >= kFirstKeptTint && index < kFirstKeptTint + kMaxKeptCurves);
+}
+
 void MarkProgress(graph2d::TDraw2D& plane, int column) {
   platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();
   platform::TCanvas& canvas = plane.Image1.Canvas();

@@ -32,6 +32,9 @@ void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t 
 
 // Whether some layer drew a pixel of this index.
 bool IsLayerIndex(std::uint8_t index);
+// Whether some layer drew a pixel of this index as one the faithful drawing left undecided
+// (the current curve's light blue, or a family member's or kept curve's own tint).
+bool IsUndecidedIndex(std::uint8_t index);
 
 // The progress mark of column `column` along the top edge; it never covers a pixel that an
 // earlier layer of the same picture drew, so a picture of layers is the union of its layers. A

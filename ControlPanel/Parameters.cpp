@@ -3,6 +3,7 @@
 #include "Parameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ControlPanel.h"
@@ -71,6 +72,11 @@ std::string SweepLabel(const TSweep& sweep, double value) {
       std::fabs(static_cast<long double>(sweep.high) - sweep.low) / std::max(sweep.count - 1, 1);
   return std::string(1, Upper(sweep.letter)) + " = " +
          platform::ShortestDecimalWithin(value, step * kFractionOfStep);
+}
+
+std::uint64_t NewKeptCurveId() {
+  static std::atomic<std::uint64_t> last = 0;
+  return ++last;
 }
 
 void KeepCurrentCurve() {

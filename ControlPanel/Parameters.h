@@ -73,6 +73,10 @@ std::vector<double> SweepValues(const TSweep& sweep);
 // stays short.
 std::string SweepLabel(const TSweep& sweep, double value);
 
+// A number no other kept curve of this run has: a drawing marks the curve it drew by it, as
+// the list's positions shift when a Keep Curve during the drawing drops the oldest.
+std::uint64_t NewKeptCurveId();
+
 // A curve kept under later drawings: its equation text and the values it was drawn with.
 struct TKeptCurve {
   std::string equation;
@@ -80,6 +84,7 @@ struct TKeptCurve {
   // The message it last stopped with, once shown: the same message is not shown again at every
   // redraw.
   std::string reported = {};
+  std::uint64_t id = NewKeptCurveId();
 };
 // At most this many kept curves, each in its own colour; keeping one more drops the oldest.
 inline constexpr std::size_t kMaxKeptCurves = 8;

@@ -106,7 +106,8 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
     const std::string message = DrawLayer(kept[k].equation, kept[k].values, KeptColours(k), true);
     if (superseded()) return;
     if (message.empty() || message == kept[k].reported) continue;
-    if (k < Kept.size()) Kept[k].reported = message;
+    const auto drawn = std::ranges::find(Kept, kept[k].id, &TKeptCurve::id);
+    if (drawn != Kept.end()) drawn->reported = message;
     Report("Kept curve " + std::to_string(k + 1) + " (" + kept[k].equation + "): " + message);
   }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Decimal.h"
+
 namespace controlpanel {
 namespace {
 
@@ -52,13 +54,20 @@ std::string LetterList() {
   return list;
 }
 
-// A finite number written as in C ("1.5", "-2", "1e-3").
+// A finite number written as in C ("1.5", "+2", "-2", "1e-3"). One too small for a double
+// reads as the nearest one, 0 or a subnormal, as the Parameters window's value box reads it;
+// one too large is refused.
 std::optional<double> ReadNumber(std::string_view text) {
+  std::string_view number = text;
+  if (number.starts_with('+')) {
+    number.remove_prefix(1);
+    if (number.starts_with('-')) return std::nullopt;
+  }
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || end != number.data() + number.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return platform::DecimalToDouble(number);
+  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

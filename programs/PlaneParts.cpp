@@ -4,6 +4,7 @@
 
 #include "ControlPanel.h"
 #include "Decimal.h"
+#include "Drawing.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
 #include "Parameters.h"
@@ -94,7 +95,7 @@ platform::TPlaneParts PlaneParts() {
           [&plane](int col, int row) {
             const platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();
             return bitmap != nullptr && col < bitmap->Width() && row < bitmap->Height() &&
-                   bitmap->ScanLine(row)[col] == graph2d::kIndexLightBlue;
+                   IsUndecidedIndex(bitmap->ScanLine(row)[col]);
           },
       .parameters = ParameterCommands(panel),
   };

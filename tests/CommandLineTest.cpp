@@ -3,7 +3,9 @@
 // from the programs' own option table, so a new option is checked without touching this file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -73,6 +75,30 @@ TEST(CommandLineTest, ReadsParameterValuesFamiliesAndAnimations) {
   EXPECT_EQ(window.inputs.family, (TSweep{'Z', 3.0, -3.0, 64}));
 }
 
+TEST(CommandLineTest, ReadsAValueAsTheNearestDouble) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"+1", 1.0},
+      {"+.5", 0.5},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"+1e-400", 0.0},
+      {"1e-310", 1e-310},
+      {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string arg = std::string("T=") + c.text;
+    TCommandLine line;
+    ASSERT_EQ(Parse(kWindow, {"--set", arg.c_str()}, line), std::nullopt);
+    EXPECT_EQ(line.inputs.parameters.Of('T'), c.value);
+    EXPECT_EQ(std::signbit(line.inputs.parameters.Of('T')), std::signbit(c.value));
+  }
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
   const struct {
     TProgram program;
@@ -131,6 +157,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {kWindow, {"--set", "T=1e999"}, "--set T=1e999: '1e999' is not a finite number"},
       {kWindow, {"--set", "T=1,5"}, "--set T=1,5: '1,5' is not a finite number"},
       {kWindow, {"--set", "T=1.5x"}, "--set T=1.5x: '1.5x' is not a finite number"},
+      {kWindow, {"--set", "T=+"}, "--set T=+: '+' is not a finite number"},
+      {kWindow, {"--set", "T=++1"}, "--set T=++1: '++1' is not a finite number"},
+      {kWindow, {"--set", "T=+-1"}, "--set T=+-1: '+-1' is not a finite number"},
+      {kWindow, {"--set", "T=+inf"}, "--set T=+inf: '+inf' is not a finite number"},
+      {kWindow, {"--set", "T=-1e999"}, "--set T=-1e999: '-1e999' is not a finite number"},
+      {kWindow, {"--set", "T=+1e999"}, "--set T=+1e999: '+1e999' is not a finite number"},
+      {kWindow, {"--set", "T=1e-400x"}, "--set T=1e-400x: '1e-400x' is not a finite number"},
       {kWindow,
        {"--family", "x=0:1:3"},
        "--family x=0:1:3: 'x' is not a parameter letter (one of K, N, R, S, T, Z)"},

@@ -322,6 +322,29 @@ TEST_F(Parameters, KeptCurveMessageShownOnceNamingTheCurve) {
   EXPECT_TRUE(backend->Errors().empty());
 }
 
+// A Keep Curve handled during a layer, with the list full, drops the oldest kept curve: the
+// mark "already shown" still goes to the curve whose message was shown.
+TEST_F(Parameters, KeptCurveMessageShownOnceWhenAKeepDropsTheOldestMidDrawing) {
+  TPanelInputs inputs = Inputs("x^2+y^2-1");
+  inputs.also = {"x-y", "y-1/K", "x-1", "x+1", "y-1", "y+1", "x-y-1", "x-y+1"};
+  ASSERT_EQ(inputs.also.size(), controlpanel::kMaxKeptCurves);
+  RenderPlane(Inputs("x"), 2, kSide);  // the program started, for its backend
+  auto* backend = static_cast<platform::THeadlessBackend*>(&platform::Application->Backend());
+  bool kept = false;
+  backend->OnProcessMessages = [&kept] {
+    if (std::exchange(kept, true)) return;
+    controlpanel::KeepCurrentCurve();
+  };
+  const TRenderResult first = RenderPlane(inputs, 2, kSide);
+  backend->OnProcessMessages = nullptr;
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(first.errors, (std::vector<std::string>{"Kept curve 2 (y-1/K): Dělení nulou"}));
+  ASSERT_EQ(controlpanel::Control_Panel->Kept.front().equation, "y-1/K");
+  backend->ClearErrors();
+  controlpanel::Control_Panel->Button1.Click();
+  EXPECT_TRUE(backend->Errors().empty());
+}
+
 TEST_F(Parameters, LegendTextsUseThePlanesFontAndSpreadOverLargeFamilies) {
   EXPECT_EQ(controlpanel::WithoutDiacritics("T = 0: Dělení nulou, Příliš malý krok"),
             "T = 0: Deleni nulou, Prilis maly krok");

@@ -21,6 +21,7 @@
 
 #include "Application.h"
 #include "Decimal.h"
+#include "QtBackend.h"
 
 namespace platform::qt {
 namespace {
@@ -75,6 +76,7 @@ TParametersWindow::TParametersWindow(TParameterLinks links, QWidget* panel, QWid
              }),
       panel_(panel),
       plane_(plane) {
+  SetFixedSizeFrame(*this);
   links_.draw = [this] { paced_.Request(); };
   sliders_ = std::make_unique<TParameterSliders>(
       links_, [](std::string_view text) { return platform::Val(text); });
@@ -264,6 +266,9 @@ void TParametersWindow::Place() {
   } else {
     resize(room - frame_width, height());
   }
+  // Its rows are all made with it, so the size it opens at is its size, as the panel's and the
+  // plane's are.
+  setFixedSize(size());
   move(at);
 }
 

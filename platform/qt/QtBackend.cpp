@@ -239,15 +239,18 @@ bool TQtBackend::IsMainForm(const TForm& form) const {
   return Application != nullptr && Application->MainForm() == &form;
 }
 
+void SetFixedSizeFrame(QWidget& window) {
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint);
+}
+
 QWidget* TQtBackend::CreatePeer(TControl& control, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (control.Kind()) {
     case TControlKind::Form:
       widget = new TFormWidget(static_cast<TForm&>(control));
-      // The forms have a fixed size, so their frames offer no maximise button.
-      widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint);
+      SetFixedSizeFrame(*widget);
       break;
     case TControlKind::Panel:
       widget = new QWidget(parent);

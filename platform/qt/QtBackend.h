@@ -14,6 +14,10 @@ class QWidget;
 
 namespace platform::qt {
 
+// Makes the widget a top-level window whose frame offers no maximise button nor function, as
+// every window of a fixed size has (the forms, the Parameters window).
+void SetFixedSizeFrame(QWidget& window);
+
 class TQtBackend : public TBackend {
  public:
   TQtBackend();

@@ -25,12 +25,16 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Application.h"
 #include "ControlPanel.h"
 #include "Decimal.h"
+#include "Drawing.h"
 #include "Graph2d_256_2005.h"
 #include "PanelDriver.h"
 #include "ParametersWindow.h"
@@ -313,31 +317,63 @@ TEST_F(PlaneInteractionTest, FaithfulDrawingIsAToggleThatRedrawsTheView) {
   EXPECT_EQ(window->windowTitle(), title);
 }
 
-// Over a pixel the faithful drawing left undecided (light blue) the tip says what that colour
-// means; over a decided one it gives the coordinates alone.
+// Over a pixel the faithful drawing left undecided (light blue, or the tint of a kept curve or
+// family member) the tip says what that colour means; over a decided one it gives the
+// coordinates alone.
 TEST_F(PlaneInteractionTest, TipOverAnUndecidedPixelSaysSo) {
-  Type(Control_Panel->EditRov, QStringLiteral("(x^2+y^2-1)^2"));  // a double root: undecided
-  interaction->FaithfulAction()->trigger();
-  const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
-  QPoint undecided(-1, -1);
-  for (int row = 0; row < bitmap.Height() && undecided.x() < 0; ++row)
-    for (int col = 0; col < bitmap.Width() && undecided.x() < 0; ++col)
-      if (bitmap.ScanLine(row)[col] == graph2d::kIndexLightBlue) undecided = QPoint(col, row);
-  ASSERT_GE(undecided.x(), 0) << "the double root left no pixel undecided";
+  controlpanel::TControl_Panel& panel = *Control_Panel;
+  const QString double_root = "(x^2+y^2-1)^2";  // undecided along the whole circle
+  const QString off_the_plane = "y-100";        // a current curve that draws nothing
   const struct {
-    QPoint at;
-    bool says_undecided;
-  } cases[] = {{undecided, true}, {{5, 250}, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.says_undecided ? "undecided" : "white");
-    const QString text = interaction->PointerText(c.at);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("x = ")));
-    EXPECT_EQ(text.endsWith(QStringLiteral(" (not decided at this size)")), c.says_undecided)
-        << text.toStdString();
-    QTest::mouseMove(Plane(), c.at);
-    EXPECT_EQ(QToolTip::text(), text);
+    const char* layer;
+    QString equation;
+    std::vector<controlpanel::TKeptCurve> kept;
+    std::optional<controlpanel::TSweep> family;
+    std::uint8_t undecided;
+  } layers[] = {
+      {"current curve", double_root, {}, std::nullopt, graph2d::kIndexLightBlue},
+      {"kept curve",
+       off_the_plane,
+       {{.equation = off_the_plane.toStdString(), .values = {}},
+        {.equation = double_root.toStdString(), .values = {}}},
+       std::nullopt,
+       controlpanel::KeptColours(1).undecided},
+      {"family member",
+       "(x^2+y^2-T)^2",
+       {},
+       controlpanel::TSweep{'T', 0.5, 1.0, 3},
+       controlpanel::FamilyColours(2).undecided},
+  };
+  for (const auto& l : layers) {
+    SCOPED_TRACE(l.layer);
+    Type(panel.EditRov, l.equation);
+    panel.Kept = l.kept;
+    panel.Family = l.family;
+    interaction->FaithfulAction()->trigger();
+    const platform::TBitmap& bitmap = *Draw2D->Image1.Picture.Bitmap();
+    QPoint undecided(-1, -1);
+    for (int row = 0; row < bitmap.Height() && undecided.x() < 0; ++row)
+      for (int col = 0; col < bitmap.Width() && undecided.x() < 0; ++col)
+        if (bitmap.ScanLine(row)[col] == l.undecided) undecided = QPoint(col, row);
+    EXPECT_GE(undecided.x(), 0) << "the double root left no pixel undecided";
+    const struct {
+      QPoint at;
+      bool says_undecided;
+    } cases[] = {{undecided, true}, {{5, 250}, false}};
+    for (const auto& c : cases) {
+      if (c.at.x() < 0) continue;
+      SCOPED_TRACE(c.says_undecided ? "undecided" : "white");
+      const QString text = interaction->PointerText(c.at);
+      EXPECT_TRUE(text.startsWith(QStringLiteral("x = ")));
+      EXPECT_EQ(text.endsWith(QStringLiteral(" (not decided at this size)")), c.says_undecided)
+          << text.toStdString();
+      QTest::mouseMove(Plane(), c.at);
+      EXPECT_EQ(QToolTip::text(), text);
+    }
+    interaction->FaithfulAction()->trigger();
   }
-  interaction->FaithfulAction()->trigger();
+  panel.Kept.clear();
+  panel.Family.reset();
 }
 
 TEST_F(PlaneInteractionTest, SaveWritesTheRenderersBytes) {
@@ -545,6 +581,27 @@ TEST_F(PlaneInteractionTest, CtrlPOpensTheParametersWindowFromEitherWindow) {
   for (const platform::TForm* form :
        {static_cast<platform::TForm*>(Draw2D), static_cast<platform::TForm*>(Control_Panel)})
     EXPECT_FALSE(own.intersects(platform::qt::PeerOf(*form)->frameGeometry())) << form->Caption();
+}
+
+// Every window has a fixed size, so none offers a maximise button.
+TEST_F(PlaneInteractionTest, EveryWindowHasAFixedSizeAndNoMaximiseButton) {
+  interaction->OpenParameters();
+  const struct {
+    const char* name;
+    QWidget* window;
+  } windows[] = {{"panel", platform::qt::PeerOf(*Control_Panel)},
+                 {"plane", platform::qt::PeerOf(*Draw2D)},
+                 {"Parameters", interaction->Parameters()}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NE(w.window, nullptr);
+    EXPECT_TRUE(w.window->isWindow());
+    EXPECT_FALSE(w.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(w.window->minimumSize(), w.window->maximumSize());
+    EXPECT_EQ(w.window->size(), w.window->maximumSize());
+  }
+  interaction->Parameters()->close();
 }
 
 // The slider's value is drawn at once, as a Start with the current inputs: the picture is the

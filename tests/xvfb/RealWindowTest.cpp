@@ -226,9 +226,11 @@ TEST(RealWindowTest, AfterTheSaveDialogTheActiveWindowIsTheOneThatHadIt) {
 TEST(RealWindowTest, TheFixedSizeWindowsOfferNoMaximise) {
   constexpr unsigned kFunctionsGiven = 1, kDecorationsGiven = 2;
   constexpr unsigned kMaximiseFunction = 1u << 4, kMaximiseButton = 1u << 6;
-  TProgram program;
+  TProgram program({}, {QStringLiteral("--parameters")});
   ASSERT_TRUE(program.Ready());
-  for (const QString& window : {program.panel, program.plane}) {
+  const QString parameters = FindWindow(QStringLiteral("^Parameters$"));
+  ASSERT_FALSE(parameters.isEmpty());
+  for (const QString& window : {program.panel, program.plane, parameters}) {
     const QString hints = xdriver::Run(QStringLiteral("xprop"), {"-id", window, "_MOTIF_WM_HINTS"});
     const auto match =
         QRegularExpression(QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"))
