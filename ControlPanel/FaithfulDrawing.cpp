@@ -1,9 +1,10 @@
 // One curve drawn faithfully, after the same first steps as the scan (inputs, white plane,
-// window, axes): the same compiler and its message, then the plane decided strip by strip of
-// columns from the left. After each strip its pixels go into the bitmap (the curve's blue
-// where proven, light blue where undecided; proven-empty pixels stay as they are), the
-// progress line grows along the top edge, and events are handled. A Start during those events
-// draws anew and this drawing ends; so does a close of the plane, at once.
+// window, axes): the same compiler and its message, then the plane decided in tiles by the
+// pool and shown strip by strip of columns from the left. Once a strip is decided its pixels
+// go into the bitmap (the curve's blue where proven, light blue where undecided;
+// proven-empty pixels stay as they are), the progress line grows along the top edge, and
+// events are handled. A Start during those events draws anew and this drawing ends; so does
+// a close of the plane, at once.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -50,37 +51,73 @@ std::string TControl_Panel::DrawFaithfully(const std::string& equation, TLayerCo
   faithful::TFaithfulPicture picture(program,
                                      {plane.X1, plane.X2, plane.Y1, plane.Y2, width, height});
   const std::vector<faithful::TTile> tiles = picture.Descend();
-  // The program's pool decides the tiles; the windows stay live while it does, however long a
-  // tile takes, and a headless drawing takes its own share.
-  // A Start or a close handled while the strip is decided makes the strip worthless: its
-  // running tiles are stopped at once.
-  std::atomic<bool> stop{false};
+  // The strips of kTileColumns columns, from the left: each is painted once all of its tiles
+  // are decided. All tiles go to the pool in one batch, so that no thread waits at the end of
+  // a strip for the strip's slowest tile while the tiles of the next could be decided.
+  struct TStrip {
+    int c0, c1;
+    std::atomic<std::size_t> undecided{0};  // tiles of the strip not yet decided
+  };
+  std::vector<TStrip> strips(
+      std::size_t((width + faithful::kTileColumns - 1) / faithful::kTileColumns));
+  for (std::size_t k = 0; k < strips.size(); ++k) {
+    strips[k].c0 = int(k) * faithful::kTileColumns;
+    strips[k].c1 = std::min(width, strips[k].c0 + faithful::kTileColumns);
+  }
+  std::vector<faithful::TJob> jobs;
+  for (const faithful::TTile& tile : tiles) {
+    TStrip& strip = strips[std::size_t(tile.c0 / faithful::kTileColumns)];
+    strip.undecided.fetch_add(1, std::memory_order_relaxed);
+    jobs.push_back([&picture, &strip, tile](const std::atomic<bool>& stop_tile) {
+      picture.DecideTile(tile, stop_tile);
+      strip.undecided.fetch_sub(1, std::memory_order_release);
+    });
+  }
+  // Events let through meanwhile may have started a drawing of their own, or asked the
+  // program to end: this one's pixels no longer belong on the plane.
   const std::uint64_t this_scan = scans_;
+  const auto superseded = [this, this_scan] {
+    return scans_ != this_scan || platform::Application->Backend().EndRequested();
+  };
+  std::size_t painted = 0;
+  // The progress mark runs over the columns of the strip to be shown next, as it is decided.
+  const auto mark_next = [&] {
+    if (painted == strips.size()) return;
+    for (int c = strips[painted].c0; c < strips[painted].c1; ++c) MarkProgress(plane, c);
+  };
+  // Paints the next strip once its tiles are all decided.
+  const auto paint_next = [&] {
+    if (painted == strips.size() || strips[painted].undecided.load(std::memory_order_acquire) != 0)
+      return false;
+    const TStrip& strip = strips[painted++];
+    Paint(picture, strip.c0, strip.c1, plane, colours);
+    return true;
+  };
+  // The program's pool decides the tiles; the windows stay live while it does, however long a
+  // tile takes, and show each strip as it is decided; a headless drawing takes its own share.
+  // A Start or a close handled meanwhile makes the drawing worthless: its running tiles are
+  // stopped at once.
+  std::atomic<bool> stop{false};
   std::function<void()> while_waiting;
   if (platform::Application->Backend().StaysLiveWhileBusy())
-    while_waiting = [this, this_scan, &stop] {
+    while_waiting = [&] {
       platform::Application->Backend().ProcessMessagesWhileBusy();
-      if (scans_ != this_scan || platform::Application->Backend().EndRequested())
+      if (superseded())
         stop.store(true, std::memory_order_relaxed);
+      else
+        while (paint_next()) mark_next();
     };
   faithful::TPoolRunner runner(ScanThreads, while_waiting);
-  std::size_t next_tile = 0;
-  for (int c0 = 0; c0 < width; c0 += faithful::kTileColumns) {
-    const int c1 = std::min(width, c0 + faithful::kTileColumns);
-    for (int c = c0; c < c1; ++c) MarkProgress(plane, c);
-    std::vector<faithful::TJob> jobs;
-    for (; next_tile < tiles.size() && tiles[next_tile].c0 < c1; ++next_tile)
-      jobs.push_back([&picture, tile = tiles[next_tile]](const std::atomic<bool>& stop_tile) {
-        picture.DecideTile(tile, stop_tile);
-      });
-    runner.Run(jobs, stop);
-    // Events let through meanwhile may have started a drawing of their own, or asked the
-    // program to end: this one's pixels no longer belong on the plane.
-    if (scans_ != this_scan || platform::Application->Backend().EndRequested()) return {};
-    Paint(picture, c0, c1, plane, colours);
+  mark_next();
+  runner.Run(jobs, stop);
+  if (superseded()) return {};
+  // What is left to show, strip by strip, letting events through after each. Only a stop
+  // leaves a tile undecided, and a stop comes only with a Start or a close.
+  while (paint_next()) {
     platform::Application->ProcessMessages();
     // A Start handled meanwhile has drawn its own picture; a close wants the program ended.
-    if (scans_ != this_scan || platform::Application->Backend().EndRequested()) return {};
+    if (superseded()) return {};
+    mark_next();
   }
   return {};
 }
