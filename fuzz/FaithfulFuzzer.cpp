@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int j = 0; j <= kSamples; ++j) {
           const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
           const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
-          // Not RealF: where long double underflows, a positive F reads 0 (the seed
-          // underflow-power, (x^exp(1+y^2))^2 over x 0.33..1, y 3..4, rightly proven empty).
+          // A sample whose long double value underflowed tells neither a zero nor a sign: a
+          // positive F would read 0 there, as (x^exp(1+y^2))^2 does over x 0.33..1, y 3..4,
+          // which is rightly proven empty (kept as a seed in the corpus).
           const auto v = testing_support::TrustedF(program, x, y);
           if (!v) continue;
           if (*v == 0) fuzz::Fail("F is 0 in a pixel proven empty", text);
