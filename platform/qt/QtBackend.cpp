@@ -89,23 +89,12 @@ class TImageWidget : public QWidget {
   // out columns far faster than any screen shows them, and every repaint costs the same
   // whatever it shows. What is not repainted yet stays due for the next call.
   void ScheduleChanges(bool paced) {
-    const TBitmap* bitmap = image_.Picture.Bitmap();
-    if (bitmap == nullptr) return;
-    const QRect area = ToRect(bitmap->Touched());
-    if (area.isEmpty()) return;
-    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return;
-    last_repaint_.start();
-    update(area);
+    if (const QRect area = DueArea(paced); !area.isEmpty()) update(area);
   }
 
   // Paints every pixel written since the last look, now.
   void PaintChangesNow() {
-    const TBitmap* bitmap = image_.Picture.Bitmap();
-    if (bitmap == nullptr) return;
-    const QRect area = ToRect(bitmap->Touched());
-    if (area.isEmpty()) return;
-    last_repaint_.start();
-    repaint(area);
+    if (const QRect area = DueArea(false); !area.isEmpty()) repaint(area);
   }
 
  protected:
@@ -134,6 +123,19 @@ class TImageWidget : public QWidget {
   }
 
  private:
+  // What was written since the last look, to be repainted; empty when nothing was or, paced,
+  // when the last repaint is less than a screen refresh ago. What it returns counts as
+  // repainted from now.
+  QRect DueArea(bool paced) {
+    const TBitmap* bitmap = image_.Picture.Bitmap();
+    if (bitmap == nullptr) return {};
+    const QRect area = ToRect(bitmap->Touched());
+    if (area.isEmpty()) return {};
+    if (paced && last_repaint_.isValid() && last_repaint_.elapsed() < kRefreshMs) return {};
+    last_repaint_.start();
+    return area;
+  }
+
   static QRect ToRect(const TBitmap::TArea& a) {
     return QRect(a.left, a.top, a.right - a.left, a.bottom - a.top);
   }
