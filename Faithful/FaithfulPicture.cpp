@@ -1,6 +1,7 @@
 #include "FaithfulPicture.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace faithful {
 namespace {
@@ -16,6 +17,10 @@ void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& h
   low = increasing ? a.upper() : b.upper();
   high = increasing ? b.lower() : a.lower();
   if (!increasing && !(b.upper() <= a.lower())) low = 1.0, high = 0.0;
+}
+
+int SpanKey(int lines) {
+  return lines == 1 ? 0 : kLineKeys + int(std::bit_width(unsigned(lines))) - 2;
 }
 
 }  // namespace
@@ -36,6 +41,11 @@ TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, cons
     column_edges_.push_back(TInterval(window.x1) + (TInterval(double(c)) - 0.5) * step_x);
   for (int r = 0; r <= window.height; ++r)
     row_edges_.push_back(TInterval(window.y2) - (TInterval(double(r)) - 0.5) * step_y);
+  const TAxisParts& parts = evaluator_.Parts();
+  if (!parts.x.empty() || !parts.y.empty()) {
+    column_parts_ = std::make_unique<TAxisCache>(parts.x, true, window.width, kLineCacheKeys);
+    row_parts_ = std::make_unique<TAxisCache>(parts.y, false, window.height, kLineCacheKeys);
+  }
 }
 
 TBox TFaithfulPicture::BoxOf(int c0, int c1, int r0, int r1) const {
@@ -62,8 +72,16 @@ std::vector<TTile> TFaithfulPicture::Descend() const {
 }
 
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
+bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box) const {
+  TPartsRoom room;
+  const TLineCaches caches{column_parts_.get(), row_parts_.get()};
+  const TPartValues* parts = caches.Over(region.c0, SpanKey(region.c1 - region.c0), box.x,
+                                         region.r0, SpanKey(region.r1 - region.r0), box.y, room);
+  return evaluator_.Evaluate(box, parts).empty;
+}
+
 void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles) const {
-  if (evaluator_.Evaluate(BoxOf(region.c0, region.c1, region.r0, region.r1)).empty) return;
+  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1))) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
   if (columns <= kTileColumns && rows <= kTileRows) {
     tiles.push_back(region);
@@ -90,14 +108,15 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
   if (columns == 1 && rows == 1) {
     TWitness witness;
+    const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, region.c0, region.r0};
     const TPixelKind kind =
-        TPixelDecider(evaluator_, box, InnerBoundsOf(region.c0, region.r0)).Decide(witness);
+        TPixelDecider(evaluator_, box, InnerBoundsOf(region.c0, region.r0), lines).Decide(witness);
     kinds_[Index(region.c0, region.r0)] = kind;
     if (keep_witnesses_ && kind == TPixelKind::Curve)
       witnesses_[Index(region.c0, region.r0)] = witness;
     return;
   }
-  if (evaluator_.Evaluate(box).empty) return;
+  if (RegionEmpty(region, box)) return;
   const int cm = region.c0 + (columns + 1) / 2, rm = region.r0 + (rows + 1) / 2;
   for (const TTile& part :
        {TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},

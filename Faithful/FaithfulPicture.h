@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "AxisCache.h"
 #include "Expression.h"
 #include "IntervalEvaluator.h"
 #include "IntervalSet.h"
@@ -36,6 +38,13 @@ inline constexpr int kTileRows = 32;
 struct TTile {
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // columns [c0, c1), rows [r0, r1)
 };
+
+// The keys of the caches of F's parts, per column and per row: a pixel's grid (PixelDecider.h),
+// then a region's span of lines from that one, by the span's length: one key for each power of
+// two, the few spans that share one being computed each time they are met. A span of one line
+// is the pixel's whole interval.
+inline constexpr int kSpanKeys = 13;  // spans up to 2^13 - 1 lines
+inline constexpr int kLineCacheKeys = kLineKeys + kSpanKeys;
 
 class TFaithfulPicture {
  public:
@@ -65,6 +74,8 @@ class TFaithfulPicture {
     return std::size_t(row) * std::size_t(window_.width) + std::size_t(column);
   }
   void DescendFrom(const TTile& region, std::vector<TTile>& tiles) const;
+  // Whether the region's box holds no point of the curve.
+  bool RegionEmpty(const TTile& region, const TBox& box) const;
   void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
 
   graph2d::TPostfixProgram program_;
@@ -74,6 +85,8 @@ class TFaithfulPicture {
   std::vector<TInterval>
       column_edges_;  // world x of the left edge of each column, and the last's right
   std::vector<TInterval> row_edges_;  // world y of the top edge of each row, and the last's bottom
+  // The values of F's parts for each column's and each row's grid; none where F has no parts.
+  std::unique_ptr<TAxisCache> column_parts_, row_parts_;
   std::vector<TPixelKind> kinds_;
   std::vector<TWitness> witnesses_;
 };

@@ -1,5 +1,8 @@
 #include "IntervalEvaluator.h"
 
+#include <new>
+
+#include "AxisParts.h"
 #include "IntervalOps.h"
 
 namespace faithful {
@@ -35,32 +38,51 @@ graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& progra
   return fixed;
 }
 
-TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box) {
-  TValue stack[graph2d::kProgramSize];
+namespace {
+
+// The stack's storage, left unconstructed: a program uses a few of its places, and
+// constructing all of them would cost more than a short evaluation.
+union TStack {
+  TStack() {}
+  TValue at[graph2d::kProgramSize];
+};
+
+}  // namespace
+
+TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box,
+                   const TPartValues& parts) {
+  TStack stack;
   int top = -1;
+  const auto push = [&](const TValue& v) {
+    ::new (static_cast<void*>(&stack.at[++top])) TValue(v);
+  };
   for (const graph2d::TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
     if (tag == graph2d::kTagEnd) break;
     if (tag == graph2d::kTagConstant) {
-      stack[++top] = {TInterval(item.Value, item.Value), TDecoration::Continuous};
+      push({TInterval(item.Value, item.Value), TDecoration::Continuous});
     } else if (tag == 'X') {
-      stack[++top] = {box.x, TDecoration::Continuous};
+      push({box.x, TDecoration::Continuous});
     } else if (tag == 'Y') {
-      stack[++top] = {box.y, TDecoration::Continuous};
+      push({box.y, TDecoration::Continuous});
     } else if (graph2d::IsVariable(tag)) {
       // A letter left in the program reads as its unset field does.
-      stack[++top] = {TInterval(0.0, 0.0), TDecoration::Continuous};
+      push({TInterval(0.0, 0.0), TDecoration::Continuous});
     } else if (graph2d::IsBinaryOperator(tag)) {
-      const TValue b = stack[top--];
-      stack[top] = BinaryOf(tag, stack[top], b);
+      const TValue b = stack.at[top--];
+      stack.at[top] = BinaryOf(tag, stack.at[top], b);
+    } else if (tag == kTagXPart) {
+      push(parts.x[std::size_t(item.Value)]);
+    } else if (tag == kTagYPart) {
+      push(parts.y[std::size_t(item.Value)]);
     } else {
-      stack[top] = UnaryOf(tag, stack[top]);
+      stack.at[top] = UnaryOf(tag, stack.at[top]);
     }
     // Every later item needs this value, so F is nowhere defined (or may fault) wherever it is.
-    const TDecoration d = stack[top].decoration;
-    if (d == TDecoration::Nowhere || d == TDecoration::Fault) return stack[top];
+    const TDecoration d = stack.at[top].decoration;
+    if (d == TDecoration::Nowhere || d == TDecoration::Fault) return stack.at[top];
   }
-  return stack[0];
+  return stack.at[0];
 }
 
 }  // namespace faithful

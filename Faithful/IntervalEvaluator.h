@@ -30,9 +30,17 @@ graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& progra
 // and exactly one value is left. A program that has not runs nowhere, whatever the point.
 bool WellFormed(const graph2d::TPostfixProgram& program);
 
+// The values over the box's x and y of the parts that a split program names (AxisParts.h), by
+// number; none for a program that names none.
+struct TPartValues {
+  const TValue* x = nullptr;
+  const TValue* y = nullptr;
+};
+
 // F over the box. The program must be well formed; the processor must round upward
 // (TUpwardRounding). Evaluation ends early at the first item that is nowhere defined or may
 // fault on the box, whose decoration is then the result's.
-TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box);
+TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box,
+                   const TPartValues& parts = {});
 
 }  // namespace faithful

@@ -307,7 +307,8 @@ void Unary(std::uint8_t tag, const TSet& x, std::uint16_t id, std::uint16_t abs_
 
 }  // namespace
 
-TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program) : program_(program) {
+TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program)
+    : program_(program), parts_(SplitByAxis(program)) {
   // Equal subexpressions get equal numbers: a number for each distinct (item, operands).
   std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint16_t, std::uint16_t>, std::uint16_t>
       known;
@@ -380,8 +381,8 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
   return true;
 }
 
-TBoxResult TSetEvaluator::Evaluate(const TBox& box) const {
-  const TValue v = EvaluateBox(program_, box);
+TBoxResult TSetEvaluator::Evaluate(const TBox& box, const TPartValues* parts) const {
+  const TValue v = EvaluateOrdinary(box, parts);
   if (ProvenEmpty(v)) return {v, true};
   // Sets help where the ordinary evaluation met a pole, a jump or a domain's edge, where an
   // underflowing exp brought a bound to 0, and wherever a sign S / abs(S) is taken, which

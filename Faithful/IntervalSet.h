@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AxisParts.h"
 #include "Expression.h"
 #include "IntervalEvaluator.h"
 
@@ -50,10 +51,18 @@ class TSetEvaluator {
   explicit TSetEvaluator(const graph2d::TPostfixProgram& program);
 
   const graph2d::TPostfixProgram& Program() const { return program_; }
+  // The program split by axis; the parts' values over a box let the ordinary evaluation run
+  // the rest alone.
+  const TAxisParts& Parts() const { return parts_; }
 
   // The ordinary evaluation, and where it neither proves the box empty nor finds F
-  // continuous, the evaluation over sets.
-  TBoxResult Evaluate(const TBox& box) const;
+  // continuous, the evaluation over sets. With parts (the values of Parts() over the box),
+  // the ordinary evaluation runs the rest; the result is the same.
+  TBoxResult Evaluate(const TBox& box, const TPartValues* parts = nullptr) const;
+  // The ordinary evaluation alone, as Evaluate's.
+  TValue EvaluateOrdinary(const TBox& box, const TPartValues* parts = nullptr) const {
+    return parts ? EvaluateBox(parts_.rest, box, *parts) : EvaluateBox(program_, box);
+  }
   // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
   bool SetsProveEmpty(const TBox& box) const;
 
@@ -66,6 +75,7 @@ class TSetEvaluator {
   };
 
   graph2d::TPostfixProgram program_;
+  TAxisParts parts_;
   std::vector<TItemInfo> items_;
   bool has_exp_ = false;   // exp may underflow to a bound of 0
   bool has_sign_ = false;  // some S / abs(S) or abs(S) / S

@@ -17,19 +17,34 @@ void Halve(std::array<double, N>& at, int from, int to) {
   Halve(at, middle, to);
 }
 
+// The key of the grid's sub-interval [from, to]: the whole is 0, its halves 1 and 2, and so on
+// down; of the point i, the number after them all.
+constexpr int IntervalKey(int from, int to) {
+  const int length = to - from;
+  return (kSubGrid - 1) / length - 1 + from / length;
+}
+constexpr int PointKey(int i) {
+  return IntervalKey(kSubGrid - 2, kSubGrid - 1) + 1 + i;
+}
+static_assert(PointKey(kSubGrid - 1) == kLineKeys - 1);
+
 }  // namespace
 
 TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
-                             const TInnerBounds& inner)
-    : evaluator_(evaluator), inner_(inner) {
+                             const TInnerBounds& inner, const TPixelLines& lines)
+    : evaluator_(evaluator), inner_(inner), lines_(lines) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
   ys_.front() = pixel.y.lower();
   ys_.back() = pixel.y.upper();
-  Halve(xs_, 0, kGrid - 1);
-  Halve(ys_, 0, kGrid - 1);
+  Halve(xs_, 0, kSubGrid - 1);
+  Halve(ys_, 0, kSubGrid - 1);
+  // Without inner bounds no witness is sought, but the grid's signs still show where halving
+  // cannot help (Hopeless).
+  wxs_ = xs_;
+  wys_ = ys_;
   if (inner_.Empty()) return;
-  for (int i = 0; i < kGrid; ++i) {
+  for (int i = 0; i < kSubGrid; ++i) {
     wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
     wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
   }
@@ -37,13 +52,14 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
 
 TPixelKind TPixelDecider::Decide(TWitness& witness) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  return DecideBox(0, kGrid - 1, 0, kGrid - 1, kUnknownWidth, kUnknownWidth, witness);
+  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness);
 }
 
 TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,
                                     double grandparent, TWitness& witness) {
+  const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
   const TBoxResult result =
-      evaluator_.Evaluate({TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])});
+      evaluator_.Evaluate(box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
   if (result.empty) return TPixelKind::Empty;
   const TValue& v = result.value;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness))
@@ -78,8 +94,13 @@ bool TPixelDecider::Hopeless(int i0, int i1, int j0, int j1) {
   return true;
 }
 
-TPixelDecider::TSign TPixelDecider::SignAt(double x, double y) const {
-  const TValue v = EvaluateBox(evaluator_.Program(), {TInterval(x), TInterval(y)});
+const TPartValues* TPixelDecider::PartsOver(int x_key, const TInterval& x, int y_key,
+                                            const TInterval& y) {
+  return lines_.caches.Over(lines_.column, x_key, x, lines_.row, y_key, y, room_);
+}
+
+TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues* parts) const {
+  const TValue v = evaluator_.EvaluateOrdinary({TInterval(x), TInterval(y)}, parts);
   if (v.decoration == TDecoration::Fault) return TSign::Fault;
   if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined)
     return TSign::None;
@@ -90,8 +111,11 @@ TPixelDecider::TSign TPixelDecider::SignAt(double x, double y) const {
 }
 
 TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {
-  TSign& sign = signs_[i * kGrid + j];
-  if (sign == TSign::Unknown) sign = SignAt(wxs_[i], wys_[j]);
+  TSign& sign = signs_[i * kSubGrid + j];
+  if (sign == TSign::Unknown) {
+    const TInterval x(wxs_[i]), y(wys_[j]);
+    sign = SignAt(wxs_[i], wys_[j], PartsOver(PointKey(i), x, PointKey(j), y));
+  }
   return sign;
 }
 
@@ -121,11 +145,11 @@ bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witnes
   };
   if (holds_zero(xs_[i0], xs_[i1], inner_.x_low, inner_.x_high)) {
     points[n] = {0.0, wys_[jm]};
-    signs[n++] = SignAt(0.0, wys_[jm]);
+    signs[n++] = SignAt(0.0, wys_[jm], nullptr);
   }
   if (holds_zero(ys_[j0], ys_[j1], inner_.y_low, inner_.y_high)) {
     points[n] = {wxs_[im], 0.0};
-    signs[n++] = SignAt(wxs_[im], 0.0);
+    signs[n++] = SignAt(wxs_[im], 0.0, nullptr);
   }
   int positive = -1, negative = -1;
   for (int k = 0; k < n; ++k) {

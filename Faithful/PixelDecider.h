@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 
+#include "AxisCache.h"
 #include "Expression.h"
 #include "IntervalSet.h"
 
@@ -51,15 +52,30 @@ struct TInnerBounds {
   bool Empty() const { return !(x_low <= x_high && y_low <= y_high); }
 };
 
+// Points of the grid along each axis of a pixel. Along one axis the grid has 2 (kSubGrid - 1) - 1
+// sub-intervals (the whole, its halves, and so on down to single steps) and kSubGrid points:
+// the keys of a line's cache.
+inline constexpr int kSubGrid = (1 << kSubPixelDepth) + 1;
+inline constexpr int kLineKeys = 2 * (kSubGrid - 1) - 1 + kSubGrid;
+
+// Where the values of F's parts (AxisParts.h) are kept for the pixel's column and row: every
+// pixel of a column has the same grid along x, and of a row along y. Without caches every
+// evaluation runs the whole program.
+struct TPixelLines {
+  TLineCaches caches;
+  int column = 0, row = 0;
+};
+
 class TPixelDecider {
  public:
-  // pixel encloses the exact square, inner lies within it. The processor must round upward
-  // (TUpwardRounding) while this is used.
-  TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel, const TInnerBounds& inner);
+  // pixel encloses the exact square, inner lies within it; both depend on the column alone
+  // along x and on the row alone along y, as the lines' caches need. The processor must round
+  // upward (TUpwardRounding) while this is used.
+  TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel, const TInnerBounds& inner,
+                const TPixelLines& lines = {});
   TPixelKind Decide(TWitness& witness);
 
  private:
-  static constexpr int kGrid = (1 << kSubPixelDepth) + 1;
   // Unresolved: F is defined there but its enclosure holds 0; Fault: the evaluator faults.
   enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None, Unresolved, Fault };
 
@@ -68,15 +84,20 @@ class TPixelDecider {
                        TWitness& witness);
   bool Hopeless(int i0, int i1, int j0, int j1);
   bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness);
-  TSign SignAt(double x, double y) const;
+  TSign SignAt(double x, double y, const TPartValues* parts) const;
   TSign GridSign(int i, int j);
+  // The parts' values over a box or a point of the grid, given by the keys and intervals of
+  // its column and row; null where they are not kept.
+  const TPartValues* PartsOver(int x_key, const TInterval& x, int y_key, const TInterval& y);
 
   const TSetEvaluator& evaluator_;
   TInnerBounds inner_;
-  std::array<double, kGrid> xs_, ys_;
+  TPixelLines lines_;
+  TPartsRoom room_;
+  std::array<double, kSubGrid> xs_, ys_;
   // The grid points moved onto the inner bounds: where witnesses are sought.
-  std::array<double, kGrid> wxs_, wys_;
-  std::array<TSign, kGrid * kGrid> signs_{};
+  std::array<double, kSubGrid> wxs_, wys_;
+  std::array<TSign, kSubGrid * kSubGrid> signs_{};
 };
 
 }  // namespace faithful

@@ -178,11 +178,12 @@ TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
 }
 
 // A faithful drawing ends at once when the plane is closed, however long its strip of columns
-// takes: every pixel here is subdivided to the end, each evaluation 35 terms long.
+// takes: every pixel here is subdivided to the end, each evaluation 28 terms long, the terms
+// holding x and y together so that none is kept per column.
 TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
   QString equation = QStringLiteral("(x-x)*1000000+1");
-  constexpr int kTerms = 34;
-  for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+%1)*0").arg(i);
+  constexpr int kTerms = 27;  // as many as the equation box takes
+  for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+y+%1)*0").arg(i);
   TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),
                         QStringLiteral("--equation"), equation, QStringLiteral("--start")});
   ASSERT_TRUE(program.Ready());

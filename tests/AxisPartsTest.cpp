@@ -1,0 +1,103 @@
+// F split into its parts of x alone and of y alone: which parts a table of equations has, the
+// rest with the parts' values in their places giving what the whole program gives, bit for
+// bit, on random equations and boxes; and the cache of the parts' values per line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "AxisCache.h"
+#include "AxisParts.h"
+#include "CompiledEquation.h"
+#include "IntervalEvaluator.h"
+#include "RandomEquation.h"
+
+namespace faithful {
+namespace {
+
+int Items(const graph2d::TPostfixProgram& program) {
+  int n = 0;
+  while (program[std::size_t(n)].Tag != graph2d::kTagEnd) ++n;
+  return n;
+}
+
+TEST(AxisPartsTest, SplitsOffEachLargestSubexpressionOfOneLetter) {
+  struct TCase {
+    const char* text;
+    int x_parts, y_parts, rest_items;
+  };
+  const TCase cases[] = {
+      {"sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5", 2, 2, 9},
+      {"x*y", 0, 0, 3},  // single letters stay as they are
+      {"sin(x*y)+ln(abs(x)+1)", 1, 0, 6},
+      {"sin(x)", 1, 0, 1},  // the whole program is one part
+      {"y-2^0.5", 0, 1, 1},
+      {"2^0.5*x*y", 1, 0, 3},  // constants join the part beside them
+      {"2^0.5+x*y", 1, 0, 5},  // a part of no letter counts as x's
+      // Only the kMaxAxisParts largest are kept; sin(x+1) stays in the rest.
+      {"sin(x+1)*y+sin(x+2)^2*y+sin(x+3)^2*y+sin(x+4)^2*y+sin(x+5)^2*y+sin(x+6)^2*y+"
+       "sin(x+7)^2*y+sin(x+8)^2*y+sin(x+9)^2*y",
+       kMaxAxisParts, 0, 8 * 3 + 6 + 8},
+  };
+  for (const TCase& c : cases) {
+    const TAxisParts split = SplitByAxis(testing_support::CompiledEquation(c.text));
+    EXPECT_EQ(int(split.x.size()), c.x_parts) << c.text;
+    EXPECT_EQ(int(split.y.size()), c.y_parts) << c.text;
+    EXPECT_EQ(Items(split.rest), c.rest_items) << c.text;
+  }
+}
+
+bool Same(const TValue& a, const TValue& b) {
+  const double bounds_a[] = {a.range.lower(), a.range.upper()};
+  const double bounds_b[] = {b.range.lower(), b.range.upper()};
+  return a.decoration == b.decoration && std::memcmp(bounds_a, bounds_b, sizeof bounds_a) == 0;
+}
+
+TEST(AxisPartsTest, TheRestWithThePartsValuesGivesWhatTheWholeProgramGives) {
+  std::mt19937 rng(20261231);
+  std::uniform_real_distribution<double> coordinate(-6.0, 6.0), width(0.0, 2.0);
+  const TUpwardRounding upward;
+  for (int n = 0; n < 400; ++n) {
+    const std::string text = testing_support::RandomEquation(rng, 5);
+    const graph2d::TPostfixProgram program = testing_support::CompiledEquation(text);
+    if (!WellFormed(program)) continue;
+    const TAxisParts split = SplitByAxis(program);
+    for (int k = 0; k < 8; ++k) {
+      const double x = coordinate(rng), y = coordinate(rng);
+      // Points as well as boxes: the witnesses are evaluated at points.
+      const double w = k % 2 ? width(rng) : 0.0, h = k % 2 ? width(rng) : 0.0;
+      const TBox box{TInterval(x, x + w), TInterval(y, y + h)};
+      std::vector<TValue> xs, ys;
+      for (const auto& part : split.x) xs.push_back(EvaluateBox(part, box));
+      for (const auto& part : split.y) ys.push_back(EvaluateBox(part, box));
+      const TValue whole = EvaluateBox(program, box);
+      const TValue rest = EvaluateBox(split.rest, box, {xs.data(), ys.data()});
+      ASSERT_TRUE(Same(whole, rest))
+          << text << " over x " << x << " + " << w << ", y " << y << " + " << h;
+    }
+  }
+}
+
+TEST(AxisPartsTest, TheCacheKeepsAnEntryForTheIntervalItWasComputedFor) {
+  const TAxisParts split = SplitByAxis(testing_support::CompiledEquation("sin(x)*y+exp(x)*y"));
+  ASSERT_EQ(split.x.size(), 2u);
+  const TUpwardRounding upward;
+  TAxisCache cache(split.x, /*along_x=*/true, /*lines=*/4, /*keys=*/3);
+  TValue scratch[kMaxAxisParts];
+  const TInterval at(0.5, 0.75), other(0.5, 0.7500000000000001);
+  const TValue* first = cache.Values(2, 1, at, scratch);
+  EXPECT_NE(first, scratch);
+  EXPECT_EQ(cache.Values(2, 1, at, scratch), first);
+  EXPECT_TRUE(Same(first[0], EvaluateBox(split.x[0], {at, TInterval(0.0)})));
+  EXPECT_TRUE(Same(first[1], EvaluateBox(split.x[1], {at, TInterval(0.0)})));
+  // Asked under the same key for another interval, it computes that one and keeps the first.
+  const TValue* again = cache.Values(2, 1, other, scratch);
+  EXPECT_EQ(again, scratch);
+  EXPECT_TRUE(Same(again[1], EvaluateBox(split.x[1], {other, TInterval(0.0)})));
+  EXPECT_EQ(cache.Values(2, 1, at, scratch), first);
+  EXPECT_NE(cache.Values(3, 1, other, scratch), first);
+}
+
+}  // namespace
+}  // namespace faithful
