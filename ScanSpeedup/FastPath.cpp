@@ -34,7 +34,10 @@ constexpr std::uint32_t kUntimedLines = 2;
 // (the quickest of each favoured the workers, whose columns vary more: one that waited for a
 // worker counts). The columns with the workers are timed once the scan has used up the lead
 // they start with, when they keep up only as far as they are quick enough. The workers must
-// save a sixteenth at least: a core they keep busy for less is not worth it.
+// save a quarter at least: the trial's columns vary by more than a sixteenth from one run to
+// the next (with a sixteenth, about half of the runs of one cheap drawing shared, burning half
+// as much again of the processor for no gain), and a second core kept busy for less than a
+// quarter is not worth what it burns.
 constexpr std::uint32_t kTrialColumns = 16;
 // The columns with the workers are timed from this many columns after a worker has started,
 // with the lead on top: their first blocks find cold caches.
@@ -43,7 +46,7 @@ constexpr std::uint32_t kWarmColumns = 2;
 // all: the workers could save a part of it only, and their start and the trial cost about
 // a millisecond.
 constexpr auto kWorthTrying = std::chrono::milliseconds(20);
-constexpr int kGainSixteenths = 15;
+constexpr int kGainSixteenths = 12;
 // With costly points, the workers leave the scan's thread this many points from the one it
 // needs: it evaluates those itself while they work further ahead, so that neither waits for
 // the other in step.
