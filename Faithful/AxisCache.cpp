@@ -6,7 +6,7 @@ namespace faithful {
 
 TAxisCache::TAxisCache(const std::vector<graph2d::TPostfixProgram>& parts, bool along_x, int lines,
                        int keys)
-    : parts_(parts), along_x_(along_x), keys_(keys) {
+    : parts_(parts), along_x_(along_x), lines_(lines) {
   if (parts_.empty()) return;
   const std::size_t entries = std::size_t(lines) * std::size_t(keys);
   entries_ = std::make_unique<TEntry[]>(entries);
@@ -21,7 +21,8 @@ void TAxisCache::Compute(const TInterval& at, TValue* into) const {
 }
 
 const TValue* TAxisCache::Values(int line, int key, const TInterval& at, TValue* scratch) {
-  const std::size_t index = std::size_t(line) * std::size_t(keys_) + std::size_t(key);
+  // Key by key: the few keys that most boxes use share their pages, whatever the lines.
+  const std::size_t index = std::size_t(key) * std::size_t(lines_) + std::size_t(line);
   TEntry& entry = entries_[index];
   TValue* kept = reinterpret_cast<TValue*>(values_.get()) + index * parts_.size();
   std::uint8_t state = entry.state.load(std::memory_order_acquire);

@@ -6,7 +6,8 @@
 // remembers the interval it was computed for: asked for another, it is not used. Lines are
 // decided on several threads at once: an entry is written once, by the thread that claims it,
 // and read only after it is published; a thread that finds it being written computes a copy
-// of its own. Memory is taken for every entry at once but touched only where one is written.
+// of its own. Memory for the values is taken for every entry at once but touched only where
+// one is written.
 //
 // Must run with the processor rounding upward (TUpwardRounding).
 #pragma once
@@ -48,7 +49,7 @@ class TAxisCache {
 
   std::vector<graph2d::TPostfixProgram> parts_;
   bool along_x_;
-  int keys_;
+  int lines_;
   std::unique_ptr<TEntry[]> entries_;
   std::unique_ptr<std::byte[]> values_;  // parts_.size() values per entry, unconstructed
 };

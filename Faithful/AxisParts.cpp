@@ -15,7 +15,8 @@ struct TNode {
 
 }  // namespace
 
-TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program) {
+TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts) {
+  const std::size_t kept = std::size_t(std::clamp(max_parts, 0, kMaxAxisParts));
   std::vector<TNode> nodes;
   std::vector<int> operands;
   for (const graph2d::TPostfixItem& item : program) {
@@ -48,10 +49,10 @@ TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program) {
     if (node.start == at || node.holds == kHoldsBoth || !top) continue;
     (node.holds == kHoldsY ? y_parts : x_parts).push_back(at);
   }
-  const auto keep_largest = [&nodes](std::vector<int>& parts) {
+  const auto keep_largest = [&nodes, kept](std::vector<int>& parts) {
     std::stable_sort(parts.begin(), parts.end(),
                      [&nodes](int a, int b) { return a - nodes[a].start > b - nodes[b].start; });
-    if (parts.size() > std::size_t(kMaxAxisParts)) parts.resize(kMaxAxisParts);
+    if (parts.size() > kept) parts.resize(kept);
     std::sort(parts.begin(), parts.end());
   };
   keep_largest(x_parts);

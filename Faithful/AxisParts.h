@@ -23,8 +23,8 @@ namespace faithful {
 
 inline constexpr std::uint8_t kTagXPart = 0xF0;
 inline constexpr std::uint8_t kTagYPart = 0xF1;
-// Parts kept per axis, the largest first; any others stay in the rest as they are. Each costs
-// a value per line and interval.
+// Parts kept per axis at most, the largest first; any others stay in the rest as they are.
+// Each costs a value per line and interval.
 inline constexpr int kMaxAxisParts = 8;
 
 struct TAxisParts {
@@ -33,7 +33,8 @@ struct TAxisParts {
   std::vector<graph2d::TPostfixProgram> x, y;
 };
 
-// The program must be well formed (WellFormed).
-TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program);
+// The program must be well formed (WellFormed); at most max_parts (up to kMaxAxisParts) per
+// axis.
+TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts = kMaxAxisParts);
 
 }  // namespace faithful

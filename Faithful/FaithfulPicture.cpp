@@ -19,6 +19,13 @@ void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& h
   if (!increasing && !(b.upper() <= a.lower())) low = 1.0, high = 0.0;
 }
 
+// The parts per axis whose values fit the budget, for the longer axis.
+int PartsWithin(const TWindow& window) {
+  const std::size_t each = std::size_t(std::max({window.width, window.height, 1})) *
+                           std::size_t(kLineCacheKeys) * sizeof(TValue);
+  return int(std::min(kPartsCacheBytes / each, std::size_t(kMaxAxisParts)));
+}
+
 int SpanKey(int lines) {
   return lines == 1 ? 0 : kLineKeys + int(std::bit_width(unsigned(lines))) - 2;
 }
@@ -28,7 +35,7 @@ int SpanKey(int lines) {
 TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
                                    bool keep_witnesses)
     : program_(program),
-      evaluator_(program),
+      evaluator_(program, PartsWithin(window)),
       window_(window),
       keep_witnesses_(keep_witnesses),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),

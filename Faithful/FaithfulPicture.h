@@ -45,6 +45,9 @@ struct TTile {
 // is the pixel's whole interval.
 inline constexpr int kSpanKeys = 13;  // spans up to 2^13 - 1 lines
 inline constexpr int kLineCacheKeys = kLineKeys + kSpanKeys;
+// The memory the values of one axis's parts may take: at the largest sizes, fewer parts are
+// kept.
+inline constexpr std::size_t kPartsCacheBytes = std::size_t(8) << 20;
 
 class TFaithfulPicture {
  public:

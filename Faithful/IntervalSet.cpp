@@ -307,8 +307,8 @@ void Unary(std::uint8_t tag, const TSet& x, std::uint16_t id, std::uint16_t abs_
 
 }  // namespace
 
-TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program)
-    : program_(program), parts_(SplitByAxis(program)) {
+TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts)
+    : program_(program), parts_(SplitByAxis(program, max_parts)) {
   // Equal subexpressions get equal numbers: a number for each distinct (item, operands).
   std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint16_t, std::uint16_t>, std::uint16_t>
       known;

@@ -47,8 +47,9 @@ struct TBoxResult {
 
 class TSetEvaluator {
  public:
-  // The program must be well formed (WellFormed); the evaluator keeps a copy.
-  explicit TSetEvaluator(const graph2d::TPostfixProgram& program);
+  // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
+  // most max_parts parts per axis.
+  explicit TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts = kMaxAxisParts);
 
   const graph2d::TPostfixProgram& Program() const { return program_; }
   // The program split by axis; the parts' values over a box let the ordinary evaluation run

@@ -26,6 +26,7 @@ TEST(AxisPartsTest, SplitsOffEachLargestSubexpressionOfOneLetter) {
   struct TCase {
     const char* text;
     int x_parts, y_parts, rest_items;
+    int max_parts = kMaxAxisParts;
   };
   const TCase cases[] = {
       {"sin(x)^2+cos(y)^3-exp(x/2)*ln(y^2+1)-0.5", 2, 2, 9},
@@ -39,9 +40,12 @@ TEST(AxisPartsTest, SplitsOffEachLargestSubexpressionOfOneLetter) {
       {"sin(x+1)*y+sin(x+2)^2*y+sin(x+3)^2*y+sin(x+4)^2*y+sin(x+5)^2*y+sin(x+6)^2*y+"
        "sin(x+7)^2*y+sin(x+8)^2*y+sin(x+9)^2*y",
        kMaxAxisParts, 0, 8 * 3 + 6 + 8},
+      // Fewer where fewer are asked for: the largest, sin(x)^2, then none at all.
+      {"sin(x)^2*y+exp(x)*y+cos(y)", 1, 1, 10, 1},
+      {"sin(x)^2*y+exp(x)*y+cos(y)", 0, 0, 14, 0},
   };
   for (const TCase& c : cases) {
-    const TAxisParts split = SplitByAxis(testing_support::CompiledEquation(c.text));
+    const TAxisParts split = SplitByAxis(testing_support::CompiledEquation(c.text), c.max_parts);
     EXPECT_EQ(int(split.x.size()), c.x_parts) << c.text;
     EXPECT_EQ(int(split.y.size()), c.y_parts) << c.text;
     EXPECT_EQ(Items(split.rest), c.rest_items) << c.text;
