@@ -26,6 +26,10 @@ int PartsWithin(const TWindow& window) {
   return int(std::min(kPartsCacheBytes / each, std::size_t(kMaxAxisParts)));
 }
 
+// A picture long enough to have spans beyond the last key keeps no parts, so has no caches.
+static_assert(kPartsCacheBytes / (std::size_t(kLineCacheKeys) * sizeof(TValue)) <
+              std::size_t(1) << (kSpanKeys + 1));
+
 int SpanKey(int lines) {
   return lines == 1 ? 0 : kLineKeys + int(std::bit_width(unsigned(lines))) - 2;
 }

@@ -43,7 +43,7 @@ struct TTile {
 // then a region's span of lines from that one, by the span's length: one key for each power of
 // two, the few spans that share one being computed each time they are met. A span of one line
 // is the pixel's whole interval.
-inline constexpr int kSpanKeys = 13;  // spans up to 2^13 - 1 lines
+inline constexpr int kSpanKeys = 13;  // spans of 2 to 2^14 - 1 lines
 inline constexpr int kLineCacheKeys = kLineKeys + kSpanKeys;
 // The memory the values of one axis's parts may take: at the largest sizes, fewer parts are
 // kept.

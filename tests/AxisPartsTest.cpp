@@ -72,9 +72,11 @@ TEST(AxisPartsTest, TheRestWithThePartsValuesGivesWhatTheWholeProgramGives) {
       // Points as well as boxes: the witnesses are evaluated at points.
       const double w = k % 2 ? width(rng) : 0.0, h = k % 2 ? width(rng) : 0.0;
       const TBox box{TInterval(x, x + w), TInterval(y, y + h)};
+      // Each part over its own axis alone, as the caches evaluate it: a part that held the
+      // other letter would read 0 there.
       std::vector<TValue> xs, ys;
-      for (const auto& part : split.x) xs.push_back(EvaluateBox(part, box));
-      for (const auto& part : split.y) ys.push_back(EvaluateBox(part, box));
+      for (const auto& part : split.x) xs.push_back(EvaluateBox(part, {box.x, TInterval(0.0)}));
+      for (const auto& part : split.y) ys.push_back(EvaluateBox(part, {TInterval(0.0), box.y}));
       const TValue whole = EvaluateBox(program, box);
       const TValue rest = EvaluateBox(split.rest, box, {xs.data(), ys.data()});
       ASSERT_TRUE(Same(whole, rest))
