@@ -30,6 +30,8 @@ const QString kPanelTitle = QStringLiteral("^Control_Panel$");
 const QString kPlaneTitle =
     QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \u2014 faithful drawing)?( \\(.*\\))?$");
 const QString kErrorTitle = QStringLiteral("^Error$");
+// The file dialogs of the plane's Save Picture and the Parameters window's Save Sweep.
+const QString kSaveDialogTitle = QStringLiteral("^Save (Picture|Sweep)$");
 
 // Where the panel's controls lie, in its own pixels.
 struct TControlArea {
@@ -448,6 +450,20 @@ class TMonkey {
     return false;
   }
 
+  // A file dialog left open while another window was clicked holds every other window off,
+  // and the Escape that the check sends goes to the window clicked: the dialog is cancelled
+  // the way a user would, in it.
+  void CloseSaveDialogs() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QString dialog = FindWindow(kSaveDialogTitle, 0);
+      if (dialog.isEmpty()) return;
+      Note(QStringLiteral("cancel the save dialog"));
+      Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+      Key(QStringLiteral("Escape"));
+      Sleep(200);
+    }
+  }
+
   bool ShowsExpected() {
     const QImage plane = Grab(plane_at_);
     for (const QImage& expected : expected_)
@@ -465,6 +481,7 @@ class TMonkey {
     if (!Running()) return true;
     if (!IsViewable(panel_)) return true;  // closed by a key on its frame: the run ends below
     Key(QStringLiteral("Escape"));         // a context menu left open
+    CloseSaveDialogs();
     // A sweep draws without end: the Parameters window's close stops it.
     CloseErrorBoxes();
     CloseParameters();
