@@ -1,8 +1,18 @@
 #include "AxisCache.h"
 
+#include <bit>
+#include <cstdint>
 #include <new>
 
 namespace faithful {
+namespace {
+
+// Equal as the bits the evaluation reads, so that -0 and 0 are two intervals.
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
 
 TAxisCache::TAxisCache(const std::vector<graph2d::TPostfixProgram>& parts, bool along_x, int lines,
                        int keys)
@@ -34,7 +44,8 @@ const TValue* TAxisCache::Values(int line, int key, const TInterval& at, TValue*
     entry.state.store(kReady, std::memory_order_release);
     return kept;
   }
-  if (state == kReady && entry.lower == at.lower() && entry.upper == at.upper()) return kept;
+  if (state == kReady && SameBits(entry.lower, at.lower()) && SameBits(entry.upper, at.upper()))
+    return kept;
   Compute(at, scratch);
   return scratch;
 }

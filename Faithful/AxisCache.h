@@ -6,8 +6,8 @@
 // remembers the interval it was computed for: asked for another, it is not used. Lines are
 // decided on several threads at once: an entry is written once, by the thread that claims it,
 // and read only after it is published; a thread that finds it being written computes a copy
-// of its own. Memory for the values is taken for every entry at once but touched only where
-// one is written.
+// of its own. The entries' states are set up at once, a few bytes per line and key; the memory
+// for their values is taken at once but touched only where one is written.
 //
 // Must run with the processor rounding upward (TUpwardRounding).
 #pragma once

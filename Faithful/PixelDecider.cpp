@@ -39,14 +39,15 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
   ys_.back() = pixel.y.upper();
   Halve(xs_, 0, kSubGrid - 1);
   Halve(ys_, 0, kSubGrid - 1);
-  // Without inner bounds no witness is sought, but the grid's signs still show where halving
-  // cannot help (Hopeless).
+  // Each axis is moved onto its own inner bounds where it has them, so that a column's points
+  // are the same whatever the row, and a row's whatever the column (the lines' caches key on
+  // that). Without inner bounds no witness is sought, but the grid's signs still show where
+  // halving cannot help (Hopeless).
   wxs_ = xs_;
   wys_ = ys_;
-  if (inner_.Empty()) return;
   for (int i = 0; i < kSubGrid; ++i) {
-    wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
-    wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
+    if (inner_.x_low <= inner_.x_high) wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
+    if (inner_.y_low <= inner_.y_high) wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
   }
 }
 

@@ -182,7 +182,7 @@ TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
 // holding x and y together so that none is kept per column.
 TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
   QString equation = QStringLiteral("(x-x)*1000000+1");
-  constexpr int kTerms = 27;  // as many as the equation box takes
+  constexpr int kTerms = 27;  // 9 items each: as many as a program's 255 items hold
   for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+y+%1)*0").arg(i);
   TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),
                         QStringLiteral("--equation"), equation, QStringLiteral("--start")});

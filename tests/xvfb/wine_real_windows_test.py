@@ -50,7 +50,8 @@ PASTES = [("y-x\\u2028^2", "y-x"), ("x*y-0.5\\r2", "x*y-0.5"),
 # A spot of the panel's client area clear of its controls.
 PANEL_BARE = (150, 170)
 # A faithful drawing whose every pixel is subdivided to the end, each evaluation 28 terms long
-# (of x and y together, so that none is kept per column): a strip of 8 columns takes seconds. A close must not wait for it.
+# (of x and y together, so that none is kept per column): a strip of 8 columns takes
+# seconds. A close must not wait for it.
 SLOW_FAITHFUL = "(x-x)*1000000+1" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
 # The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
 # the bound is generous for a shared, busy machine, and the figure is printed.
