@@ -30,15 +30,20 @@ constexpr auto kWorthSharing = std::chrono::nanoseconds(2000);
 // The blocks timed are those of the plan's later lines: the first lines also work out the
 // parts on y alone, which cost many times a block's own work.
 constexpr std::uint32_t kUntimedLines = 2;
-// The trial: kTrialColumns columns evaluated alone against as many with the workers, in all
-// (the quickest of each favoured the workers, whose columns vary more: one that waited for a
-// worker counts). The columns with the workers are timed once the scan has used up the lead
-// they start with, when they keep up only as far as they are quick enough. The workers must
-// save a quarter at least: the trial's columns vary by more than a sixteenth from one run to
-// the next (with a sixteenth, about half of the runs of one cheap drawing shared, burning half
-// as much again of the processor for no gain), and a second core kept busy for less than a
-// quarter is not worth what it burns.
+// The trial: windows of kTrialColumns columns evaluated alone and with the workers, in turn,
+// kTrialRounds times; each window's columns count in all (the quickest column of each
+// favoured the workers, whose columns vary more: one that waited for a worker counts). The
+// quickest window of each kind is compared: a window that the system held up (an interrupt,
+// another process on the core) counts only if every window of its kind was, and the turns
+// cancel the drift of the columns' cost across the plane and of the caches warming. With one
+// round, a single held-up window alone made a cheap drawing share now and then. The columns
+// with the workers are timed once the scan has used up the lead they start with, when they
+// keep up only as far as they are quick enough, and the columns alone once the workers' lead
+// is used up. The workers must save a quarter at least: the windows vary by more than a
+// sixteenth from one run to the next, and a second core kept busy for less than a quarter is
+// not worth what it burns.
 constexpr std::uint32_t kTrialColumns = 16;
+constexpr std::uint8_t kTrialRounds = 2;
 // The columns with the workers are timed from this many columns after a worker has started,
 // with the lead on top: their first blocks find cold caches.
 constexpr std::uint32_t kWarmColumns = 2;
@@ -183,8 +188,12 @@ void TFastPath::TimeColumn() {
   ++trial_columns_;
   switch (trial_) {
     case TTrial::Alone:
-      alone_ += took;
-      if (trial_columns_ == kTrialColumns) {
+      // From the second round on, the workers' lead is used up first.
+      if (trial_columns_ <= warm_columns_) break;
+      timed_window_ += took;
+      if (trial_columns_ == warm_columns_ + kTrialColumns) {
+        alone_ = round_ == 0 ? timed_window_ : std::min(alone_, timed_window_);
+        timed_window_ = {};
         trial_ = TTrial::Shared;
         trial_columns_ = 0;
         // A column uses about one new line of blocks.
@@ -196,11 +205,14 @@ void TFastPath::TimeColumn() {
       // Counted from when a worker has started: a thread takes long to start next to a column.
       if (plan_->started.load() == 0) trial_columns_ = 0;
       if (trial_columns_ <= warm_columns_) break;
-      shared_ += took;
+      timed_window_ += took;
       if (trial_columns_ == warm_columns_ + kTrialColumns) {
-        trial_ = TTrial::None;
+        shared_ = round_ == 0 ? timed_window_ : std::min(shared_, timed_window_);
+        timed_window_ = {};
+        trial_columns_ = 0;
         // Otherwise the workers finish what they have taken, then sleep.
-        sharing_ = shared_ * 16 < alone_ * kGainSixteenths;
+        sharing_ = ++round_ == kTrialRounds && shared_ * 16 < alone_ * kGainSixteenths;
+        trial_ = round_ == kTrialRounds ? TTrial::None : TTrial::Alone;
       }
       break;
     case TTrial::None:

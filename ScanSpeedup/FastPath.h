@@ -18,8 +18,8 @@
 //   needs that nobody has taken, and otherwise waits for the worker on it, for a few blocks'
 //   time at most before it evaluates the block itself. Where blocks are so cheap that moving
 //   their values between cores costs about as much, the scan shares them only if a trial of
-//   some columns alone and some with the workers shows that they help; the workers start
-//   when it first shares.
+//   some columns alone and some with the workers, in turn, shows that they help; the workers
+//   start when it first shares.
 // - Otherwise a task is a single point. A point that no worker has taken the scan's thread
 //   evaluates at once, operation by operation in the program's order as the plain loop does
 //   (keeping the parts on x alone and y alone), so a failing point costs no more than in the
@@ -138,8 +138,10 @@ class TFastPath {
   enum class TTrial : std::uint8_t { None, Alone, Shared };
   TTrial trial_ = TTrial::None;
   std::uint32_t trial_columns_ = 0, warm_columns_ = 0;
-  std::chrono::steady_clock::time_point column_start_{};    // none: the column is not timed
-  std::chrono::steady_clock::duration alone_{}, shared_{};  // the trial's columns, in all
+  std::chrono::steady_clock::time_point column_start_{};  // none: the column is not timed
+  std::uint8_t round_ = 0;                                // the trial's rounds done
+  // The window being timed, and the quickest window of each kind so far.
+  std::chrono::steady_clock::duration timed_window_{}, alone_{}, shared_{};
 
   // The current plan (null when there is none), its workers, the column of it the scan is in,
   // and the window it was made for.
