@@ -206,7 +206,10 @@ const char* const kTrickyEquations[] = {
     "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
     "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
     "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
-    "sin(x)-0.9999",   "cos(y)+0.9999"};
+    "sin(x)-0.9999",   "cos(y)+0.9999",
+    // A whole factorial as an exponent: found by the faithful fuzzer, where the reference
+    // took 8! for 40319.99..., an exponent not whole, under which 0 has no power.
+    "0^fa(8)-x"};
 
 TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
   std::mt19937 rng(19);

@@ -110,7 +110,10 @@ inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& p
           break;
         case kCodeFactorial:
           if (a < 0 || a != std::nearbyint(a) || a > 170) return std::nullopt;
-          v = std::tgamma(a + 1);
+          // A product, exact up to 20!: tgamma is not (8! comes out as 40319.99...), and a
+          // power then takes the factorial for an exponent that is not whole.
+          v = 1;
+          for (int k = 2; k <= int(a); ++k) v *= k;
           break;
         default:
           return std::nullopt;
