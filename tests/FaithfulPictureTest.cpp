@@ -201,15 +201,35 @@ constexpr long double kSignTolerance = 1e-9L;
 
 // Every operation near its extremes, poles and domain edges, beside random equations.
 const char* const kTrickyEquations[] = {
-    "sin(x)-0.999*y",  "cos(x*y)-0.99", "tan(x)-y",   "x^y-y^x",
-    "y-sin(1/x)",      "sqrt(x)-y",     "ln(x)+y",    "exp(x)-y",
-    "arcsin(x)-y",     "arccos(y)-x",   "fa(x)-y",    "1/(x-y)-1",
-    "x^0.5-y",         "(x+y)^(-2)-1",  "x^3-y^2",    "sin(10*x)+cos(10*y)",
-    "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
-    "sin(x)-0.9999",   "cos(y)+0.9999",
+    "sin(x)-0.999*y", "cos(x*y)-0.99", "tan(x)-y", "x^y-y^x", "y-sin(1/x)", "sqrt(x)-y", "ln(x)+y",
+    "exp(x)-y", "arcsin(x)-y", "arccos(y)-x", "fa(x)-y", "1/(x-y)-1", "x^0.5-y", "(x+y)^(-2)-1",
+    "x^3-y^2", "sin(10*x)+cos(10*y)", "arctan(x*y)-0.5", "abs(x)-sqr(y)", "tan(x*y)-2", "y^x-0.5",
+    "sin(x)-0.9999", "cos(y)+0.9999",
     // A whole factorial as an exponent: found by the faithful fuzzer, where the reference
     // took 8! for 40319.99..., an exponent not whole, under which 0 has no power.
     "0^fa(8)-x"};
+
+// The long-double reference that the soundness checks rest on, where it was found wrong by
+// the faithful fuzzer: a whole factorial as an exponent, and a pole that reaches no further
+// than |y| = 1e-35 (F is about y beyond), which a short bisection took for a zero.
+TEST(FaithfulSoundness, TheReferenceTellsZerosFromPoles) {
+  struct TCase {
+    const char* text;
+    std::pair<double, double> plus, minus;
+    bool zero;
+  };
+  const TCase cases[] = {
+      {"((x+1)*x^22*(x/y)+y)^1", {0.005, 0.0003}, {0.005, -0.0008}, false},
+      {"((x+1)*x^22*(x/y)+y)^1", {-0.005, 0.0003}, {-0.005, 1e-28}, true},  // 0 near 3e-27
+      {"y-0.5", {0, 0.7}, {0, 0.1}, true},
+      {"1/(y-0.5)", {0, 0.7}, {0, 0.1}, false},
+      {"0^fa(8)-x+y", {0, 0.5}, {0, -0.5}, true},
+  };
+  for (const TCase& c : cases) {
+    const graph2d::TPostfixProgram program = Compile(c.text);
+    EXPECT_EQ(ZeroBetween(program, c.plus, c.minus), c.zero) << c.text;
+  }
+}
 
 TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
   std::mt19937 rng(19);

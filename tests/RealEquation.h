@@ -144,16 +144,21 @@ inline std::optional<long double> TrustedF(const graph2d::TPostfixProgram& progr
   return v;
 }
 
-// Bisects the segment from a point where F > 0 to one where F < 0: where it closes in on a
-// zero F shrinks towards 0; on a pole it grows, and where F is undefined or underflowed
-// nothing is known.
+// Bisects the segment from a point where F > 0 to one where F < 0, down to neighbouring
+// doubles: where it closes in on a zero F shrinks towards 0; on a pole it grows, and where F is
+// undefined or underflowed nothing is known. It goes all the way since a pole can reach no
+// further than the doubles near it: ((x+1)x^22(x/y)+y over x from 0 to 0.01 is about y down to
+// |y| = 1e-35, where x^23/y takes over, so 80 halvings took its pole at y = 0 for a zero (found
+// by the faithful fuzzer).
 inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<double, double> plus,
                         std::pair<double, double> minus) {
-  constexpr int kHalvings = 80;
+  // From any two doubles to neighbours, through the subnormals.
+  constexpr int kHalvings = 2200;
   constexpr long double kNearZero = 1e-6L;
   for (int i = 0; i < kHalvings; ++i) {
     const std::pair<double, double> middle{plus.first / 2 + minus.first / 2,
                                            plus.second / 2 + minus.second / 2};
+    if (middle == plus || middle == minus) break;
     const auto v = TrustedF(program, middle.first, middle.second);
     if (!v) return false;
     if (*v == 0) return true;
