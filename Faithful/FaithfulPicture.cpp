@@ -82,7 +82,6 @@ std::vector<TTile> TFaithfulPicture::Descend() const {
   return tiles;
 }
 
-// Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
 bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box) const {
   TPartsRoom room;
   const TLineCaches caches{column_parts_.get(), row_parts_.get()};
@@ -91,6 +90,7 @@ bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box) const {
   return evaluator_.Evaluate(box, parts).empty;
 }
 
+// Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
 void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles) const {
   if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1))) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
