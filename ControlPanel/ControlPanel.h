@@ -50,6 +50,16 @@ class TControl_Panel : public platform::TForm {
   // sign-change scan.
   bool Faithful = false;
 
+  // Start reads the equation in the relation language (y = sin(x), x^2+y^2 < 1, `and`, `or`)
+  // instead of the classic one, and draws regions as well as curves.
+  bool Relations = false;
+  // Where the relation that the latest drawing stopped on could not be read, in characters of
+  // its text (the windows select them when the error box closes); none when it was read.
+  struct TTextSpan {
+    std::size_t from = 0, length = 0;
+  };
+  std::optional<TTextSpan> LastError;
+
   // The parameter letters' values, written into the plane before every drawing.
   TParameterValues Parameters;
   // Curves drawn under the current one by every Start, oldest first (KeepCurrentCurve).

@@ -82,7 +82,8 @@ std::uint64_t NewKeptCurveId() {
 void KeepCurrentCurve() {
   TControl_Panel& panel = *Control_Panel;
   if (panel.Kept.size() >= kMaxKeptCurves) panel.Kept.erase(panel.Kept.begin());
-  panel.Kept.push_back({.equation = panel.EditRov.Text(), .values = panel.Parameters});
+  panel.Kept.push_back(
+      {.equation = panel.EditRov.Text(), .values = panel.Parameters, .relation = panel.Relations});
 }
 
 void ClearKeptCurves() {

@@ -81,6 +81,8 @@ std::uint64_t NewKeptCurveId();
 struct TKeptCurve {
   std::string equation;
   TParameterValues values;
+  // Whether the equation is a relation (the mode it was kept in), else a classic equation.
+  bool relation = false;
   // The message it last stopped with, once shown: the same message is not shown again at every
   // redraw.
   std::string reported = {};

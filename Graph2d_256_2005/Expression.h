@@ -44,6 +44,36 @@ inline constexpr std::uint8_t kCodeArcsin = 0xD1;
 inline constexpr std::uint8_t kCodeArccos = 0xD2;
 inline constexpr std::uint8_t kCodeFactorial = 0xD3;
 
+// Tags that only the relation language's programs hold: the classic encoder never produces
+// them, so no classic program meets them. One-operand functions:
+inline constexpr std::uint8_t kCodeSinh = 0xD4;
+inline constexpr std::uint8_t kCodeCosh = 0xD5;
+inline constexpr std::uint8_t kCodeTanh = 0xD6;
+inline constexpr std::uint8_t kCodeAsinh = 0xD7;
+inline constexpr std::uint8_t kCodeAcosh = 0xD8;
+inline constexpr std::uint8_t kCodeAtanh = 0xD9;
+inline constexpr std::uint8_t kCodeCot = 0xDA;
+inline constexpr std::uint8_t kCodeSec = 0xDB;
+inline constexpr std::uint8_t kCodeCsc = 0xDC;
+inline constexpr std::uint8_t kCodeLog10 = 0xDD;
+inline constexpr std::uint8_t kCodeCbrt = 0xDE;
+inline constexpr std::uint8_t kCodeFloor = 0xDF;
+inline constexpr std::uint8_t kCodeCeil = 0xE0;
+inline constexpr std::uint8_t kCodeSign = 0xE1;
+// Two-operand functions, a the first argument and b the second, as for the operators.
+inline constexpr std::uint8_t kCodeMod = 0xE8;    // a - b * floor(a / b)
+inline constexpr std::uint8_t kCodeMin = 0xE9;
+inline constexpr std::uint8_t kCodeMax = 0xEA;
+inline constexpr std::uint8_t kCodeAtan2 = 0xEB;  // atan2(a = y, b = x), in (-pi, pi]
+inline constexpr std::uint8_t kCodeLogBase = 0xEC;  // log of b to the base a
+
+inline constexpr bool IsExtendedUnaryCode(std::uint8_t tag) {
+  return tag >= kCodeSinh && tag <= kCodeSign;
+}
+inline constexpr bool IsExtendedBinaryCode(std::uint8_t tag) {
+  return tag >= kCodeMod && tag <= kCodeLogBase;
+}
+
 inline constexpr bool IsFunctionCode(std::uint8_t tag) {
   return tag >= kCodeSin && tag <= kCodeFactorial;
 }
@@ -53,6 +83,10 @@ inline constexpr bool IsVariable(std::uint8_t c) {
 }
 inline constexpr bool IsBinaryOperator(std::uint8_t tag) {
   return tag == '+' || tag == '-' || tag == '*' || tag == '/' || tag == '^';
+}
+// Any item that takes two operands, in either language's programs.
+inline constexpr bool IsBinaryItem(std::uint8_t tag) {
+  return IsBinaryOperator(tag) || IsExtendedBinaryCode(tag);
 }
 
 // Where the value of each variable letter lives; an evaluator reads it there when it meets

@@ -1,0 +1,82 @@
+// The relation language: what a user of a graphing program types, read into a small tree of
+// `and` and `or` over atoms. Each atom compares two sides, and holds one compiled program for
+// F = A - B made of the classic engine's item kinds (plus the tags of the functions the classic
+// language lacks), so that every operation gives the doubles the classic evaluator gives.
+//
+// A text with no comparison at all is the atom `text = 0`. A chain `a < b < c` is the `and` of
+// its adjacent pairs. Parsing never throws: a text that cannot be read gives a message with
+// the place it was found (in characters, not bytes, of the text as typed).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Expression.h"
+
+namespace relation {
+
+// Limits of what the language reads; beyond them a text is refused with a message.
+inline constexpr std::size_t kMaxTextCharacters = 200000;
+inline constexpr std::size_t kMaxNesting = 400;  // parentheses, bars and functions inside each other
+
+enum class TComparison : std::uint8_t { Equal, Less, Greater, LessEqual, GreaterEqual };
+
+// What one grid point of the scan finds for an atom or a whole relation.
+enum class TVerdict : std::uint8_t { False, Region, Curve };
+
+struct TAtom {
+  TComparison comparison = TComparison::Equal;
+  // F = A - B, postfix, closed by one end item (kTagEnd).
+  std::vector<graph2d::TPostfixItem> program;
+  // The most values the program holds on its stack at once.
+  std::size_t depth = 0;
+};
+
+struct TNode {
+  enum class TKind : std::uint8_t { Atom, And, Or };
+  TKind kind = TKind::Atom;
+  std::uint32_t atom = 0;               // for an atom
+  std::vector<std::uint32_t> children;  // for `and` and `or`: nodes, two or more
+};
+
+struct TRelation {
+  std::vector<TAtom> atoms;
+  std::vector<TNode> nodes;
+  std::uint32_t root = 0;
+
+  // Whether no atom needs a sign test (no `=`, `<=`, `>=`): one evaluation per grid point.
+  bool RegionOnly() const;
+  // The verdict of the whole relation from each atom's verdict (by atom index).
+  TVerdict Combine(std::span<const TVerdict> atoms) const;
+};
+
+struct TParseError {
+  std::size_t position = 0;  // the first character it concerns, 0 first
+  std::size_t length = 1;    // how many characters (at least 1; past the end: 1)
+  std::string message;       // in the user's language, "... at character N ..." included
+};
+
+struct TParsed {
+  std::optional<TRelation> relation;  // set when the text was read
+  TParseError error;                  // otherwise
+};
+
+TParsed ParseRelation(std::string_view text);
+
+// F of one atom at the variables' values: false where F is undefined there (any message or
+// fault the classic evaluator would stop on), else the value. Never throws, except what a
+// power's watch throws (TPowerWatch), as in every evaluator.
+bool EvaluateAtom(const TAtom& atom, const graph2d::TVariableView& variables, double& value);
+
+// The verdict of an atom at a grid point from its three values, each nullopt where F is
+// undefined: f1 at the point, f2 one step up, f3 up and right. f2 and f3 are only read for
+// comparisons that test signs.
+TVerdict AtomVerdict(TComparison comparison, std::optional<double> f1, std::optional<double> f2,
+                     std::optional<double> f3);
+
+}  // namespace relation
