@@ -22,7 +22,8 @@ namespace relation {
 
 // Limits of what the language reads; beyond them a text is refused with a message.
 inline constexpr std::size_t kMaxTextCharacters = 200000;
-inline constexpr std::size_t kMaxNesting = 400;  // parentheses, bars and functions inside each other
+inline constexpr std::size_t kMaxNesting =
+    400;  // parentheses, bars and functions inside each other
 
 enum class TComparison : std::uint8_t { Equal, Less, Greater, LessEqual, GreaterEqual };
 

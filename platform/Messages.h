@@ -24,11 +24,12 @@ enum class TLanguage : std::uint8_t { Czech, English };
 TLanguage MessageLanguage();
 // For tests and for programs that are told: the language from now on.
 void SetMessageLanguage(TLanguage language);
-// The decision from explicit values of the variables (an empty one counts as unset), and
-// on Windows the interface language's primary language id (0 elsewhere). Exposed for tests.
+// The decision from explicit values of the variables (an empty one counts as unset), as on
+// Linux; and as on Windows, from LANGUAGE and the interface language's primary language id.
+// Exposed for tests.
 TLanguage LanguageFrom(std::string_view language, std::string_view lc_all,
-                       std::string_view lc_messages, std::string_view lang,
-                       unsigned windows_primary_language = 0);
+                       std::string_view lc_messages, std::string_view lang);
+TLanguage WindowsLanguageFrom(std::string_view language, unsigned primary_language);
 
 enum class TMessageId : std::uint16_t {
   // The classic engine's texts, as it produces them.
