@@ -26,6 +26,8 @@ struct TPanelInputs {
   std::optional<TSweep> family = {};
   // Equations kept under the current one, with the same values (--also).
   std::vector<std::string> also = {};
+  // The equation and every kept one are relations (--relation, the plane's "Relations").
+  bool relation = false;
 };
 
 // Sets the panel's boxes and check box to the inputs, as typing them would.
