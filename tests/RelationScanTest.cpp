@@ -33,7 +33,7 @@ struct TPicture {
 };
 
 TPicture Draw(TPanelInputs inputs, bool relation, unsigned threads = 2) {
-  inputs.relation = relation;
+  inputs.relations = relation;
   const headless::TRenderResult result = headless::RenderPlane(inputs, threads, 200);
   TPicture p{result.errors, {}, result.bitmap->Width()};
   for (int row = 0; row < result.bitmap->Height(); ++row)
