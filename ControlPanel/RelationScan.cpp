@@ -37,8 +37,10 @@ class TRelationCells {
     verdicts_.assign(r.atoms.size(), TVerdict::False);
   }
 
-  void StartFastPaths(const TFastPath::TOptions& options) {
+  // An undefined point is a value here (a NaN), not a message for the plain loop to find.
+  void StartFastPaths(TFastPath::TOptions options) {
     if (!parsed_.relation) return;
+    options.failures_are_values = true;
     for (const relation::TAtom& atom : parsed_.relation->atoms)
       fast_.push_back(std::make_unique<TFastPath>(
           std::span<const graph2d::TPostfixItem>(atom.program), plane_.Variables(), options));

@@ -3,7 +3,7 @@
 // the scan's thread, and the loop a worker runs over them.
 //
 // A task is free, taken (one thread evaluates it) or done (its values are in, published with
-// a sequentially consistent store; a failed point holds a NaN). A worker evaluates aside and
+// a sequentially consistent store; a failed point holds kFailed). A worker evaluates aside and
 // then puts its values in (writing), unless the scan's thread has taken the task over from it
 // meanwhile (stolen), which it does with a cheap block rather than wait for a worker that
 // the system may have stopped for milliseconds: only one thread ever writes a task's values.
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,15 @@
 namespace controlpanel {
 
 inline constexpr std::size_t kBlockPoints = 32;
+
+// What a line holds where no value is: a point whose evaluation fails holds kFailed; a point
+// that could not be evaluated at all (a worker out of memory) holds kUnknown, a NaN of another
+// payload, so that a scan that takes failures for values (undefined points) still evaluates it.
+inline constexpr double kFailed = __builtin_nan("");
+inline constexpr double kUnknown = __builtin_nan("1");
+inline bool IsUnknown(double v) {
+  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kUnknown);
+}
 inline constexpr std::size_t kCacheLine = 64;
 // Lines kept at once: the scan's two and those the workers have gone on to.
 inline constexpr std::uint32_t kLineSlots = 16;

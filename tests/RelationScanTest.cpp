@@ -165,6 +165,21 @@ TEST_F(RelationScan, TheSpeedUpChangesNothing) {
   }
 }
 
+// Inequalities alone need F at the grid point only; an equation needs its three corners. With
+// the speed-up, undefined points are answered too, and the plain loop evaluates next to nothing.
+TEST_F(RelationScan, EvaluationsPerGridPoint) {
+  const auto plain = [](const char* text, unsigned threads) {
+    Draw(Window(text), true, threads);
+    return controlpanel::Control_Panel->LastScan.plain;
+  };
+  const std::uint64_t points = plain("x < y", 0);
+  EXPECT_GE(points, 200u * 200u);
+  EXPECT_LE(points, 201u * 201u);
+  EXPECT_EQ(plain("x = y", 0), 3 * points);
+  EXPECT_EQ(plain("x < y and sqrt(x) > y", 0), 2 * points);
+  EXPECT_LT(plain("y < sqrt(x) and y > ln(-x)", 2), points / 10);
+}
+
 TEST_F(RelationScan, ATextThatCannotBeReadStopsWithItsPlace) {
   const TPicture p = Draw(Window("y=sinx"), true);
   ASSERT_EQ(p.errors.size(), 1u);
