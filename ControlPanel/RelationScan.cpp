@@ -25,6 +25,9 @@ using TCorner = TFastPath::TCorner;
 using relation::TVerdict;
 
 constexpr double kUndefined = __builtin_nan("");
+// Atoms whose values the speed-up finds; the others (a relation of many parts) the plain loop
+// evaluates, so that the speed-up's memory stays that of a few programs.
+constexpr std::size_t kMostSpedUpAtoms = 16;
 
 class TRelationCells {
  public:
@@ -38,12 +41,20 @@ class TRelationCells {
   }
 
   // An undefined point is a value here (a NaN), not a message for the plain loop to find.
+  // Each atom's speed-up has workers of its own for as long as it runs, so the workers are
+  // shared out among the atoms: all of them at work at once, none waiting for a thread of the
+  // pool that another atom holds. The scan's own thread helps every atom.
   void StartFastPaths(TFastPath::TOptions options) {
     if (!parsed_.relation) return;
     options.failures_are_values = true;
-    for (const relation::TAtom& atom : parsed_.relation->atoms)
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    const std::size_t sped_up = std::min(atoms.size(), kMostSpedUpAtoms);
+    const unsigned workers = options.threads - 1;
+    for (std::size_t a = 0; a < sped_up; ++a) {
+      options.threads = 1 + unsigned(workers / sped_up) + unsigned(a < workers % sped_up);
       fast_.push_back(std::make_unique<TFastPath>(
-          std::span<const graph2d::TPostfixItem>(atom.program), plane_.Variables(), options));
+          std::span<const graph2d::TPostfixItem>(atoms[a].program), plane_.Variables(), options));
+    }
   }
   void DropFastPaths() { fast_.clear(); }
   std::uint64_t FastEvaluations() const {
@@ -63,7 +74,7 @@ class TRelationCells {
     const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
     for (std::size_t a = 0; a < atoms.size(); ++a) {
       double& f = values_[a * 3 + static_cast<std::size_t>(corner)];
-      if (!fast_.empty())
+      if (a < fast_.size())
         if (const double* value = fast_[a]->Find(row, corner, plane_.X, plane_.Y)) {
           f = *value;
           continue;
@@ -84,7 +95,7 @@ class TRelationCells {
 
   // Rows every atom's speed-up answers for: as many as the one that answers the fewest.
   std::size_t CleanRows(std::size_t row, double x, double y) {
-    if (fast_.empty()) return 0;
+    if (fast_.empty() || fast_.size() < parsed_.relation->atoms.size()) return 0;
     clean_.resize(fast_.size());
     std::size_t fewest = SIZE_MAX;
     for (std::size_t a = 0; a < fast_.size() && fewest > 0; ++a) {
