@@ -69,7 +69,7 @@ std::uint64_t Bits(double v) {
 
 }  // namespace
 
-TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
+TFastPath::TFastPath(std::span<const graph2d::TPostfixItem> program,
                      const graph2d::TVariableView& variables, TOptions options)
     : program_(program),
       variables_(variables),

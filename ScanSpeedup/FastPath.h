@@ -70,7 +70,8 @@ class TFastPath {
     platform::TThreadPool* pool = nullptr;  // where the others run; null: none
     TEventPump* events = nullptr;           // while waiting; null: none let through
   };
-  TFastPath(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables,
+  // The program (any length, closed by its end item) must outlive the fast path.
+  TFastPath(std::span<const graph2d::TPostfixItem> program, const graph2d::TVariableView& variables,
             TOptions options);
   ~TFastPath();
   TFastPath(const TFastPath&) = delete;
@@ -124,7 +125,7 @@ class TFastPath {
   bool Finishes(std::uint32_t task);
   bool Wait(std::uint32_t task);
 
-  const graph2d::TPostfixProgram& program_;
+  const std::span<const graph2d::TPostfixItem> program_;
   const graph2d::TVariableView variables_;
   const TOptions options_;
   bool bounded_ = true;      // every evaluation is cheap: tasks are blocks

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -71,7 +72,7 @@ class TLineValues {
 // values found, and where each task stands. Shared by the scan's thread and the workers; a
 // worker holds it for as long as it runs.
 struct TPlan {
-  TPlan(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables)
+  TPlan(std::span<const graph2d::TPostfixItem> program, const graph2d::TVariableView& variables)
       : evaluator(program, variables) {}
 
   graph2d::TBatchEvaluator evaluator;
