@@ -138,7 +138,7 @@ std::vector<TOption> MakeOptions() {
                "ticked in the plane's menu)",
        .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
          line.inputs.equation = std::string(value);
-         line.inputs.relation = true;
+         line.inputs.relations = true;
          return std::nullopt;
        }},
       {.name = "--x1",

@@ -113,7 +113,7 @@ TEST(CommandLineTest, ReadsARelationAndMakesTheKeptCurvesRelations) {
     TCommandLine line;
     ASSERT_EQ(Parse(c.program, c.args, line), std::nullopt);
     EXPECT_EQ(line.inputs.equation, c.equation);
-    EXPECT_EQ(line.inputs.relation, c.relations);
+    EXPECT_EQ(line.inputs.relations, c.relations);
     EXPECT_EQ(line.inputs.also, c.also);
   }
 }
@@ -125,7 +125,7 @@ TEST(CommandLineTest, TypedInputsSetThePanelsModeAndTheKeptCurvesMode) {
     SCOPED_TRACE(relations);
     TPanelInputs inputs;
     inputs.equation = relations ? "x^2+y^2<1" : "x^2+y^2-1";
-    inputs.relation = relations;
+    inputs.relations = relations;
     inputs.also = {"x-y", "x+y"};
     headless::RenderPlane(inputs, 1, graph2d::kPlaneSide);
     const TControl_Panel& panel = *Control_Panel;
