@@ -1,6 +1,7 @@
 #include "FaithfulPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace faithful {
@@ -40,6 +41,7 @@ TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, cons
                                    bool keep_witnesses)
     : program_(program),
       evaluator_(program, PartsWithin(window)),
+      costs_(CostsOf(program)),
       window_(window),
       keep_witnesses_(keep_witnesses),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),
@@ -74,7 +76,8 @@ std::vector<TTile> TFaithfulPicture::Descend() const {
   std::vector<TTile> tiles;
   if (window_.width > 0 && window_.height > 0) {
     const TUpwardRounding upward;
-    DescendFrom({0, window_.width, 0, window_.height}, tiles);
+    TWork work = kWorkPerPixel * window_.width * window_.height;
+    DescendFrom({0, window_.width, 0, window_.height}, tiles, work);
   }
   std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
     return a.c0 != b.c0 ? a.c0 < b.c0 : a.r0 < b.r0;
@@ -82,38 +85,83 @@ std::vector<TTile> TFaithfulPicture::Descend() const {
   return tiles;
 }
 
-bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box) const {
+bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box, TWork& work) const {
+  if (costs_.ordinary > work) return false;
+  work -= costs_.ordinary;
   TPartsRoom room;
   const TLineCaches caches{column_parts_.get(), row_parts_.get()};
   const TPartValues* parts = caches.Over(region.c0, SpanKey(region.c1 - region.c0), box.x,
                                          region.r0, SpanKey(region.r1 - region.r0), box.y, room);
-  return evaluator_.Evaluate(box, parts).empty;
+  const TValue v = evaluator_.EvaluateOrdinary(box, parts);
+  if (ProvenEmpty(v)) return true;
+  if (!evaluator_.WorthSets(v) || costs_.sets > work) return false;
+  work -= costs_.sets;
+  return evaluator_.SetsProveEmpty(box);
 }
 
+namespace {
+
+std::int64_t PixelsOf(const TTile& t) {
+  return std::int64_t(t.c1 - t.c0) * std::int64_t(t.r1 - t.r0);
+}
+
+// The region's four parts, the empty ones left out, each given its share of work in turn
+// (Work.h): what a part leaves goes on to the next.
+template <class F>
+void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide) {
+  std::int64_t remaining = 0;
+  for (const TTile& part : parts) remaining += PixelsOf(part);
+  for (const TTile& part : parts) {
+    if (part.c0 >= part.c1 || part.r0 >= part.r1) continue;
+    const TWork share = ShareOf(work, PixelsOf(part), remaining);
+    TWork left = share;
+    decide(part, left);
+    work -= share - left;
+    remaining -= PixelsOf(part);
+  }
+}
+
+}  // namespace
+
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
-void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles) const {
-  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1))) return;
+void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles,
+                                   TWork& work) const {
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
+  const bool affordable = costs_.ordinary <= work;
+  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
   if (columns <= kTileColumns && rows <= kTileRows) {
-    tiles.push_back(region);
+    tiles.push_back({region.c0, region.c1, region.r0, region.r1, work});
+    work = 0;
     return;
   }
   const auto cut = [](int from, int count, int grid) {
     return count <= grid ? from + count : from + std::max(grid, count / 2 / grid * grid);
   };
   const int cm = cut(region.c0, columns, kTileColumns), rm = cut(region.r0, rows, kTileRows);
-  for (const TTile& part :
-       {TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},
-        TTile{region.c0, cm, rm, region.r1}, TTile{cm, region.c1, rm, region.r1}})
-    if (part.c0 < part.c1 && part.r0 < part.r1) DescendFrom(part, tiles);
+  const std::array<TTile, 4> parts{TTile{region.c0, cm, region.r0, rm},
+                                   TTile{cm, region.c1, region.r0, rm},
+                                   TTile{region.c0, cm, rm, region.r1},
+                                   TTile{cm, region.c1, rm, region.r1}};
+  // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
+  if (!affordable) work = 0;
+  ShareAmong(parts, work, [&](const TTile& part, TWork& share) {
+    DescendFrom(part, tiles, share);
+  });
 }
 
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
   const TUpwardRounding upward;
-  DecideRegion(tile, stop);
+  TWork work = tile.work;
+  DecideRegion(tile, stop, work);
 }
 
-void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop) {
+void TFaithfulPicture::MarkUndecided(const TTile& region) {
+  for (int c = region.c0; c < region.c1; ++c)
+    for (int r = region.r0; r < region.r1; ++r) kinds_[Index(c, r)] = TPixelKind::Undecided;
+}
+
+void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop,
+                                    TWork& work) {
   if (stop.load(std::memory_order_relaxed)) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
   const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
@@ -121,18 +169,22 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
     TWitness witness;
     const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, region.c0, region.r0};
     const TPixelKind kind =
-        TPixelDecider(evaluator_, box, InnerBoundsOf(region.c0, region.r0), lines).Decide(witness);
+        TPixelDecider(evaluator_, costs_, box, InnerBoundsOf(region.c0, region.r0), lines)
+            .Decide(witness, work);
     kinds_[Index(region.c0, region.r0)] = kind;
     if (keep_witnesses_ && kind == TPixelKind::Curve)
       witnesses_[Index(region.c0, region.r0)] = witness;
     return;
   }
-  if (RegionEmpty(region, box)) return;
+  if (costs_.ordinary > work) return MarkUndecided(region);
+  if (RegionEmpty(region, box, work)) return;
   const int cm = region.c0 + (columns + 1) / 2, rm = region.r0 + (rows + 1) / 2;
-  for (const TTile& part :
-       {TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},
-        TTile{region.c0, cm, rm, region.r1}, TTile{cm, region.c1, rm, region.r1}})
-    if (part.c0 < part.c1 && part.r0 < part.r1) DecideRegion(part, stop);
+  const std::array<TTile, 4> parts{TTile{region.c0, cm, region.r0, rm},
+                                   TTile{cm, region.c1, region.r0, rm},
+                                   TTile{region.c0, cm, rm, region.r1},
+                                   TTile{cm, region.c1, rm, region.r1}};
+  ShareAmong(parts, work,
+             [&](const TTile& part, TWork& share) { DecideRegion(part, stop, share); });
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

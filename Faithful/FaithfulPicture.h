@@ -8,7 +8,9 @@
 // pixels, then below pixels to kSubPixelDepth levels. A box on which F is defined and
 // continuous proves its pixel when F has opposite signs at two of its points (a segment
 // between them lies in the box, so F is 0 somewhere on it) or is exactly 0 at one
-// (PixelDecider.h).
+// (PixelDecider.h). The work is bounded (Work.h): the plane has kWorkPerPixel per pixel, which
+// each region shares out among its parts down to the pixels; a region that cannot pay for its
+// evaluation is undecided.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "IntervalSet.h"
 #include "JobRunner.h"
 #include "PixelDecider.h"
+#include "Work.h"
 
 namespace faithful {
 
@@ -37,6 +40,7 @@ inline constexpr int kTileRows = 32;
 
 struct TTile {
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // columns [c0, c1), rows [r0, r1)
+  TWork work = 0;                      // what deciding it may spend
 };
 
 // The keys of the caches of F's parts, per column and per row: a pixel's grid (PixelDecider.h),
@@ -56,10 +60,10 @@ class TFaithfulPicture {
                    bool keep_witnesses = false);
 
   // From the whole plane down to the tiles that are not proven empty, ordered by column
-  // strip (kTileColumns wide), then from the top.
+  // strip (kTileColumns wide), then from the top, each with its share of the plane's work.
   std::vector<TTile> Descend() const;
-  // Decides every pixel of the tile; returns early, leaving pixels empty, once stop is set.
-  // Tiles may be decided on different threads at once.
+  // Decides every pixel of the tile within the tile's work; returns early, leaving pixels
+  // empty, once stop is set. Tiles may be decided on different threads at once.
   void DecideTile(const TTile& tile, const std::atomic<bool>& stop);
 
   int Width() const { return window_.width; }
@@ -76,13 +80,17 @@ class TFaithfulPicture {
   std::size_t Index(int column, int row) const {
     return std::size_t(row) * std::size_t(window_.width) + std::size_t(column);
   }
-  void DescendFrom(const TTile& region, std::vector<TTile>& tiles) const;
-  // Whether the region's box holds no point of the curve.
-  bool RegionEmpty(const TTile& region, const TBox& box) const;
-  void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
+  // work: what the region may spend; on return, what it left.
+  void DescendFrom(const TTile& region, std::vector<TTile>& tiles, TWork& work) const;
+  // Whether the region's box holds no point of the curve; false, spending nothing, where the
+  // work cannot pay for the evaluation.
+  bool RegionEmpty(const TTile& region, const TBox& box, TWork& work) const;
+  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work);
+  void MarkUndecided(const TTile& region);
 
   graph2d::TPostfixProgram program_;
   TSetEvaluator evaluator_;
+  TWorkCosts costs_;
   TWindow window_;
   bool keep_witnesses_;
   std::vector<TInterval>

@@ -381,17 +381,19 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
   return true;
 }
 
-TBoxResult TSetEvaluator::Evaluate(const TBox& box, const TPartValues* parts) const {
-  const TValue v = EvaluateOrdinary(box, parts);
-  if (ProvenEmpty(v)) return {v, true};
+bool TSetEvaluator::WorthSets(const TValue& v) const {
   // Sets help where the ordinary evaluation met a pole, a jump or a domain's edge, where an
   // underflowing exp brought a bound to 0, and wherever a sign S / abs(S) is taken, which
   // they know to be exactly 1 or -1.
-  if (v.decoration == TDecoration::Fault) return {v, false};
+  if (v.decoration == TDecoration::Fault) return false;
   const bool touches_zero = v.range.lower() == 0.0 || v.range.upper() == 0.0;
-  const bool worth_sets =
-      v.decoration == TDecoration::Trivial || has_sign_ || (has_exp_ && touches_zero);
-  return {v, worth_sets && SetsProveEmpty(box)};
+  return v.decoration == TDecoration::Trivial || has_sign_ || (has_exp_ && touches_zero);
+}
+
+TBoxResult TSetEvaluator::Evaluate(const TBox& box, const TPartValues* parts) const {
+  const TValue v = EvaluateOrdinary(box, parts);
+  if (ProvenEmpty(v)) return {v, true};
+  return {v, WorthSets(v) && SetsProveEmpty(box)};
 }
 
 }  // namespace faithful

@@ -66,6 +66,8 @@ class TSetEvaluator {
   }
   // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
   bool SetsProveEmpty(const TBox& box) const;
+  // Whether Evaluate runs the sets after the ordinary evaluation gave v (not proven empty).
+  bool WorthSets(const TValue& v) const;
 
  private:
   // Per item of the program: the number naming its subexpression (equal subexpressions share
