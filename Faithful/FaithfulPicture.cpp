@@ -31,6 +31,26 @@ int PartsWithin(const TWindow& window) {
 static_assert(kPartsCacheBytes / (std::size_t(kLineCacheKeys) * sizeof(TValue)) <
               std::size_t(1) << (kSpanKeys + 1));
 
+std::int64_t PixelsOf(const TTile& t) {
+  return std::int64_t(t.c1 - t.c0) * std::int64_t(t.r1 - t.r0);
+}
+
+// The region's four parts, the empty ones left out, each given its share of work in turn
+// (Work.h): what a part leaves goes on to the next.
+template <class F>
+void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide) {
+  std::int64_t remaining = 0;
+  for (const TTile& part : parts) remaining += PixelsOf(part);
+  for (const TTile& part : parts) {
+    if (part.c0 >= part.c1 || part.r0 >= part.r1) continue;
+    const TWork share = ShareOf(work, PixelsOf(part), remaining);
+    TWork left = share;
+    decide(part, left);
+    work -= share - left;
+    remaining -= PixelsOf(part);
+  }
+}
+
 int SpanKey(int lines) {
   return lines == 1 ? 0 : kLineKeys + int(std::bit_width(unsigned(lines))) - 2;
 }
@@ -72,16 +92,35 @@ TInnerBounds TFaithfulPicture::InnerBoundsOf(int column, int row) const {
   return inner;
 }
 
-std::vector<TTile> TFaithfulPicture::Descend() const {
+std::vector<TTile> TFaithfulPicture::Descend() {
   std::vector<TTile> tiles;
   if (window_.width > 0 && window_.height > 0) {
     const TUpwardRounding upward;
-    TWork work = kWorkPerPixel * window_.width * window_.height;
+    const TWork all = std::max(kWorkPerPixel * window_.width * window_.height, kWorkPerPicture);
+    TWork work = all;
     DescendFrom({0, window_.width, 0, window_.height}, tiles, work);
+    // What the regions proven empty left goes to the tiles, by their pixels; a tile that cannot
+    // pay for its own evaluation stays undecided.
+    std::int64_t remaining = 0;
+    for (const TTile& tile : tiles)
+      if (tile.work >= costs_.ordinary) work += tile.work, remaining += PixelsOf(tile);
+    descent_spent_ = all - work;
+    for (TTile& tile : tiles) {
+      if (tile.work < costs_.ordinary) continue;
+      tile.work = ShareOf(work, PixelsOf(tile), remaining);
+      work -= tile.work;
+      remaining -= PixelsOf(tile);
+    }
   }
   std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
     return a.c0 != b.c0 ? a.c0 < b.c0 : a.r0 < b.r0;
   });
+  std::vector<int> strip_of;
+  for (TTile& tile : tiles) {
+    tile.index = int(strip_of.size());
+    strip_of.push_back(tile.c0 / kTileColumns);
+  }
+  second_rounds_.Begin(strip_of);
   return tiles;
 }
 
@@ -98,30 +137,6 @@ bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box, TWork& 
   work -= costs_.sets;
   return evaluator_.SetsProveEmpty(box);
 }
-
-namespace {
-
-std::int64_t PixelsOf(const TTile& t) {
-  return std::int64_t(t.c1 - t.c0) * std::int64_t(t.r1 - t.r0);
-}
-
-// The region's four parts, the empty ones left out, each given its share of work in turn
-// (Work.h): what a part leaves goes on to the next.
-template <class F>
-void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide) {
-  std::int64_t remaining = 0;
-  for (const TTile& part : parts) remaining += PixelsOf(part);
-  for (const TTile& part : parts) {
-    if (part.c0 >= part.c1 || part.r0 >= part.r1) continue;
-    const TWork share = ShareOf(work, PixelsOf(part), remaining);
-    TWork left = share;
-    decide(part, left);
-    work -= share - left;
-    remaining -= PixelsOf(part);
-  }
-}
-
-}  // namespace
 
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
 void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles,
@@ -152,7 +167,31 @@ void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tile
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
   const TUpwardRounding upward;
   TWork work = tile.work;
-  DecideRegion(tile, stop, work);
+  std::vector<TStarved> starved;
+  DecideRegion(tile, stop, work, starved);
+  if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
+  // The strip's second round: each starved pixel in turn takes its share of what the strip's
+  // tiles left, and is decided anew where that share is the larger.
+  const TWork pool = work;
+  for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
+    const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
+    if (share <= starved[k].had) continue;
+    TWork left = share;
+    DecidePixel(starved[k].column, starved[k].row, left);
+    work -= share - left;
+  }
+  second_rounds_.AddSpent(tile.index, pool - work);
+}
+
+bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work) {
+  TWitness witness;
+  const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, column, row};
+  TPixelDecider decider(evaluator_, costs_, BoxOf(column, column + 1, row, row + 1),
+                        InnerBoundsOf(column, row), lines);
+  const TPixelKind kind = decider.Decide(witness, work);
+  kinds_[Index(column, row)] = kind;
+  if (keep_witnesses_ && kind == TPixelKind::Curve) witnesses_[Index(column, row)] = witness;
+  return kind == TPixelKind::Undecided && decider.Starved();
 }
 
 void TFaithfulPicture::MarkUndecided(const TTile& region) {
@@ -161,30 +200,26 @@ void TFaithfulPicture::MarkUndecided(const TTile& region) {
 }
 
 void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop,
-                                    TWork& work) {
+                                    TWork& work, std::vector<TStarved>& starved) {
   if (stop.load(std::memory_order_relaxed)) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
-  const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
   if (columns == 1 && rows == 1) {
-    TWitness witness;
-    const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, region.c0, region.r0};
-    const TPixelKind kind =
-        TPixelDecider(evaluator_, costs_, box, InnerBoundsOf(region.c0, region.r0), lines)
-            .Decide(witness, work);
-    kinds_[Index(region.c0, region.r0)] = kind;
-    if (keep_witnesses_ && kind == TPixelKind::Curve)
-      witnesses_[Index(region.c0, region.r0)] = witness;
+    const TWork had = std::min(work, kFirstPixelWork);
+    TWork left = had;
+    if (DecidePixel(region.c0, region.r0, left)) starved.push_back({region.c0, region.r0, had});
+    work -= had - left;
     return;
   }
   if (costs_.ordinary > work) return MarkUndecided(region);
-  if (RegionEmpty(region, box, work)) return;
+  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
   const int cm = region.c0 + (columns + 1) / 2, rm = region.r0 + (rows + 1) / 2;
   const std::array<TTile, 4> parts{TTile{region.c0, cm, region.r0, rm},
                                    TTile{cm, region.c1, region.r0, rm},
                                    TTile{region.c0, cm, rm, region.r1},
                                    TTile{cm, region.c1, rm, region.r1}};
-  ShareAmong(parts, work,
-             [&](const TTile& part, TWork& share) { DecideRegion(part, stop, share); });
+  ShareAmong(parts, work, [&](const TTile& part, TWork& share) {
+    DecideRegion(part, stop, share, starved);
+  });
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

@@ -40,7 +40,8 @@ inline constexpr int kTileRows = 32;
 
 struct TTile {
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // columns [c0, c1), rows [r0, r1)
-  TWork work = 0;                      // what deciding it may spend
+  TWork work = 0;                      // what its first round may spend
+  int index = 0;                       // its place in Descend's list
 };
 
 // The keys of the caches of F's parts, per column and per row: a pixel's grid (PixelDecider.h),
@@ -61,9 +62,11 @@ class TFaithfulPicture {
 
   // From the whole plane down to the tiles that are not proven empty, ordered by column
   // strip (kTileColumns wide), then from the top, each with its share of the plane's work.
-  std::vector<TTile> Descend() const;
-  // Decides every pixel of the tile within the tile's work; returns early, leaving pixels
-  // empty, once stop is set. Tiles may be decided on different threads at once.
+  std::vector<TTile> Descend();
+  // Decides every pixel of a tile of the last Descend within the tile's work, each pixel
+  // taking at most kFirstPixelWork at first; the last tile of a strip to be decided then
+  // gives what the strip's tiles left to the pixels that ran out (Work.h). Returns early,
+  // leaving pixels empty, once stop is set. Tiles may be decided on different threads at once.
   void DecideTile(const TTile& tile, const std::atomic<bool>& stop);
 
   int Width() const { return window_.width; }
@@ -75,6 +78,8 @@ class TFaithfulPicture {
   TBox BoxOf(int c0, int c1, int r0, int r1) const;
   // Bounds within the pixel's exact square, where its witnesses lie.
   TInnerBounds InnerBoundsOf(int column, int row) const;
+  // The work spent (Work.h), once DecideTile has returned for every tile.
+  TWork Spent() const { return descent_spent_ + second_rounds_.Spent(); }
 
  private:
   std::size_t Index(int column, int row) const {
@@ -85,7 +90,11 @@ class TFaithfulPicture {
   // Whether the region's box holds no point of the curve; false, spending nothing, where the
   // work cannot pay for the evaluation.
   bool RegionEmpty(const TTile& region, const TBox& box, TWork& work) const;
-  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work);
+  // Each pixel takes at most kFirstPixelWork of its share; those it starves are listed.
+  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
+                    std::vector<TStarved>& starved);
+  // Whether the pixel is undecided for want of work.
+  bool DecidePixel(int column, int row, TWork& work);
   void MarkUndecided(const TTile& region);
 
   graph2d::TPostfixProgram program_;
@@ -100,6 +109,8 @@ class TFaithfulPicture {
   std::unique_ptr<TAxisCache> column_parts_, row_parts_;
   std::vector<TPixelKind> kinds_;
   std::vector<TWitness> witnesses_;
+  TSecondRounds second_rounds_;
+  TWork descent_spent_ = 0;
 };
 
 // The whole picture at once, the tiles run by the runner.

@@ -28,13 +28,6 @@ constexpr int PointKey(int i) {
 }
 static_assert(PointKey(kSubGrid - 1) == kLineKeys - 1);
 
-// Takes units from work when that many are left.
-bool Spend(TWork& work, TWork units) {
-  if (units > work) return false;
-  work -= units;
-  return true;
-}
-
 }  // namespace
 
 TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& costs,
@@ -61,23 +54,23 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& c
 
 TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, witness, work);
+  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
 }
 
 TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,
-                                    TWitness& witness, TWork& work) {
-  if (!Spend(work, costs_.ordinary)) return TPixelKind::Undecided;
+                                    double grandparent, TWitness& witness, TWork& work) {
+  if (!Pay(work, costs_.ordinary)) return TPixelKind::Undecided;
   const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
   const TValue v = evaluator_.EvaluateOrdinary(
       box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
   if (ProvenEmpty(v)) return TPixelKind::Empty;
-  if (evaluator_.WorthSets(v) && Spend(work, costs_.sets) && evaluator_.SetsProveEmpty(box))
+  if (evaluator_.WorthSets(v) && Pay(work, costs_.sets) && evaluator_.SetsProveEmpty(box))
     return TPixelKind::Empty;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
   if (i1 - i0 < 2) return TPixelKind::Undecided;
   const double width = v.range.upper() - v.range.lower();
-  if (std::isfinite(width) && std::isfinite(parent) && width > kNoShrink * parent)
+  if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
     return TPixelKind::Undecided;
   if (Hopeless(i0, i1, j0, j1, work)) return TPixelKind::Undecided;
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
@@ -87,7 +80,7 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
     for (const auto& [b0, b1] : {std::pair{j0, jm}, std::pair{jm, j1}}) {
       const TWork share = ShareOf(work, 1, quarters_left--);
       TWork left = share;
-      const TPixelKind kind = DecideBox(a0, a1, b0, b1, width, witness, left);
+      const TPixelKind kind = DecideBox(a0, a1, b0, b1, width, parent, witness, left);
       work -= share - left;
       if (kind == TPixelKind::Curve) return kind;
       all_empty = all_empty && kind == TPixelKind::Empty;
@@ -114,9 +107,18 @@ const TPartValues* TPixelDecider::PartsOver(int x_key, const TInterval& x, int y
   return lines_.caches.Over(lines_.column, x_key, x, lines_.row, y_key, y, room_);
 }
 
+bool TPixelDecider::Pay(TWork& work, TWork units) {
+  if (units > work) {
+    starved_ = true;
+    return false;
+  }
+  work -= units;
+  return true;
+}
+
 TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues* parts,
-                                           TWork& work) const {
-  if (!Spend(work, costs_.ordinary)) return TSign::Unknown;
+                                           TWork& work) {
+  if (!Pay(work, costs_.ordinary)) return TSign::Unknown;
   const TValue v = evaluator_.EvaluateOrdinary({TInterval(x), TInterval(y)}, parts);
   if (v.decoration == TDecoration::Fault) return TSign::Fault;
   if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined)
@@ -129,7 +131,12 @@ TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues
 
 TPixelDecider::TSign TPixelDecider::GridSign(int i, int j, TWork& work) {
   TSign& sign = signs_[i * kSubGrid + j];
-  if (sign == TSign::Unknown && costs_.ordinary <= work) {
+  if (sign == TSign::Unknown) {
+    // The parts are looked up only once the evaluation can be paid for.
+    if (costs_.ordinary > work) {
+      starved_ = true;
+      return sign;
+    }
     const TInterval x(wxs_[i]), y(wys_[j]);
     sign = SignAt(wxs_[i], wys_[j], PartsOver(PointKey(i), x, PointKey(j), y), work);
   }

@@ -19,10 +19,12 @@
 // (IntervalSet.h). Subdivision stops early where it cannot make progress, so that the work per
 // pixel stays small even where no pixel can be decided: when F's enclosure holds 0 (or the
 // evaluator faults) at the corners and the centre of a box, since every quarter holds the
-// centre and a corner; and when a halving has left a box's enclosure of F wider than kNoShrink
-// of its parent's, as where rounding, not the box, makes its width. And every evaluation is
-// paid from the pixel's work (Work.h), each quarter of a box taking its share of what the box
-// has left: what cannot be paid is not done. Such pixels are undecided.
+// centre and a corner; and when two halvings have shrunk a box's enclosure of F by less than
+// kNoShrink, as where rounding, not the box, makes its width (one halving tells too little:
+// where a sine or a cosine is saturated its enclosure is [-1, 1] at two sizes in turn, and
+// shrinks at the next). And every evaluation is paid from the pixel's work (Work.h), each
+// quarter of a box taking its share of what the box has left: what cannot be paid is not
+// done. Such pixels are undecided.
 #pragma once
 
 #include <array>
@@ -45,9 +47,9 @@ struct TWitness {
 
 // Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
-// A halving that leaves a box's enclosure wider than this share of its parent's is no
-// progress.
-inline constexpr double kNoShrink = 0.9;
+// Two levels of halving that leave a box's enclosure wider than this share of the one two
+// levels up are no progress.
+inline constexpr double kNoShrink = 0.75;
 
 // Bounds that lie inside the pixel's exact square; empty along an axis where low > high.
 struct TInnerBounds {
@@ -79,18 +81,23 @@ class TPixelDecider {
                 const TInnerBounds& inner, const TPixelLines& lines = {});
   // work: what the pixel may spend; on return, what it left.
   TPixelKind Decide(TWitness& witness, TWork& work);
+  // Whether Decide left an evaluation undone for want of work.
+  bool Starved() const { return starved_; }
 
  private:
   // Unresolved: F is defined there but its enclosure holds 0; Fault: the evaluator faults.
   enum class TSign : std::uint8_t { Unknown, Positive, Negative, Zero, None, Unresolved, Fault };
 
-  // parent: the width of the enclosure of the box one level up. work: as for Decide.
-  TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, TWitness& witness,
-                       TWork& work);
+  // parent and grandparent: the widths of the enclosures of the boxes one and two levels up.
+  // work: as for Decide.
+  TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
+                       TWitness& witness, TWork& work);
   bool Hopeless(int i0, int i1, int j0, int j1, TWork& work);
   bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness, TWork& work);
+  // Takes units from work when that many are left; otherwise the pixel is starved.
+  bool Pay(TWork& work, TWork units);
   // Unknown where the work left cannot pay for the evaluation.
-  TSign SignAt(double x, double y, const TPartValues* parts, TWork& work) const;
+  TSign SignAt(double x, double y, const TPartValues* parts, TWork& work);
   TSign GridSign(int i, int j, TWork& work);
   // The parts' values over a box or a point of the grid, given by the keys and intervals of
   // its column and row; null where they are not kept.
@@ -105,6 +112,7 @@ class TPixelDecider {
   // The grid points moved onto the inner bounds: where witnesses are sought.
   std::array<double, kSubGrid> wxs_, wys_;
   std::array<TSign, kSubGrid * kSubGrid> signs_{};
+  bool starved_ = false;
 };
 
 }  // namespace faithful

@@ -12,10 +12,10 @@ constexpr TWork kCheap = 1;
 constexpr TWork kSquare = 2;
 constexpr TWork kRoot = 4;
 constexpr TWork kWholePower = 6;  // a whole exponent given as a number: repeated squaring
-constexpr TWork kRealPower = 40;  // any other exponent: through exp and ln
+constexpr TWork kRealPower = 64;  // any other exponent: through exp and ln
 constexpr TWork kFactorial = 16;
 constexpr TWork kLibrary = 32;  // exp, ln, arctan: a library call per bound
-constexpr TWork kTangent = 64;
+constexpr TWork kTangent = 96;
 constexpr TWork kTrigonometric = 80;  // sin, cos, and any function not named here
 constexpr TWork kInverse = 88;        // arcsin, arccos: formed from arctan and a root
 // Every evaluation's own cost: its stack, the line caches' look-ups, the checks of its result.
@@ -80,6 +80,42 @@ TWorkCosts CostsOf(std::span<const graph2d::TPostfixItem> program) {
     costs.sets += SetsWeight(program[at].Tag, ordinary);
   }
   return costs;
+}
+
+void TSecondRounds::Begin(const std::vector<int>& strip_of) {
+  strip_of_ = strip_of;
+  tiles_.assign(strip_of.size(), {});
+  const int strips = strip_of.empty() ? 0 : strip_of.back() + 1;
+  first_tile_.assign(std::size_t(strips) + 1, int(strip_of.size()));
+  tiles_left_ = std::make_unique<std::atomic<int>[]>(std::size_t(strips));
+  for (int k = int(strip_of.size()) - 1; k >= 0; --k) first_tile_[std::size_t(strip_of[k])] = k;
+  for (int s = strips - 1; s >= 0; --s) {
+    if (first_tile_[s] > first_tile_[s + 1]) first_tile_[s] = first_tile_[s + 1];
+    tiles_left_[s].store(first_tile_[s + 1] - first_tile_[s], std::memory_order_relaxed);
+  }
+}
+
+bool TSecondRounds::Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved) {
+  TTileRound& round = tiles_[std::size_t(tile)];
+  round.spent = spent;
+  round.left = left;
+  round.starved = std::move(starved);
+  const int strip = strip_of_[std::size_t(tile)];
+  if (tiles_left_[strip].fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
+  left = 0;
+  starved.clear();
+  for (int k = first_tile_[strip]; k < first_tile_[strip + 1]; ++k) {
+    left += tiles_[std::size_t(k)].left;
+    starved.insert(starved.end(), tiles_[std::size_t(k)].starved.begin(),
+                   tiles_[std::size_t(k)].starved.end());
+  }
+  return true;
+}
+
+TWork TSecondRounds::Spent() const {
+  TWork spent = 0;
+  for (const TTileRound& round : tiles_) spent += round.spent;
+  return spent;
 }
 
 }  // namespace faithful

@@ -2,17 +2,22 @@
 // equation and a picture is the same for any number of threads and on any machine.
 //
 // Every evaluation is charged the items of the whole program, each weighted by roughly what
-// it costs over intervals (a unit is about one interval addition; a sine about 64 of them),
-// even where the parts of one letter (AxisParts.h) come from a line's cache: which evaluation
-// fills a cache entry depends on the threads, and this charge covers the filling. A picture
-// may spend kWorkPerPixel units per pixel. Each region hands what it has left to its parts in
-// turn, a part taking its pixels' share of what is left, and what a part leaves goes on to the
-// next: so the work saved where whole regions are proven empty at once goes to the pixels the
-// curve crosses, and a long program subdivides less. What cannot be afforded is undecided.
+// it costs over intervals (a unit is about one interval addition; a sine 80 of them), even
+// where the parts of one letter (AxisParts.h) come from a line's cache: which evaluation fills
+// a cache entry depends on the threads, and this charge covers the filling. A picture may
+// spend kWorkPerPixel units per pixel, shared out from the whole plane down: each region
+// hands what it has to its parts in turn, a part taking its pixels' share of what is left, and
+// what a part leaves goes on to the next; what the regions proven empty leave goes to the
+// tiles (FaithfulPicture.h), and what a strip's tiles leave to the pixels that ran out. So
+// the work saved where whole regions are proven empty at once goes to the pixels the curve
+// crosses, and a long program subdivides less. What cannot be paid for is undecided.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "Expression.h"
 
@@ -20,9 +25,17 @@ namespace faithful {
 
 using TWork = std::int64_t;
 
-// The work a picture may spend per pixel, on average: at 500 by 500 about 2.4 seconds of one
-// core at the cost each weight stands for.
-inline constexpr TWork kWorkPerPixel = 2400;
+// The work a picture may spend per pixel: at 500 by 500 about 2.5 seconds of one core, at
+// the 4 to 5 nanoseconds a unit takes (bench/FaithfulWorkBench.cpp).
+inline constexpr TWork kWorkPerPixel = 2000;
+// What a picture may spend however few its pixels: a small picture takes little time in any
+// case, and is decided as far as its pixels' depth allows.
+inline constexpr TWork kWorkPerPicture = kWorkPerPixel * 100 * 100;
+// What a pixel may spend in its tile's first round. Once every tile of a strip of columns has
+// had its first round, what the tiles left goes to the pixels that ran out, each decided anew
+// (FaithfulPicture.h): so pixels that no work could decide take no more than their share
+// from those that a little more work decides.
+inline constexpr TWork kFirstPixelWork = kWorkPerPixel;
 
 // What one evaluation of a program costs, by kind.
 struct TWorkCosts {
@@ -39,5 +52,38 @@ inline TWork ShareOf(TWork left, std::int64_t part, std::int64_t remaining) {
   if (remaining <= part) return left;
   return left / remaining * part + left % remaining * part / remaining;
 }
+
+// A pixel whose first share of work ran out, and that share.
+struct TStarved {
+  int column = 0, row = 0;
+  TWork had = 0;
+};
+
+// The second round of each strip of tiles: once every tile of a strip has had its first
+// round, what they left goes to the pixels they starved. Tiles are decided on any thread, in
+// any order; the one decided last in its strip gets the strip's second round, which is the same
+// whichever tile that is, since what the tiles left is summed and their starved pixels listed
+// in the tiles' order.
+class TSecondRounds {
+ public:
+  // strip_of[k]: the strip of tile k; a strip's tiles follow each other.
+  void Begin(const std::vector<int>& strip_of);
+  // Keeps what tile k spent, left and starved; true when it was the last of its strip, and then
+  // left and starved are the strip's.
+  bool Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved);
+  // What the strip's second round spent, given by the tile that had it.
+  void AddSpent(int tile, TWork spent) { tiles_[std::size_t(tile)].spent += spent; }
+  // What the tiles and their second rounds spent, once every tile has finished.
+  TWork Spent() const;
+
+ private:
+  struct TTileRound {
+    TWork spent = 0, left = 0;
+    std::vector<TStarved> starved;
+  };
+  std::vector<TTileRound> tiles_;
+  std::vector<int> strip_of_, first_tile_;
+  std::unique_ptr<std::atomic<int>[]> tiles_left_;  // per strip
+};
 
 }  // namespace faithful
