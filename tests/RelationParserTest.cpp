@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "EnglishMessages.h"
 #include "Graph2d_256_2005.h"
 #include "Messages.h"
 #include "RandomEquation.h"
@@ -17,18 +18,7 @@ using relation::ParseRelation;
 using relation::TParsed;
 using relation::TRelation;
 
-// Messages in English for the tests that read them; the language before is put back.
-class RelationParser : public ::testing::Test {
- protected:
-  void SetUp() override {
-    before_ = platform::MessageLanguage();
-    platform::SetMessageLanguage(platform::TLanguage::English);
-  }
-  void TearDown() override { platform::SetMessageLanguage(before_); }
-
- private:
-  platform::TLanguage before_ = platform::TLanguage::Czech;
-};
+using RelationParser = testing_support::EnglishMessages;
 
 struct TPoint {
   double x, y, t;
