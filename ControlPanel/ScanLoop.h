@@ -25,6 +25,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ControlPanel.h"
 #include "FastPath.h"
@@ -62,25 +64,52 @@ inline std::array<double, 6> ParameterFields(const graph2d::TDraw2D& plane) {
   return {plane.K, plane.N, plane.R, plane.S, plane.T, plane.Z};
 }
 
-// Plots a cell's mark at (x, y); a region only where the pixel is still white, so that the
-// axes, their labels, the progress mark and earlier layers show through it.
-inline void PlotMark(graph2d::TDraw2D& plane, TMark mark, double x, double y,
-                     TLayerColours colours) {
+// Where regions go. A region shades most of a picture's pixels, and rounding a point to its
+// pixel costs more than evaluating it, so the pixel of each point is kept: a column's X is the
+// same for all its rows, and the rows' Y are the same in every column. A point's pixel depends
+// on the point alone, so a kept pixel is the one the mapping would give.
+class TRegionPixels {
+ public:
+  graph2d::TPixelPoint Of(const graph2d::TDraw2D& plane, std::size_t row, double x, double y) {
+    if (!(x == x_)) {
+      x_ = x;
+      col_ = plane.PixelX(x);
+    }
+    if (row >= rows_.size()) rows_.resize(row + 1, {kUnknown, 0});
+    auto& [kept_y, kept_row] = rows_[row];
+    if (!(y == kept_y)) {
+      kept_y = y;
+      kept_row = plane.PixelY(y);
+    }
+    return {col_, kept_row};
+  }
+
+ private:
+  static constexpr double kUnknown = __builtin_nan("");
+  double x_ = kUnknown;
+  std::int32_t col_ = 0;
+  std::vector<std::pair<double, std::int32_t>> rows_;
+};
+
+// Plots a cell's mark at the point (x, y) of row `row`: the curve as the classic scan plots it;
+// a region only where the pixel is still white, so that the axes, their labels, the progress
+// mark and earlier layers show through it.
+inline void PlotMark(graph2d::TDraw2D& plane, TMark mark, std::size_t row, double x, double y,
+                     TLayerColours colours, TRegionPixels& regions) {
   if (mark == TMark::None) return;
-  plane.PointA.x = x;
-  plane.PointA.y = y;
   if (mark == TMark::Curve) {
+    plane.PointA.x = x;
+    plane.PointA.y = y;
     plane.PlotPoint(plane.PointA, colours.curve);
     return;
   }
-  graph2d::TPixelPoint pixel;
-  plane.ToPixel(plane.PointA, pixel);
+  const graph2d::TPixelPoint pixel = regions.Of(plane, row, x, y);
   const platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();
   if (bitmap == nullptr || pixel.Col < 0 || pixel.Col >= bitmap->Width() || pixel.Row < 0 ||
       pixel.Row >= bitmap->Height())
     return;
   if (bitmap->ScanLine(pixel.Row)[pixel.Col] == graph2d::kIndexWhite)
-    plane.PlotPoint(plane.PointA, colours.region);
+    plane.PutPixel(pixel, colours.region);
 }
 
 // Runs the scan over the plane's window with these cells. `scans` counts the Starts so far
@@ -127,6 +156,7 @@ std::string RunScan(TCells& cells, const std::uint64_t& scans, unsigned threads,
   // open for as long as the user likes and nothing of this scan is wanted any more.
 
   const std::array<double, 6> planned = ParameterFields(plane);
+  TRegionPixels regions;
   do {
     MarkProgress(plane, column);
     cells.BeginColumn({.x = plane.X,
@@ -143,7 +173,8 @@ std::string RunScan(TCells& cells, const std::uint64_t& scans, unsigned threads,
       // values it found and the states the plan's sums reach.
       if (const std::size_t clean = cells.CleanRows(row, plane.X, plane.Y); clean > 0) {
         for (std::size_t k = 0; k < clean; ++k)
-          PlotMark(plane, cells.CleanMark(k), cells.CleanX(), cells.CleanDown(k), colours);
+          PlotMark(plane, cells.CleanMark(k), row + k, cells.CleanX(), cells.CleanDown(k), colours,
+                   regions);
         row += clean;
         plane.Y = cells.CleanNext(clean, plane.DY);
         continue;
@@ -156,7 +187,7 @@ std::string RunScan(TCells& cells, const std::uint64_t& scans, unsigned threads,
       if (!cells.Corner(TCorner::Right, row, statistics)) return cells.Message();
       plane.Y = ScanDifference(plane.Y, plane.DY);
       plane.X = ScanDifference(plane.X, plane.DX);
-      PlotMark(plane, cells.Mark(), plane.X, plane.Y, colours);
+      PlotMark(plane, cells.Mark(), row, plane.X, plane.Y, colours, regions);
       plane.Y = ScanSum(plane.Y, plane.DY);
       ++row;
       // A step below the resolution of the running value would repeat the same row for

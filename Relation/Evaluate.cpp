@@ -1,5 +1,6 @@
 // A relation at one point: each atom's F by the one-point evaluator of relation programs, the
 // atoms' verdicts, and the tree's.
+#include <algorithm>
 #include <array>
 
 #include "Operations.h"
@@ -9,11 +10,6 @@ namespace relation {
 namespace {
 
 using graph2d::TStatus;
-
-// Zeros never form a sign change, and an undefined value none either.
-bool OppositeSigns(std::optional<double> a, std::optional<double> b) {
-  return a && b && ((*a > 0.0 && *b < 0.0) || (*a < 0.0 && *b > 0.0));
-}
 
 // Most programs fit a stack this deep, which then lives on the thread's own stack.
 constexpr std::size_t kShortStack = 64;
@@ -56,28 +52,6 @@ bool EvaluateAtom(const TAtom& atom, const graph2d::TVariableView& variables, do
   return Run(atom, variables, long_stack.data(), value);
 }
 
-TVerdict AtomVerdict(TComparison comparison, std::optional<double> f1, std::optional<double> f2,
-                     std::optional<double> f3) {
-  const auto sign_change = [&] { return OppositeSigns(f1, f2) || OppositeSigns(f2, f3); };
-  switch (comparison) {
-    case TComparison::Equal:
-      return sign_change() ? TVerdict::Curve : TVerdict::False;
-    case TComparison::Less:
-      return f1 && *f1 < 0.0 ? TVerdict::Region : TVerdict::False;
-    case TComparison::Greater:
-      return f1 && *f1 > 0.0 ? TVerdict::Region : TVerdict::False;
-    case TComparison::LessEqual:
-      return sign_change()      ? TVerdict::Curve
-             : f1 && *f1 <= 0.0 ? TVerdict::Region
-                                : TVerdict::False;
-    case TComparison::GreaterEqual:
-      return sign_change()      ? TVerdict::Curve
-             : f1 && *f1 >= 0.0 ? TVerdict::Region
-                                : TVerdict::False;
-  }
-  return TVerdict::False;
-}
-
 bool TRelation::RegionOnly() const {
   for (const TAtom& atom : atoms)
     if (atom.comparison != TComparison::Less && atom.comparison != TComparison::Greater)
@@ -85,29 +59,26 @@ bool TRelation::RegionOnly() const {
   return true;
 }
 
-TVerdict TRelation::Combine(std::span<const TVerdict> verdicts) const {
-  // Every node comes after the nodes it holds, so one pass in order settles them all.
-  thread_local std::vector<TVerdict> of_node;
-  of_node.resize(nodes.size());
+TVerdict TRelation::CombineNodes(std::span<const TVerdict> verdicts,
+                                 std::vector<TVerdict>& of_node) const {
+  static_assert(TVerdict::False < TVerdict::Region && TVerdict::Region < TVerdict::Curve);
+  // Every node comes after the nodes it holds, so one pass in order settles them all. In the
+  // order False < Region < Curve, `or` is the greatest of its parts, and `and` too unless a part
+  // is False.
+  if (of_node.size() != nodes.size()) of_node.resize(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const TNode& node = nodes[i];
     if (node.kind == TNode::TKind::Atom) {
       of_node[i] = verdicts[node.atom];
       continue;
     }
-    const bool is_and = node.kind == TNode::TKind::And;
-    TVerdict v = is_and ? TVerdict::Curve : TVerdict::False;
-    bool any_curve = false, any_false = false, any_region = false;
+    TVerdict least = TVerdict::Curve, most = TVerdict::False;
     for (const std::uint32_t child : node.children) {
-      any_curve |= of_node[child] == TVerdict::Curve;
-      any_false |= of_node[child] == TVerdict::False;
-      any_region |= of_node[child] == TVerdict::Region;
+      least = std::min(least, of_node[child]);
+      most = std::max(most, of_node[child]);
     }
-    if (is_and)
-      v = any_false ? TVerdict::False : any_curve ? TVerdict::Curve : TVerdict::Region;
-    else
-      v = any_curve ? TVerdict::Curve : any_region ? TVerdict::Region : TVerdict::False;
-    of_node[i] = v;
+    of_node[i] =
+        node.kind == TNode::TKind::And && least == TVerdict::False ? TVerdict::False : most;
   }
   return of_node[root];
 }

@@ -112,6 +112,24 @@ expect_status 1
 expect_stderr "Error: Chybny vyraz"
 end
 
+# A relation that cannot be read, as on Linux: the Error line in the language LANGUAGE names,
+# then the text and carets under the place, counted in characters of the Unicode argument.
+begin "unreadable relation marked under its message"
+LANGUAGE=en run --relation 'π·y≤sinx' --output "$work/unread.png"
+expect_status 1
+printf '%s\n' "Error: Unknown name 'sinx' at character 5: did you mean sin(x)?" '  π·y≤sinx' \
+  '      ^^^^' >"$work/expected"
+cmp -s "$work/expected" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+expect_same_picture "$work/unread.png" "$golden/compile-error.png"
+end
+
+begin "unreadable relation in Czech"
+LANGUAGE=cs run --relation 'y=sinx' --output "$work/unread.png"
+expect_status 1
+expect_stderr "Error: Neznámé jméno 'sinx' na znaku 3: nemysleli jste sin(x)?"
+expect_stderr '    ^^^^'
+end
+
 begin "--output - writes the picture to standard output unchanged"
 run --output -
 expect_status 0
