@@ -42,7 +42,7 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
-    ShowError(Text(TMessageId::UnexpectedError));
+    ShowError("Unexpected error");
   }
 }
 

@@ -120,8 +120,7 @@ std::size_t Placeholders(std::string_view text) {
 // The texts the program always showed in English, which stay so in both columns.
 bool AlwaysEnglish(TMessageId id) {
   return id == TMessageId::FaultOverflow || id == TMessageId::FaultDivisionByZero ||
-         id == TMessageId::FaultInvalidOperation || id == TMessageId::UnexpectedError ||
-         id == TMessageId::KeptCurve;
+         id == TMessageId::FaultInvalidOperation || id == TMessageId::KeptCurve;
 }
 
 TEST(MessageTable, EveryMessageHasBothTextsWithTheSameArguments) {
