@@ -153,15 +153,13 @@ void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tile
     return count <= grid ? from + count : from + std::max(grid, count / 2 / grid * grid);
   };
   const int cm = cut(region.c0, columns, kTileColumns), rm = cut(region.r0, rows, kTileRows);
-  const std::array<TTile, 4> parts{TTile{region.c0, cm, region.r0, rm},
-                                   TTile{cm, region.c1, region.r0, rm},
-                                   TTile{region.c0, cm, rm, region.r1},
-                                   TTile{cm, region.c1, rm, region.r1}};
+  const std::array<TTile, 4> parts{
+      TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},
+      TTile{region.c0, cm, rm, region.r1}, TTile{cm, region.c1, rm, region.r1}};
   // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
   if (!affordable) work = 0;
-  ShareAmong(parts, work, [&](const TTile& part, TWork& share) {
-    DescendFrom(part, tiles, share);
-  });
+  ShareAmong(parts, work,
+             [&](const TTile& part, TWork& share) { DescendFrom(part, tiles, share); });
 }
 
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
@@ -199,8 +197,8 @@ void TFaithfulPicture::MarkUndecided(const TTile& region) {
     for (int r = region.r0; r < region.r1; ++r) kinds_[Index(c, r)] = TPixelKind::Undecided;
 }
 
-void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop,
-                                    TWork& work, std::vector<TStarved>& starved) {
+void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
+                                    std::vector<TStarved>& starved) {
   if (stop.load(std::memory_order_relaxed)) return;
   const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
   if (columns == 1 && rows == 1) {
@@ -213,13 +211,11 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   if (costs_.ordinary > work) return MarkUndecided(region);
   if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
   const int cm = region.c0 + (columns + 1) / 2, rm = region.r0 + (rows + 1) / 2;
-  const std::array<TTile, 4> parts{TTile{region.c0, cm, region.r0, rm},
-                                   TTile{cm, region.c1, region.r0, rm},
-                                   TTile{region.c0, cm, rm, region.r1},
-                                   TTile{cm, region.c1, rm, region.r1}};
-  ShareAmong(parts, work, [&](const TTile& part, TWork& share) {
-    DecideRegion(part, stop, share, starved);
-  });
+  const std::array<TTile, 4> parts{
+      TTile{region.c0, cm, region.r0, rm}, TTile{cm, region.c1, region.r0, rm},
+      TTile{region.c0, cm, rm, region.r1}, TTile{cm, region.c1, rm, region.r1}};
+  ShareAmong(parts, work,
+             [&](const TTile& part, TWork& share) { DecideRegion(part, stop, share, starved); });
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

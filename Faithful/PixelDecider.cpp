@@ -31,8 +31,7 @@ static_assert(PointKey(kSubGrid - 1) == kLineKeys - 1);
 }  // namespace
 
 TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& costs,
-                             const TBox& pixel, const TInnerBounds& inner,
-                             const TPixelLines& lines)
+                             const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines)
     : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
@@ -146,8 +145,7 @@ TPixelDecider::TSign TPixelDecider::GridSign(int i, int j, TWork& work) {
 // F is defined and continuous on the sub-box. Each point lies in the sub-box's part inside
 // the inner bounds (a point of the sub-box moved onto bounds that it reaches stays in it), so
 // the segment between two of them does too.
-bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness,
-                                TWork& work) {
+bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness, TWork& work) {
   if (inner_.Empty() || xs_[i1] < inner_.x_low || xs_[i0] > inner_.x_high ||
       ys_[j1] < inner_.y_low || ys_[j0] > inner_.y_high)
     return false;

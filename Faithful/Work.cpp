@@ -45,7 +45,8 @@ TWork OrdinaryWeight(std::span<const graph2d::TPostfixItem> program, std::size_t
       return kRoot;
     case '^': {
       const TPostfixItem& exponent = program[at - 1];
-      const bool whole = exponent.Tag == kTagConstant && exponent.Value == std::trunc(exponent.Value);
+      const bool whole =
+          exponent.Tag == kTagConstant && exponent.Value == std::trunc(exponent.Value);
       return whole ? kWholePower : kRealPower;
     }
     case kCodeFactorial:

@@ -32,26 +32,31 @@ const TPattern kPatterns[] = {
     {"sin", {{'Y', 0}, {'+', 0}, {graph2d::kCodeSin, 0}}},
     {"cos", {{'Y', 0}, {'+', 0}, {graph2d::kCodeCos, 0}}},
     {"tan", {{graph2d::kCodeSin, 0}, {graph2d::kCodeTan, 0}}},
-    {"sum of tan", {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 0.5}, {'+', 0}, {graph2d::kCodeTan, 0},
-                    {'+', 0}}},
-    {"sum of sin", {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 0.5}, {'+', 0}, {graph2d::kCodeSin, 0},
-                    {'+', 0}}},
+    {"sum of tan",
+     {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 0.5}, {'+', 0}, {graph2d::kCodeTan, 0}, {'+', 0}}},
+    {"sum of sin",
+     {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 0.5}, {'+', 0}, {graph2d::kCodeSin, 0}, {'+', 0}}},
     // Larger arguments: reduced here up to 2^20, beyond that by the library.
-    {"sin near 30", {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 30}, {'+', 0}, {graph2d::kCodeSin, 0},
-                     {'+', 0}}},
+    {"sin near 30",
+     {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 30}, {'+', 0}, {graph2d::kCodeSin, 0}, {'+', 0}}},
     {"sin near 1e5", {{'X', 0}, {'$', 1e5}, {'+', 0}, {graph2d::kCodeSin, 0}, {'+', 0}}},
     {"sin near 1e10", {{'X', 0}, {'$', 1e10}, {'+', 0}, {graph2d::kCodeSin, 0}, {'+', 0}}},
     {"sin near 1e18", {{'X', 0}, {'$', 1e18}, {'*', 0}, {graph2d::kCodeSin, 0}, {'+', 0}}},
-    {"tan near 30", {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 30}, {'+', 0}, {graph2d::kCodeTan, 0},
-                     {'+', 0}}},
+    {"tan near 30",
+     {{'X', 0}, {'Y', 0}, {'*', 0}, {'$', 30}, {'+', 0}, {graph2d::kCodeTan, 0}, {'+', 0}}},
     {"tan near 1e10", {{'X', 0}, {'$', 1e10}, {'+', 0}, {graph2d::kCodeTan, 0}, {'+', 0}}},
     {"exp", {{graph2d::kCodeSin, 0}, {graph2d::kCodeExp, 0}}},
     {"ln", {{graph2d::kCodeAbs, 0}, {'$', 1}, {'+', 0}, {graph2d::kCodeLn, 0}}},
     {"arctan", {{'Y', 0}, {'+', 0}, {graph2d::kCodeArctan, 0}}},
     {"arcsin", {{graph2d::kCodeSin, 0}, {graph2d::kCodeArcsin, 0}}},
     {"arccos", {{graph2d::kCodeSin, 0}, {graph2d::kCodeArccos, 0}}},
-    {"factorial", {{'$', 0}, {'*', 0}, {'$', 5}, {'+', 0}, {graph2d::kCodeFactorial, 0},
-                   {graph2d::kCodeSin, 0}}},
+    {"factorial",
+     {{'$', 0},
+      {'*', 0},
+      {'$', 5},
+      {'+', 0},
+      {graph2d::kCodeFactorial, 0},
+      {graph2d::kCodeSin, 0}}},
     // Poles inside every box: the sets split at each division.
     {"divide across 0", {{'Y', 0}, {'/', 0}, {graph2d::kCodeSin, 0}}},
     // x - x holds 0 in every box: each division splits every piece in two.
@@ -88,9 +93,9 @@ void Evaluate(benchmark::State& state, const TPattern& pattern) {
     else
       benchmark::DoNotOptimize(evaluator.EvaluateOrdinary(box));
   }
-  state.counters["ns_per_unit"] = benchmark::Counter(
-      double(state.iterations()) * double(units) / 1e9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_unit"] =
+      benchmark::Counter(double(state.iterations()) * double(units) / 1e9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 const int kRegistered = [] {
