@@ -11,12 +11,12 @@ namespace {
 constexpr TWork kCheap = 1;
 constexpr TWork kSquare = 2;
 constexpr TWork kRoot = 4;
-constexpr TWork kWholePower = 6;  // a whole exponent given as a number: repeated squaring
-constexpr TWork kRealPower = 64;  // any other exponent: through exp and ln
+constexpr TWork kWholePower = 6;   // a whole exponent given as a number: repeated squaring
+constexpr TWork kRealPower = 128;  // any other exponent: through exp and ln
 constexpr TWork kFactorial = 16;
-constexpr TWork kLibrary = 32;  // exp, ln, arctan: a library call per bound
+constexpr TWork kLibrary = 32;  // ln, arctan: a library call per bound
 constexpr TWork kTangent = 96;
-constexpr TWork kTrigonometric = 80;  // sin, cos, and any function not named here
+constexpr TWork kTrigonometric = 80;  // sin, cos, exp, and any function not named here
 constexpr TWork kInverse = 88;        // arcsin, arccos: formed from arctan and a root
 // Every evaluation's own cost: its stack, the line caches' look-ups, the checks of its result.
 constexpr TWork kEvaluation = 4;
@@ -51,7 +51,6 @@ TWork OrdinaryWeight(std::span<const graph2d::TPostfixItem> program, std::size_t
     }
     case kCodeFactorial:
       return kFactorial;
-    case kCodeExp:
     case kCodeLn:
     case kCodeArctan:
       return kLibrary;
