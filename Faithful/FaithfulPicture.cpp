@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 namespace faithful {
 namespace {
@@ -11,12 +13,18 @@ TInterval HullOf(const TInterval& a, const TInterval& b) {
   return TInterval(std::min(a.lower(), b.lower()), std::max(a.upper(), b.upper()));
 }
 
-// The numbers certainly between two edges, each known to lie within its interval: empty
-// (low > high) where the intervals meet or overlap.
+// The numbers certainly between two edges, each known to lie within its interval, the lower
+// edge included and the upper left out (OpenSides.h): empty (low > high) where the intervals
+// meet or overlap. An edge's bound equals the edge only where every step computing it was
+// exact, and then both bounds do: so the upper edge's lower bound lies below it unless that
+// edge is a double, which the number before it leaves out.
 void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& high) {
   const bool increasing = a.upper() <= b.lower();
   low = increasing ? a.upper() : b.upper();
-  high = increasing ? b.lower() : a.lower();
+  const TInterval& upper = increasing ? b : a;
+  high = upper.lower() < upper.upper()
+             ? upper.lower()
+             : std::nextafter(upper.lower(), -std::numeric_limits<double>::infinity());
   if (!increasing && !(b.upper() <= a.lower())) low = 1.0, high = 0.0;
 }
 
@@ -74,6 +82,8 @@ TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, cons
     column_edges_.push_back(TInterval(window.x1) + (TInterval(double(c)) - 0.5) * step_x);
   for (int r = 0; r <= window.height; ++r)
     row_edges_.push_back(TInterval(window.y2) - (TInterval(double(r)) - 0.5) * step_y);
+  sides_ = std::make_unique<TOpenSides>(program, costs_, window.x1, window.x2, window.y1, window.y2,
+                                        window.width, window.height);
   const TAxisParts& parts = evaluator_.Parts();
   if (!parts.x.empty() || !parts.y.empty()) {
     column_parts_ = std::make_unique<TAxisCache>(parts.x, true, window.width, kLineCacheKeys);
@@ -185,7 +195,7 @@ bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work) {
   TWitness witness;
   const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, column, row};
   TPixelDecider decider(evaluator_, costs_, BoxOf(column, column + 1, row, row + 1),
-                        InnerBoundsOf(column, row), lines);
+                        InnerBoundsOf(column, row), lines, sides_.get());
   const TPixelKind kind = decider.Decide(witness, work);
   kinds_[Index(column, row)] = kind;
   if (keep_witnesses_ && kind == TPixelKind::Curve) witnesses_[Index(column, row)] = witness;

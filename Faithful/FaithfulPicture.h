@@ -23,6 +23,7 @@
 #include "IntervalEvaluator.h"
 #include "IntervalSet.h"
 #include "JobRunner.h"
+#include "OpenSides.h"
 #include "PixelDecider.h"
 #include "Work.h"
 
@@ -107,6 +108,7 @@ class TFaithfulPicture {
   std::vector<TInterval> row_edges_;  // world y of the top edge of each row, and the last's bottom
   // The values of F's parts for each column's and each row's grid; none where F has no parts.
   std::unique_ptr<TAxisCache> column_parts_, row_parts_;
+  std::unique_ptr<TOpenSides> sides_;
   std::vector<TPixelKind> kinds_;
   std::vector<TWitness> witnesses_;
   TSecondRounds second_rounds_;

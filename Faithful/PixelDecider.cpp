@@ -31,8 +31,9 @@ static_assert(PointKey(kSubGrid - 1) == kLineKeys - 1);
 }  // namespace
 
 TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& costs,
-                             const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines)
-    : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines) {
+                             const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines,
+                             const TOpenSides* sides)
+    : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines), sides_(sides) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
   ys_.front() = pixel.y.lower();
@@ -53,12 +54,29 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& c
 
 TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
+  const TPixelKind kind =
+      DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
+  // What no box settles on the closed sides: F exactly 0 at the corner they share. Tried only
+  // where every part left undecided is a smallest box on those sides.
+  if (kind != TPixelKind::Undecided || off_closed_sides_ || !sides_ || !sides_->Apply())
+    return kind;
+  const TSideProof corner = sides_->ZeroAtCorner(evaluator_, lines_.column, lines_.row, work);
+  if (corner == TSideProof::Unpaid) starved_ = true;
+  if (corner != TSideProof::Proven) return kind;
+  const auto [x, y] = sides_->CornerNear(lines_.column, lines_.row);
+  witness = {x, y, x, y, true};
+  return TPixelKind::Curve;
+}
+
+TPixelKind TPixelDecider::Undecided(int i0, int i1, int j0) {
+  can_be_empty_ = false;
+  if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+  return TPixelKind::Undecided;
 }
 
 TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,
                                     double grandparent, TWitness& witness, TWork& work) {
-  if (!Pay(work, costs_.ordinary)) return TPixelKind::Undecided;
+  if (!Pay(work, costs_.ordinary)) return Undecided(i0, i1, j0);
   const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
   const TValue v = evaluator_.EvaluateOrdinary(
       box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
@@ -67,11 +85,19 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
     return TPixelKind::Empty;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
-  if (i1 - i0 < 2) return TPixelKind::Undecided;
+  // A box along an open side, while every part so far is empty (OpenSides.h).
+  const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
+  if (can_be_empty_ && (right || top) && v.decoration == TDecoration::Continuous && sides_) {
+    const TSideProof side =
+        sides_->EmptyBeside(evaluator_, box, lines_.column, lines_.row, right, top, work);
+    if (side == TSideProof::Proven) return TPixelKind::Empty;
+    if (side == TSideProof::Unpaid) starved_ = true;
+  }
+  if (i1 - i0 < 2) return Undecided(i0, i1, j0);
   const double width = v.range.upper() - v.range.lower();
   if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
-    return TPixelKind::Undecided;
-  if (Hopeless(i0, i1, j0, j1, work)) return TPixelKind::Undecided;
+    return Undecided(i0, i1, j0);
+  if (Hopeless(i0, i1, j0, j1, work)) return Undecided(i0, i1, j0);
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   bool all_empty = true;
   int quarters_left = 4;

@@ -33,6 +33,7 @@
 #include "AxisCache.h"
 #include "Expression.h"
 #include "IntervalSet.h"
+#include "OpenSides.h"
 #include "Work.h"
 
 namespace faithful {
@@ -43,6 +44,9 @@ enum class TPixelKind : std::uint8_t { Empty, Curve, Undecided };
 // both points, and has opposite signs at them; or the two points are one at which F is 0.
 struct TWitness {
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  // F is exactly 0 at the pixel's lower left corner, which (x1, y1) only comes near
+  // (OpenSides.h).
+  bool at_corner = false;
 };
 
 // Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
@@ -76,9 +80,11 @@ class TPixelDecider {
   // pixel encloses the exact square, inner lies within it; both depend on the column alone
   // along x and on the row alone along y, as the lines' caches need. The processor must round
   // upward (TUpwardRounding) while this is used.
-  // costs: what an evaluation of the evaluator's program costs.
+  // costs: what an evaluation of the evaluator's program costs; sides: the exact sides of the
+  // picture's pixels, where the program is rational (the lines give the pixel's column and row).
   TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& costs, const TBox& pixel,
-                const TInnerBounds& inner, const TPixelLines& lines = {});
+                const TInnerBounds& inner, const TPixelLines& lines = {},
+                const TOpenSides* sides = nullptr);
   // work: what the pixel may spend; on return, what it left.
   TPixelKind Decide(TWitness& witness, TWork& work);
   // Whether Decide left an evaluation undone for want of work.
@@ -92,6 +98,9 @@ class TPixelDecider {
   // work: as for Decide.
   TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
                        TWitness& witness, TWork& work);
+  // A box left undecided: the pixel can no longer be proven empty, and unless the box is one
+  // of the smallest on the closed sides, its corner is not tried.
+  TPixelKind Undecided(int i0, int i1, int j0);
   bool Hopeless(int i0, int i1, int j0, int j1, TWork& work);
   bool FindWitness(int i0, int i1, int j0, int j1, TWitness& witness, TWork& work);
   // Takes units from work when that many are left; otherwise the pixel is starved.
@@ -112,7 +121,10 @@ class TPixelDecider {
   // The grid points moved onto the inner bounds: where witnesses are sought.
   std::array<double, kSubGrid> wxs_, wys_;
   std::array<TSign, kSubGrid * kSubGrid> signs_{};
+  const TOpenSides* sides_;
   bool starved_ = false;
+  bool can_be_empty_ = true;
+  bool off_closed_sides_ = false;
 };
 
 }  // namespace faithful

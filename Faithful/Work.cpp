@@ -25,6 +25,8 @@ constexpr TWork kEvaluation = 4;
 constexpr TWork kSetsCheapUnary = 4;
 constexpr TWork kSetsCheapBinary = 12;
 constexpr TWork kSetsPieces = 4;
+// The gradient (ExactProgram.h) of a program of cheap items, against its ordinary evaluation.
+constexpr TWork kGradient = 4;
 
 // The weight of item `at`, the one before it given to tell a whole power.
 TWork OrdinaryWeight(std::span<const graph2d::TPostfixItem> program, std::size_t at) {
@@ -79,6 +81,8 @@ TWorkCosts CostsOf(std::span<const graph2d::TPostfixItem> program) {
     costs.ordinary += ordinary;
     costs.sets += SetsWeight(program[at].Tag, ordinary);
   }
+  // Three intervals an item, each operation on them taking a few interval operations.
+  costs.gradient = kGradient * costs.ordinary;
   return costs;
 }
 

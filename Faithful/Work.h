@@ -41,7 +41,16 @@ inline constexpr TWork kFirstPixelWork = kWorkPerPixel;
 struct TWorkCosts {
   TWork ordinary = 0;  // the ordinary evaluation, over a box or at a point
   TWork sets = 0;      // the evaluation over sets (IntervalSet.h), where it runs too
+  TWork gradient = 0;  // F and its partial derivatives over a box (ExactProgram.h)
 };
+
+// One operation of the exact evaluation (ExactProgram.h) on numbers of up to `bits` bits: a few
+// multiplications of them, each taking time as the square of their length.
+inline TWork ExactWork(std::size_t bits) {
+  constexpr TWork kOperation = 160, kSquareLimbs = 32;
+  const TWork limbs = TWork(bits / 32 + 1);
+  return kOperation + kOperation * limbs * limbs / kSquareLimbs;
+}
 
 // The program's items up to its end item, weighted.
 TWorkCosts CostsOf(std::span<const graph2d::TPostfixItem> program);

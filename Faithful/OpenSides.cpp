@@ -1,0 +1,123 @@
+#include "OpenSides.h"
+
+#include <cmath>
+#include <limits>
+
+namespace faithful {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// from + (2k - 1) (to - from) / (2n): the edge half a step before the centre of line k.
+TRational Edge(const TRational& from, const TRational& to, int k, int n) {
+  return from + TRational(2 * std::int64_t(k) - 1) * (to - from) *
+                    TRational(2 * std::int64_t(n)).Inverse();
+}
+
+// An interval of doubles that holds the rational: Approximate is within a unit in the last
+// place of it.
+TInterval EnclosureOf(const TRational& v) {
+  const double a = v.Approximate();
+  return TInterval(std::nextafter(a, -kInf), std::nextafter(a, kInf));
+}
+
+TExactInterval Point(const TRational& v) {
+  return {v, v};
+}
+
+// [max(lo, a), min(hi, b)] of the box's bounds and the square's.
+TExactInterval Within(double lo, double hi, const TRational& a, const TRational& b) {
+  const TRational l = TRational::Of(lo), h = TRational::Of(hi);
+  return {l < a ? a : l, b < h ? b : h};
+}
+
+}  // namespace
+
+TOpenSides::TOpenSides(std::span<const graph2d::TPostfixItem> program, const TWorkCosts& costs,
+                       double x1, double x2, double y1, double y2, int width, int height)
+    : costs_(costs), rational_(IsRational(program)) {
+  if (!rational_) return;
+  const TRational left = TRational::Of(x1), right = TRational::Of(x2);
+  const TRational bottom = TRational::Of(y1), top = TRational::Of(y2);
+  for (int c = 0; c <= width; ++c) column_edges_.push_back(Edge(left, right, c, width));
+  // Row r is centred on y2 - r (y2 - y1) / height: its upper side is half a step above.
+  for (int r = 0; r <= height; ++r) row_edges_.push_back(Edge(top, bottom, r, height));
+}
+
+TSideProof TOpenSides::SignAlong(const TSetEvaluator& f, const TExactInterval& x,
+                                 const TExactInterval& y, int sign, TWork& work) const {
+  if (y.hi < y.lo || x.hi < x.lo) return TSideProof::NotProven;
+  const auto holds = [sign](int lo_sign, int hi_sign) {
+    return sign < 0 ? hi_sign <= 0 : lo_sign >= 0;
+  };
+  if (costs_.ordinary > work) return TSideProof::Unpaid;
+  work -= costs_.ordinary;
+  const TBox thin{TInterval(EnclosureOf(x.lo).lower(), EnclosureOf(x.hi).upper()),
+                  TInterval(EnclosureOf(y.lo).lower(), EnclosureOf(y.hi).upper())};
+  const TValue v = f.EvaluateOrdinary(thin);
+  if (v.decoration != TDecoration::Continuous) return TSideProof::NotProven;
+  const auto sign_of = [](double d) { return (d > 0.0) - (d < 0.0); };
+  if (holds(sign_of(v.range.lower()), sign_of(v.range.upper()))) return TSideProof::Proven;
+  // Where an end of the segment has the other sign, nothing exact can help.
+  for (const auto& end : {std::pair{x.lo, y.lo}, std::pair{x.hi, y.hi}}) {
+    if (costs_.ordinary > work) return TSideProof::Unpaid;
+    work -= costs_.ordinary;
+    const TValue at = f.EvaluateOrdinary({EnclosureOf(end.first), EnclosureOf(end.second)});
+    if (at.decoration == TDecoration::Continuous &&
+        !holds(sign_of(at.range.lower()), sign_of(at.range.upper())) &&
+        (at.range.lower() > 0.0 || at.range.upper() < 0.0))
+      return TSideProof::NotProven;
+  }
+  const TExactResult exact = EvaluateExact(f.Program(), x, y, work);
+  if (!exact.value) return exact.unpaid ? TSideProof::Unpaid : TSideProof::NotProven;
+  return holds(exact.value->lo.Sign(), exact.value->hi.Sign()) ? TSideProof::Proven
+                                                               : TSideProof::NotProven;
+}
+
+TSideProof TOpenSides::EmptyBeside(const TSetEvaluator& f, const TBox& box, int column, int row,
+                                   bool right, bool top, TWork& work) const {
+  if (!rational_ || (!right && !top)) return TSideProof::NotProven;
+  if (costs_.gradient > work) return TSideProof::Unpaid;
+  work -= costs_.gradient;
+  const std::optional<TGradient> g = GradientOver(f.Program(), box);
+  if (!g) return TSideProof::NotProven;
+  const TRational &x0 = column_edges_[std::size_t(column)],
+                  &x1 = column_edges_[std::size_t(column) + 1];
+  const TRational &y1 = row_edges_[std::size_t(row)], &y0 = row_edges_[std::size_t(row) + 1];
+  // Rising towards the side, F must not be above 0 on it; falling, not below.
+  const auto across = [](const TInterval& d) {
+    return d.lower() > 0.0 ? -1 : d.upper() < 0.0 ? 1 : 0;
+  };
+  TSideProof result = TSideProof::NotProven;
+  if (right && across(g->dx) != 0) {
+    result =
+        SignAlong(f, Point(x1), Within(box.y.lower(), box.y.upper(), y0, y1), across(g->dx), work);
+    if (result != TSideProof::NotProven) return result;
+  }
+  if (top && across(g->dy) != 0)
+    result =
+        SignAlong(f, Within(box.x.lower(), box.x.upper(), x0, x1), Point(y1), across(g->dy), work);
+  return result;
+}
+
+TSideProof TOpenSides::ZeroAtCorner(const TSetEvaluator& f, int column, int row,
+                                    TWork& work) const {
+  if (!rational_) return TSideProof::NotProven;
+  if (costs_.ordinary > work) return TSideProof::Unpaid;
+  work -= costs_.ordinary;
+  const TRational& x0 = column_edges_[std::size_t(column)];
+  const TRational& y0 = row_edges_[std::size_t(row) + 1];
+  // Where intervals show F away from 0 at the corner, there is nothing to compute.
+  if (ProvenEmpty(f.EvaluateOrdinary({EnclosureOf(x0), EnclosureOf(y0)})))
+    return TSideProof::NotProven;
+  const TExactResult v = EvaluateExact(f.Program(), Point(x0), Point(y0), work);
+  if (!v.value) return v.unpaid ? TSideProof::Unpaid : TSideProof::NotProven;
+  return v.value->lo.Sign() == 0 ? TSideProof::Proven : TSideProof::NotProven;
+}
+
+std::pair<double, double> TOpenSides::CornerNear(int column, int row) const {
+  return {column_edges_[std::size_t(column)].Approximate(),
+          row_edges_[std::size_t(row) + 1].Approximate()};
+}
+
+}  // namespace faithful
