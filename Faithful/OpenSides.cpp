@@ -8,10 +8,9 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// from + (2k - 1) (to - from) / (2n): the edge half a step before the centre of line k.
-TRational Edge(const TRational& from, const TRational& to, int k, int n) {
-  return from + TRational(2 * std::int64_t(k) - 1) * (to - from) *
-                    TRational(2 * std::int64_t(n)).Inverse();
+// from + (2k - 1) half_step: the edge half a step before the centre of line k.
+TRational Edge(const TRational& from, const TRational& half_step, int k) {
+  return from + TRational(2 * std::int64_t(k) - 1) * half_step;
 }
 
 // An interval of doubles that holds the rational: Approximate is within a unit in the last
@@ -37,11 +36,19 @@ TOpenSides::TOpenSides(std::span<const graph2d::TPostfixItem> program, const TWo
                        double x1, double x2, double y1, double y2, int width, int height)
     : costs_(costs), rational_(IsRational(program)) {
   if (!rational_) return;
-  const TRational left = TRational::Of(x1), right = TRational::Of(x2);
-  const TRational bottom = TRational::Of(y1), top = TRational::Of(y2);
-  for (int c = 0; c <= width; ++c) column_edges_.push_back(Edge(left, right, c, width));
+  left_ = TRational::Of(x1);
+  top_ = TRational::Of(y2);
   // Row r is centred on y2 - r (y2 - y1) / height: its upper side is half a step above.
-  for (int r = 0; r <= height; ++r) row_edges_.push_back(Edge(top, bottom, r, height));
+  column_half_step_ = (TRational::Of(x2) - left_) * TRational(2 * std::int64_t(width)).Inverse();
+  row_half_step_ = (TRational::Of(y1) - top_) * TRational(2 * std::int64_t(height)).Inverse();
+}
+
+TRational TOpenSides::ColumnEdge(int column) const {
+  return Edge(left_, column_half_step_, column);
+}
+
+TRational TOpenSides::RowEdge(int row) const {
+  return Edge(top_, row_half_step_, row);
 }
 
 TSideProof TOpenSides::SignAlong(const TSetEvaluator& f, const TExactInterval& x,
@@ -81,9 +88,8 @@ TSideProof TOpenSides::EmptyBeside(const TSetEvaluator& f, const TBox& box, int 
   work -= costs_.gradient;
   const std::optional<TGradient> g = GradientOver(f.Program(), box);
   if (!g) return TSideProof::NotProven;
-  const TRational &x0 = column_edges_[std::size_t(column)],
-                  &x1 = column_edges_[std::size_t(column) + 1];
-  const TRational &y1 = row_edges_[std::size_t(row)], &y0 = row_edges_[std::size_t(row) + 1];
+  const TRational x0 = ColumnEdge(column), x1 = ColumnEdge(column + 1);
+  const TRational y1 = RowEdge(row), y0 = RowEdge(row + 1);
   // Rising towards the side, F must not be above 0 on it; falling, not below.
   const auto across = [](const TInterval& d) {
     return d.lower() > 0.0 ? -1 : d.upper() < 0.0 ? 1 : 0;
@@ -105,8 +111,7 @@ TSideProof TOpenSides::ZeroAtCorner(const TSetEvaluator& f, int column, int row,
   if (!rational_) return TSideProof::NotProven;
   if (costs_.ordinary > work) return TSideProof::Unpaid;
   work -= costs_.ordinary;
-  const TRational& x0 = column_edges_[std::size_t(column)];
-  const TRational& y0 = row_edges_[std::size_t(row) + 1];
+  const TRational x0 = ColumnEdge(column), y0 = RowEdge(row + 1);
   // Where intervals show F away from 0 at the corner, there is nothing to compute.
   if (ProvenEmpty(f.EvaluateOrdinary({EnclosureOf(x0), EnclosureOf(y0)})))
     return TSideProof::NotProven;
@@ -116,8 +121,7 @@ TSideProof TOpenSides::ZeroAtCorner(const TSetEvaluator& f, int column, int row,
 }
 
 std::pair<double, double> TOpenSides::CornerNear(int column, int row) const {
-  return {column_edges_[std::size_t(column)].Approximate(),
-          row_edges_[std::size_t(row) + 1].Approximate()};
+  return {ColumnEdge(column).Approximate(), RowEdge(row + 1).Approximate()};
 }
 
 }  // namespace faithful

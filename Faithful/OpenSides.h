@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "Exact.h"
 #include "ExactProgram.h"
@@ -37,8 +36,7 @@ enum class TSideProof : std::uint8_t { Proven, NotProven, Unpaid };
 class TOpenSides {
  public:
   // The methods take F's evaluator, of the program given here.
-  // The exact sides of every pixel of the window (x1..x2 over `width` columns, y1..y2 over
-  // `height` rows), kept only for a rational program.
+  // The pixels of the window: x1..x2 over `width` columns, y1..y2 over `height` rows.
   TOpenSides(std::span<const graph2d::TPostfixItem> program, const TWorkCosts& costs, double x1,
              double x2, double y1, double y2, int width, int height);
 
@@ -58,10 +56,14 @@ class TOpenSides {
   TSideProof SignAlong(const TSetEvaluator& f, const TExactInterval& x, const TExactInterval& y,
                        int sign, TWork& work) const;
 
+  // x of the left side of a column (the last's right for `width`), y of the upper side of a
+  // row (the last's lower for `height`).
+  TRational ColumnEdge(int column) const;
+  TRational RowEdge(int row) const;
+
   TWorkCosts costs_;
   bool rational_;
-  std::vector<TRational> column_edges_;  // x of the left side of each column, and the last's right
-  std::vector<TRational> row_edges_;     // y of the upper side of each row, and the last's lower
+  TRational left_, top_, column_half_step_, row_half_step_;
 };
 
 }  // namespace faithful

@@ -68,6 +68,26 @@ TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   return TPixelKind::Curve;
 }
 
+TPixelKind TPixelDecider::Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1,
+                               TWork& work) {
+  const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
+  // The proof needs F of one sign all over the box's part of the square: where its lower left
+  // corner and its centre show no such sign, it is not tried.
+  const auto one_sign = [&] {
+    const TSign corner = GridSign(i0, j0, work);
+    return (corner == TSign::Positive || corner == TSign::Negative) &&
+           (i1 - i0 < 2 || GridSign((i0 + i1) / 2, (j0 + j1) / 2, work) == corner);
+  };
+  if (can_be_empty_ && (right || top) && v.decoration == TDecoration::Continuous && sides_ &&
+      sides_->Apply() && one_sign()) {
+    const TSideProof side =
+        sides_->EmptyBeside(evaluator_, box, lines_.column, lines_.row, right, top, work);
+    if (side == TSideProof::Proven) return TPixelKind::Empty;
+    if (side == TSideProof::Unpaid) starved_ = true;
+  }
+  return Undecided(i0, i1, j0);
+}
+
 TPixelKind TPixelDecider::Undecided(int i0, int i1, int j0) {
   can_be_empty_ = false;
   if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
@@ -85,19 +105,11 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
     return TPixelKind::Empty;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
-  // A box along an open side, while every part so far is empty (OpenSides.h).
-  const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
-  if (can_be_empty_ && (right || top) && v.decoration == TDecoration::Continuous && sides_) {
-    const TSideProof side =
-        sides_->EmptyBeside(evaluator_, box, lines_.column, lines_.row, right, top, work);
-    if (side == TSideProof::Proven) return TPixelKind::Empty;
-    if (side == TSideProof::Unpaid) starved_ = true;
-  }
-  if (i1 - i0 < 2) return Undecided(i0, i1, j0);
+  if (i1 - i0 < 2) return Leaf(box, v, i0, i1, j0, j1, work);
   const double width = v.range.upper() - v.range.lower();
   if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
-    return Undecided(i0, i1, j0);
-  if (Hopeless(i0, i1, j0, j1, work)) return Undecided(i0, i1, j0);
+    return Leaf(box, v, i0, i1, j0, j1, work);
+  if (Hopeless(i0, i1, j0, j1, work)) return Leaf(box, v, i0, i1, j0, j1, work);
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   bool all_empty = true;
   int quarters_left = 4;

@@ -98,6 +98,9 @@ class TPixelDecider {
   // work: as for Decide.
   TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
                        TWitness& witness, TWork& work);
+  // A box not split further (v: F over it): empty where it reaches an open side, every part so
+  // far being empty, and the side proves it (OpenSides.h); otherwise undecided.
+  TPixelKind Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1, TWork& work);
   // A box left undecided: the pixel can no longer be proven empty, and unless the box is one
   // of the smallest on the closed sides, its corner is not tried.
   TPixelKind Undecided(int i0, int i1, int j0);
