@@ -36,10 +36,8 @@ int SpanKey(int lines) {
 
 }  // namespace
 
-TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
-                                   bool keep_witnesses)
-    : program_(program),
-      evaluator_(program, PartsWithin(window)),
+TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses)
+    : evaluator_(program, PartsWithin(window)),
       window_(window),
       keep_witnesses_(keep_witnesses),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "EvaluationStack.h"
 #include "IntervalOps.h"
 #include "Operations.h"
 #include "Transcendental.h"
@@ -24,8 +25,8 @@ constexpr double kHighestWhole = 2147483647.0;
 
 // What a split remembers: which subexpression, which kind of split, which side.
 enum class TSplit : std::uint32_t { Sign = 0, TanPole = 1 };
-constexpr std::uint32_t ChoiceOf(std::uint16_t id, TSplit kind, int side) {
-  return ((std::uint32_t(id) << 1 | std::uint32_t(kind)) << 1) | std::uint32_t(side);
+constexpr std::uint32_t ChoiceOf(std::uint32_t id, TSplit kind, int side) {
+  return ((id << 1 | std::uint32_t(kind)) << 1) | std::uint32_t(side);
 }
 constexpr std::uint32_t SplitOf(std::uint32_t choice) {
   return choice >> 1;
@@ -41,7 +42,7 @@ struct TPiece {
 };
 
 struct TSet {
-  std::uint16_t id, abs_of;
+  std::uint32_t id, abs_of;
   std::uint8_t count;
   bool fault;
   std::array<TPiece, kMaxPieces> piece;
@@ -104,7 +105,7 @@ class TBuilder {
   }
   void Fault() { fault_ = true; }
 
-  void Into(TSet& set, std::uint16_t id, std::uint16_t abs_of) {
+  void Into(TSet& set, std::uint32_t id, std::uint32_t abs_of) {
     set.id = id;
     set.abs_of = abs_of;
     set.fault = fault_;
@@ -212,7 +213,7 @@ bool NonzeroUnary(std::uint8_t tag, const TPiece& x) {
 // tan over a piece that may hold a pole: on an interval narrower than pi there is at most
 // one, and tan increases on either side of it, so the values lie in [tan(lo), inf) left of
 // the pole and in (-inf, tan(hi)] right of it (both, where there is none).
-void TanPieces(const TPiece& p, std::uint16_t id, TBuilder& out) {
+void TanPieces(const TPiece& p, std::uint32_t id, TBuilder& out) {
   const TValue v = ValueOf(p);
   TInterval whole_range;
   if (TanOf(v.range, whole_range) || !(p.hi - p.lo < kTanSplitWidth)) {
@@ -253,7 +254,7 @@ void ZeroBasePieces(const TPiece& a, const TPiece& b, TBuilder& out) {
 
 // One operand piece cut at 0 where it holds 0 inside, each part remembering its side.
 template <class F>
-void SplitAtZero(const TPiece& p, std::uint16_t id, F&& each) {
+void SplitAtZero(const TPiece& p, std::uint32_t id, F&& each) {
   if (!(p.lo < 0.0 && 0.0 < p.hi)) return each(p);
   TPiece part = p;
   part.hi = 0.0;
@@ -265,7 +266,7 @@ void SplitAtZero(const TPiece& p, std::uint16_t id, F&& each) {
   each(part);
 }
 
-void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint16_t id, TSet& result) {
+void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint32_t id, TSet& result) {
   TBuilder out;
   if (tag == '/' && ((b.abs_of != 0 && b.abs_of == a.id) || (a.abs_of != 0 && a.abs_of == b.id))) {
     SignPieces(b.abs_of == a.id ? a : b, out);
@@ -293,7 +294,7 @@ void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint16_t id, TS
   out.Into(result, id, 0);
 }
 
-void Unary(std::uint8_t tag, const TSet& x, std::uint16_t id, std::uint16_t abs_of, TSet& result) {
+void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, std::uint32_t abs_of, TSet& result) {
   TBuilder out;
   for (int i = 0; i < x.count; ++i) {
     const TPiece& p = x.piece[i];
@@ -307,15 +308,14 @@ void Unary(std::uint8_t tag, const TSet& x, std::uint16_t id, std::uint16_t abs_
 
 }  // namespace
 
-TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts)
-    : program_(program), parts_(SplitByAxis(program, max_parts)) {
+TSetEvaluator::TSetEvaluator(TProgramView program, int max_parts)
+    : program_(Kept(program)), parts_(SplitByAxis(program_, max_parts)) {
   // Equal subexpressions get equal numbers: a number for each distinct (item, operands).
-  std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint16_t, std::uint16_t>, std::uint16_t>
+  std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint32_t, std::uint32_t>, std::uint32_t>
       known;
   std::vector<TItemInfo> operands;
-  for (const graph2d::TPostfixItem& item : program) {
+  for (const graph2d::TPostfixItem& item : program_) {
     const std::uint8_t tag = item.Tag;
-    if (tag == graph2d::kTagEnd) break;
     std::uint64_t bits = 0;
     TItemInfo left, right, info;
     if (tag == graph2d::kTagConstant) {
@@ -338,22 +338,23 @@ TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program, int max_pa
     const auto found = known.find(key);
     info.id = found != known.end()
                   ? found->second
-                  : known.emplace(key, std::uint16_t(known.size() + 1)).first->second;
+                  : known.emplace(key, std::uint32_t(known.size() + 1)).first->second;
+    if (known.size() > kMaxSubexpressions) sets_apply_ = false;
     operands.push_back(info);
     items_.push_back(info);
   }
 }
 
 bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
-  std::array<TSet, graph2d::kProgramSize> stack;
+  if (!sets_apply_) return false;
+  TEvaluationStack<TSet, graph2d::kProgramSize> stack;
   int top = -1;
   std::size_t k = 0;
   for (const graph2d::TPostfixItem& item : program_) {
     const std::uint8_t tag = item.Tag;
-    if (tag == graph2d::kTagEnd) break;
     const TItemInfo& info = items_[k++];
     if (tag == graph2d::kTagConstant || graph2d::IsVariable(tag)) {
-      TSet& s = stack[++top];
+      TSet& s = stack.Push(++top);
       s.id = info.id;
       s.abs_of = 0;
       s.fault = false;
@@ -375,6 +376,8 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
     // No piece left: F is nowhere defined on the box.
     if (stack[top].count == 0) return true;
   }
+  if (top != 0) [[unlikely]]
+    return false;
   const TSet& f = stack[0];
   for (int i = 0; i < f.count; ++i)
     if (!PieceEmpty(f.piece[i])) return false;

@@ -37,6 +37,9 @@ namespace faithful {
 inline constexpr int kMaxPieces = 4;
 // Branch choices a piece remembers.
 inline constexpr int kMaxChoices = 4;
+// Distinct subexpressions a program's choices can name (each choice holds the number in its
+// upper 30 bits).
+inline constexpr std::uint32_t kMaxSubexpressions = (std::uint32_t(1) << 30) - 1;
 
 // What the program gives over a box: the ordinary value (for witnesses) and whether the box
 // holds no point of the curve.
@@ -49,9 +52,9 @@ class TSetEvaluator {
  public:
   // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
   // most max_parts parts per axis.
-  explicit TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts = kMaxAxisParts);
+  explicit TSetEvaluator(TProgramView program, int max_parts = kMaxAxisParts);
 
-  const graph2d::TPostfixProgram& Program() const { return program_; }
+  TProgramView Program() const { return program_; }
   // The program split by axis; the parts' values over a box let the ordinary evaluation run
   // the rest alone.
   const TAxisParts& Parts() const { return parts_; }
@@ -71,13 +74,16 @@ class TSetEvaluator {
   // Per item of the program: the number naming its subexpression (equal subexpressions share
   // it), and for abs the number of its argument.
   struct TItemInfo {
-    std::uint16_t id = 0;
-    std::uint16_t abs_of = 0;  // 0: not abs
+    std::uint32_t id = 0;
+    std::uint32_t abs_of = 0;  // 0: not abs
   };
 
-  graph2d::TPostfixProgram program_;
+  TProgram program_;
   TAxisParts parts_;
   std::vector<TItemInfo> items_;
+  // A program of more distinct subexpressions than a piece's choices can name is left to the
+  // ordinary evaluation.
+  bool sets_apply_ = true;
   bool has_exp_ = false;   // exp may underflow to a bound of 0
   bool has_sign_ = false;  // some S / abs(S) or abs(S) / S
 };
