@@ -25,7 +25,7 @@ TAxisParts SplitByAxis(TProgramView whole, int max_parts) {
     const int at = int(nodes.size());
     TNode node;
     node.start = at;
-    const int taken = graph2d::IsBinaryOperator(tag)                             ? 2
+    const int taken = graph2d::IsBinaryItem(tag)                                 ? 2
                       : tag == graph2d::kTagConstant || graph2d::IsVariable(tag) ? 0
                                                                                  : 1;
     for (int k = 0; k < taken; ++k) {

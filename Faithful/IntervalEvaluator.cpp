@@ -15,10 +15,11 @@ bool WellFormed(TProgramView program) {
     if (tag == graph2d::kTagEnd) break;
     if (tag == graph2d::kTagConstant || graph2d::IsVariable(tag)) {
       ++depth;
-    } else if (graph2d::IsBinaryOperator(tag)) {
+    } else if (graph2d::IsBinaryItem(tag)) {
       if (depth < 2) return false;
       --depth;
-    } else if (tag == graph2d::kCodeNegate || graph2d::IsFunctionCode(tag)) {
+    } else if (tag == graph2d::kCodeNegate || graph2d::IsFunctionCode(tag) ||
+               graph2d::IsExtendedUnaryCode(tag)) {
       if (depth < 1) return false;
     } else {
       return false;
@@ -56,7 +57,7 @@ TValue EvaluateBox(TProgramView program, const TBox& box, const TPartValues& par
     } else if (graph2d::IsVariable(tag)) {
       // A letter left in the program reads as its unset field does.
       push({TInterval(0.0, 0.0), TDecoration::Continuous});
-    } else if (graph2d::IsBinaryOperator(tag)) {
+    } else if (graph2d::IsBinaryItem(tag)) {
       const TValue b = stack[top--];
       stack[top] = BinaryOf(tag, stack[top], b);
     } else if (tag == kTagXPart) {
