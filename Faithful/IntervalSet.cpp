@@ -56,7 +56,9 @@ struct TPiece {
 };
 
 struct TSet {
-  std::uint32_t id, abs_of;
+  // Its subexpression's number, and for abs, floor, ceil and sign its argument's, with the tag.
+  std::uint32_t id, argument;
+  std::uint8_t tag;
   std::uint8_t count;
   bool fault;
   std::array<TPiece, kMaxPieces> piece;
@@ -94,6 +96,29 @@ void AddChoice(TPiece& p, std::uint32_t c) {
   if (p.choices < kMaxChoices) p.choice[p.choices++] = c;
 }
 
+bool IsStep(std::uint8_t tag) {
+  return tag == graph2d::kCodeFloor || tag == graph2d::kCodeCeil || tag == graph2d::kCodeSign;
+}
+
+// Narrows a piece of S to where floor, ceil or sign of S takes the value of `step` (a single
+// value, or nothing is narrowed): false where no point is left.
+bool Narrow(TPiece& s, std::uint8_t tag, const TPiece& step) {
+  if (step.lo != step.hi) return true;
+  const double k = step.lo;
+  double lo = -kInf, hi = kInf;
+  if (tag == graph2d::kCodeFloor) {
+    lo = k, hi = k + 1.0;  // rounded upward, so at or above k + 1
+  } else if (tag == graph2d::kCodeCeil) {
+    lo = -(1.0 - k), hi = k;  // k - 1 rounded downward
+  } else {
+    lo = k < 0.0 ? -kInf : 0.0;
+    hi = k > 0.0 ? kInf : 0.0;
+  }
+  s.lo = std::max(s.lo, lo);
+  s.hi = std::min(s.hi, hi);
+  return s.lo <= s.hi;
+}
+
 // The pieces one operation makes, at most every pair of operand pieces split in two.
 class TBuilder {
  public:
@@ -119,9 +144,10 @@ class TBuilder {
   }
   void Fault() { fault_ = true; }
 
-  void Into(TSet& set, std::uint32_t id, std::uint32_t abs_of) {
+  void Into(TSet& set, std::uint32_t id, std::uint32_t argument = 0, std::uint8_t tag = 0) {
     set.id = id;
-    set.abs_of = abs_of;
+    set.argument = argument;
+    set.tag = tag;
     set.fault = fault_;
     if (count_ > kMaxPieces) Reduce(kMaxPieces);
     set.count = std::uint8_t(count_);
@@ -401,15 +427,23 @@ void Atan2Pieces(const TPiece& py, const TPiece& px, std::uint32_t id, TBuilder&
 
 void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint32_t id, TSet& result) {
   TBuilder out;
-  if (tag == '/' && ((b.abs_of != 0 && b.abs_of == a.id) || (a.abs_of != 0 && a.abs_of == b.id))) {
-    SignPieces(b.abs_of == a.id ? a : b, out);
-    return out.Into(result, id, 0);
+  const auto of = [](const TSet& outer, std::uint8_t function, const TSet& inner) {
+    return outer.tag == function && outer.argument == inner.id;
+  };
+  if (tag == '/' && (of(b, graph2d::kCodeAbs, a) || of(a, graph2d::kCodeAbs, b))) {
+    SignPieces(of(b, graph2d::kCodeAbs, a) ? a : b, out);
+    return out.Into(result, id);
   }
+  // An operand beside floor, ceil or sign of itself: where the step has the value k, the
+  // operand lies where the step takes k (x - floor(x) is in [0, 1)).
+  const bool a_stepped = IsStep(b.tag) && b.argument == a.id;
+  const bool b_stepped = IsStep(a.tag) && a.argument == b.id;
   for (int i = 0; i < a.count; ++i)
     for (int j = 0; j < b.count; ++j) {
-      const TPiece& pa = a.piece[i];
-      const TPiece& pb = b.piece[j];
+      TPiece pa = a.piece[i];
+      TPiece pb = b.piece[j];
       if (!Consistent(pa, pb)) continue;
+      if ((a_stepped && !Narrow(pa, b.tag, pb)) || (b_stepped && !Narrow(pb, a.tag, pa))) continue;
       const auto apply = [&](const TPiece& x, const TPiece& y) {
         out.Add(BinaryOf(tag, ValueOf(x), ValueOf(y)), NonzeroBinary(tag, x, y), x, &y);
       };
@@ -431,10 +465,10 @@ void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint32_t id, TS
         apply(pa, pb);
       }
     }
-  out.Into(result, id, 0);
+  out.Into(result, id);
 }
 
-void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, std::uint32_t abs_of, TSet& result) {
+void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, TSet& result) {
   TBuilder out;
   for (int i = 0; i < x.count; ++i) {
     const TPiece& p = x.piece[i];
@@ -458,7 +492,8 @@ void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, std::uint32_t abs_
         out.Add(UnaryOf(tag, ValueOf(p)), NonzeroUnary(tag, p), p, nullptr);
     }
   }
-  out.Into(result, id, abs_of);
+  const bool remembered = tag == graph2d::kCodeAbs || IsStep(tag);
+  out.Into(result, id, remembered ? x.id : 0, remembered ? tag : 0);
 }
 
 }  // namespace
@@ -511,7 +546,8 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
     if (tag == graph2d::kTagConstant || graph2d::IsVariable(tag)) {
       TSet& s = stack.Push(++top);
       s.id = info.id;
-      s.abs_of = 0;
+      s.argument = 0;
+      s.tag = 0;
       s.fault = false;
       s.count = 1;
       // T, R, S, Z, K and N are fields nothing writes: always 0.
@@ -525,7 +561,7 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
       Binary(tag, a, b, info.id, stack[top]);
     } else {
       const TSet x = stack[top];
-      Unary(tag, x, info.id, info.abs_of, stack[top]);
+      Unary(tag, x, info.id, stack[top]);
     }
     if (stack[top].fault) return false;
     // No piece left: F is nowhere defined on the box.
