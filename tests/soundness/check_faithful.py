@@ -41,8 +41,10 @@ GRID = 4
 FINE = 24
 BISECTIONS = 160
 # After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
-# zero; grown beyond them, a pole.
+# zero; grown beyond them, a pole; still within this share of what it was halfway through the
+# bisection, a jump (floor, sign, mod, atan2's cut), as no zero of an order above 1/500 is.
 SHRUNK = mpf("1e-20")
+STILL = mpf("0.9")
 EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
 INT32 = (-2**31, 2**31 - 1)
 
@@ -305,10 +307,14 @@ def sign(v):
 
 def zero_between(program, p, q, fp, fq):
     """Whether the segment from p to q (F of opposite signs at its ends) closes in on a zero:
-    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell. Near a
-    zero |F| shrinks with the segment, near a pole it grows, whatever F's scale."""
+    True for a zero, False for a pole, a jump or a gap in F's domain, None when it cannot tell.
+    Near a zero |F| shrinks with the segment, near a pole it grows, beside a jump it stays,
+    whatever F's scale."""
     start = max(abs(fp), abs(fq))
-    for _ in range(BISECTIONS):
+    halfway = None
+    for step in range(BISECTIONS):
+        if step == BISECTIONS // 2:
+            halfway = min(abs(fp), abs(fq))
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
         if fm is None:
@@ -322,7 +328,7 @@ def zero_between(program, p, q, fp, fq):
     small = min(abs(fp), abs(fq))
     if small <= start * SHRUNK:
         return True
-    if small >= start:
+    if small >= start or small >= halfway * STILL:
         return False
     return None
 
