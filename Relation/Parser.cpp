@@ -63,8 +63,8 @@ class TParser {
       Fail(0, 1, std::string(platform::Text(TMessageId::RelationEmpty)), false);
     } else {
       TOperand whole;
-      if (Disjunction(whole) && Expect(TTokenKind::End)) {
-        relation_.root = NodeOf(std::move(whole));
+      if (Disjunction(whole) && Expect(TTokenKind::End)) relation_.root = NodeOf(std::move(whole));
+      if (!failed_) {
         parsed.relation = std::move(relation_);
         return parsed;
       }
@@ -76,35 +76,32 @@ class TParser {
  private:
   // disjunction := conjunction { ("or" | "||") conjunction }
   bool Disjunction(TOperand& out) {
-    if (!Conjunction(out)) return false;
-    if (!AtOr()) return true;
-    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
-    const std::size_t from = out.from;
-    while (AtOr()) {
-      Next(Peek().kind == TTokenKind::Bar ? 2 : 1);
-      TOperand part;
-      if (!Conjunction(part)) return false;
-      out.to = part.to;
-      children.push_back(NodeOf(std::move(part)));
-    }
-    out = Logic(TNode::TKind::Or, std::move(children), from, out.to);
-    return true;
+    return Joined(out, TNode::TKind::Or, &TParser::Conjunction, &TParser::OrTokens);
   }
 
   // conjunction := comparison { ("and" | "&&") comparison }
   bool Conjunction(TOperand& out) {
-    if (!Comparison(out)) return false;
-    if (!AtAnd()) return true;
-    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
+    return Joined(out, TNode::TKind::And, &TParser::Comparison, &TParser::AndTokens);
+  }
+
+  // Parts of one level joined by its logic word, which takes `word()` tokens where it stands
+  // (none: no word there).
+  bool Joined(TOperand& out, TNode::TKind kind, bool (TParser::*part)(TOperand&),
+              std::size_t (TParser::*word)() const) {
+    if (!(this->*part)(out)) return false;
+    if ((this->*word)() == 0) return true;
     const std::size_t from = out.from;
-    while (AtAnd()) {
-      Next();
-      TOperand part;
-      if (!Comparison(part)) return false;
-      out.to = part.to;
-      children.push_back(NodeOf(std::move(part)));
+    std::size_t to = out.to;
+    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
+    while (const std::size_t tokens = (this->*word)()) {
+      Next(tokens);
+      TOperand next;
+      if (!(this->*part)(next)) return false;
+      to = next.to;
+      children.push_back(NodeOf(std::move(next)));
+      if (failed_) return false;
     }
-    out = Logic(TNode::TKind::And, std::move(children), from, out.to);
+    out = Logic(kind, std::move(children), from, to);
     return true;
   }
 
@@ -124,7 +121,8 @@ class TParser {
       TItems program = left.items;
       program.insert(program.end(), right.items.begin(), right.items.end());
       program.push_back({'-', 0.0});
-      atoms.push_back(Atom(*comparison, std::move(program)));
+      atoms.push_back(Atom(*comparison, std::move(program), left.from));
+      if (failed_) return false;
       left = std::move(right);
     }
     if (atoms.size() == 1) {
@@ -366,21 +364,27 @@ class TParser {
       case TTokenKind::CeilOpen:
         return true;
       case TTokenKind::Bar:
-        return bars_ == 0 && !AtOr();
+        return bars_ == 0 && OrTokens() == 0;
       default:
         return false;
     }
   }
 
-  bool AtOr() const {
+  // The tokens of an `or` where it stands: "or", or "||" where no bar is open (there the two
+  // bars close and open absolute values).
+  std::size_t OrTokens() const {
     const TToken& token = Peek();
-    if (token.kind == TTokenKind::Name) return token.text == "or";
+    if (token.kind == TTokenKind::Name) return token.text == "or" ? 1 : 0;
     return token.kind == TTokenKind::Bar && bars_ == 0 && Peek(1).kind == TTokenKind::Bar &&
-           !Peek(1).spaced;
+                   !Peek(1).spaced
+               ? 2
+               : 0;
   }
-  bool AtAnd() const {
+  std::size_t AndTokens() const {
     const TToken& token = Peek();
-    return token.kind == TTokenKind::And || (token.kind == TTokenKind::Name && token.text == "and");
+    return token.kind == TTokenKind::And || (token.kind == TTokenKind::Name && token.text == "and")
+               ? 1
+               : 0;
   }
 
   static std::optional<TComparison> ComparisonOf(TTokenKind kind) {
@@ -413,7 +417,13 @@ class TParser {
     left.to = right.to;
   }
 
-  std::uint32_t Atom(TComparison comparison, TItems program) {
+  // A new atom, refused past kMaxComparisons (the error is kept; the node is made all the
+  // same, and unused).
+  std::uint32_t Atom(TComparison comparison, TItems program, std::size_t from) {
+    if (relation_.atoms.size() >= kMaxComparisons)
+      Fail(from, 1,
+           platform::Format(TMessageId::RelationTooManyComparisons,
+                            {std::to_string(kMaxComparisons)}));
     program.push_back({graph2d::kTagEnd, 0.0});
     TAtom atom{.comparison = comparison, .program = std::move(program)};
     atom.depth = DepthOf(atom.program);
@@ -426,7 +436,7 @@ class TParser {
   // The node of an operand: a relation is one; an expression alone means "= 0".
   std::uint32_t NodeOf(TOperand&& operand) {
     if (operand.is_relation) return operand.node;
-    return Atom(TComparison::Equal, std::move(operand.items));
+    return Atom(TComparison::Equal, std::move(operand.items), operand.from);
   }
 
   // An `and` or `or` of nodes; parts of the same kind are merged into it.

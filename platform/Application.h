@@ -125,7 +125,8 @@ class TApplication {
   // Calls a handler; a fault or any other error leaving it is shown in an error box.
   void Dispatch(const TNotifyEvent& handler, TObject* sender);
   void ShowException(const std::exception& error);
-  // Every error box goes through here: shown by the backend, and counted.
+  // Every error box goes through here: shown by the backend in the user's language
+  // (Localized), and counted.
   void ShowError(std::string_view text);
   // Called each time an error box has closed, so that the windows can point at what it was
   // about (the characters of a relation that could not be read).
