@@ -65,10 +65,8 @@ int SpanKey(int lines) {
 
 }  // namespace
 
-TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
-                                   bool keep_witnesses)
-    : program_(program),
-      evaluator_(program, PartsWithin(window)),
+TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses)
+    : evaluator_(program, PartsWithin(window)),
       costs_(CostsOf(program)),
       window_(window),
       keep_witnesses_(keep_witnesses),

@@ -58,8 +58,7 @@ inline constexpr std::size_t kPartsCacheBytes = std::size_t(8) << 20;
 class TFaithfulPicture {
  public:
   // The program must be well formed (WellFormed). Witnesses are kept for tests.
-  TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
-                   bool keep_witnesses = false);
+  TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses = false);
 
   // From the whole plane down to the tiles that are not proven empty, ordered by column
   // strip (kTileColumns wide), then from the top, each with its share of the plane's work.
@@ -98,7 +97,6 @@ class TFaithfulPicture {
   bool DecidePixel(int column, int row, TWork& work);
   void MarkUndecided(const TTile& region);
 
-  graph2d::TPostfixProgram program_;
   TSetEvaluator evaluator_;
   TWorkCosts costs_;
   TWindow window_;
