@@ -45,6 +45,13 @@ struct TBoxResult {
   bool empty = false;
 };
 
+// The values F may take on a box, as far as the sets show: none at all where F is nowhere
+// defined on it; nothing is known where some point may fault.
+struct TSetSigns {
+  bool fault = false;
+  bool negative = false, zero = false, positive = false;
+};
+
 class TSetEvaluator {
  public:
   // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
@@ -66,6 +73,10 @@ class TSetEvaluator {
   }
   // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
   bool SetsProveEmpty(const TBox& box) const;
+  // The evaluation over sets alone: which signs F may take on the box.
+  TSetSigns SetsSigns(const TBox& box) const;
+  // Whether the sets may tell more than the ordinary value v over the same box.
+  bool SetsMayHelp(const TValue& v) const;
 
  private:
   // Per item of the program: the number naming its subexpression (equal subexpressions share
