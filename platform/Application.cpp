@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Messages.h"
+
 namespace platform {
 
 TApplication* Application = nullptr;
@@ -50,7 +52,7 @@ void TApplication::ShowException(const std::exception& error) {
 
 void TApplication::ShowError(std::string_view text) {
   ++error_boxes_;
-  backend_->ShowError(text);
+  backend_->ShowError(Localized(text));
 }
 
 int MessageDlg(std::string_view text, TMsgDlgType, int, int) {

@@ -123,7 +123,8 @@ class TApplication {
   // Calls a handler; a fault or any other error leaving it is shown in an error box.
   void Dispatch(const TNotifyEvent& handler, TObject* sender);
   void ShowException(const std::exception& error);
-  // Every error box goes through here: shown by the backend, and counted.
+  // Every error box goes through here: shown by the backend in the user's language
+  // (Localized), and counted.
   void ShowError(std::string_view text);
   // Error boxes shown so far, counted as each opens.
   std::uint64_t ErrorBoxesShown() const { return error_boxes_; }

@@ -21,6 +21,10 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cases.sh
 . "$(dirname "$0")/cases.sh"
 status=0
+# The cases compare the classic Czech messages, shown where no language is set, whatever the
+# machine's language; the cases of the languages set their own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE LC_MESSAGES LANG
 
 # Runs the renderer with the given arguments; keeps its status, stdout and stderr.
 run() {
@@ -299,6 +303,67 @@ expect_status 1
 expect_stderr_line "Error: Kept curve 1 (y-1/K): Dělení nulou"
 end
 
+# The messages in the user's language, read from the variables as gettext reads them: Czech
+# where it is Czech or none is set, English for any other. SETTINGS are the only language
+# variables the renderer sees.
+run_in() {
+  local settings=$1
+  shift
+  # shellcheck disable=SC2086 # the settings are words by design
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG $settings "$renderer" "$@" \
+    >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  ((status < 128)) || fail "crashed with status $status"
+}
+while IFS='|' read -r settings language; do
+  begin "messages with ${settings:-no language variable}"
+  run_in "$settings" --equation 1/x --x1 -250 --x2 250 --output "$work/language.png"
+  expect_status 1
+  case $language in
+    Czech) expect_stderr_line "Error: Dělení nulou" ;;
+    English) expect_stderr_line "Error: Division by zero" ;;
+  esac
+  expect_same_file "$work/language.png" "$golden/reciprocal-stopped.png"
+  end
+done <<'CASES'
+|Czech
+LANG=C|Czech
+LC_ALL=C LANGUAGE=en|Czech
+LANGUAGE=en LANG=C|Czech
+LANG=C.UTF-8|Czech
+LANG=cs_CZ.UTF-8|Czech
+LANGUAGE=en LANG=en_US.UTF-8|English
+LANG=en_US.UTF-8|English
+LANG=de_DE.UTF-8|English
+LANGUAGE=en LANG=C.UTF-8|English
+LC_ALL=en_US.UTF-8 LANG=cs_CZ.UTF-8|English
+LC_MESSAGES=cs_CZ.UTF-8 LANG=en_US.UTF-8|Czech
+LANGUAGE=de:cs LANG=de_DE.UTF-8|Czech
+LANGUAGE=cs LANG=en_US.UTF-8|Czech
+CASES
+
+# Every text a user reads is in English there: the compiler's, a kept curve's and a family
+# member's; the platform's faults read as they always did.
+english="LANGUAGE=en LANG=en_US.UTF-8"
+begin "English messages"
+run_in "$english" --equation '(x' --output "$work/bad.png"
+expect_status 1
+expect_stderr_line "Error: Invalid expression"
+expect_same_file "$work/bad.png" "$golden/compile-error.png"
+run_in "$english" --equation 'x-y' --also 'y-1/K' --output "$work/kept.png"
+expect_status 1
+expect_stderr_line "Error: Kept curve 1 (y-1/K): Division by zero"
+run_in "$english" --equation 'y-x/T' --family T=-1:1:3 --output "$work/family.png"
+expect_status 1
+expect_stderr_line "Error: T = 0: Division by zero"
+run_in "$english" --equation 'y-x/T' --animate T=-1:1:3 --output "$work/anim.png"
+expect_status 1
+expect_stderr_line "Error: T = 0: Division by zero"
+run_in "$english" --x1 1e400 --output "$work/fault.png"
+expect_status 1
+expect_stderr_line "Error: Floating point overflow"
+end
+
 # Relations: --relation reads the text in the relation language. An equation keeps its meaning
 # there, and A=B draws what the classic A-(B) draws.
 for pair in 'x^2+y^2-1|x^2+y^2-1' 'x^2+y^2=1|x^2+y^2-(1)' 'y=sin(3*x)|y-(sin(3*x))'; do
@@ -322,7 +387,7 @@ end
 # picture as it stands. Each case: the language's variables, the text, the three lines.
 english=(env LC_ALL=en_US.UTF-8 LANGUAGE=en)
 czech=(env LC_ALL=cs_CZ.UTF-8 LANGUAGE=)
-c_locale=(env LC_ALL=C.UTF-8 LANGUAGE=en)  # in the C locale LANGUAGE is not looked at
+c_locale=(env LC_ALL=C LANGUAGE=en)  # in the C locale LANGUAGE is not looked at
 unread_case() {
   local what=$1 text=$2 error=$3 shown=$4 carets=$5
   shift 5
