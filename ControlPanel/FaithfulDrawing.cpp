@@ -70,10 +70,10 @@ std::string TControl_Panel::DrawFaithfully(const std::string& equation, TLayerCo
     return message;
   }
   // The parameter letters hold their values for the whole drawing: as numbers in the program.
-  program = faithful::WithLettersFixed(program, plane.Variables());
+  const faithful::TProgram fixed = faithful::WithLettersFixed(program, plane.Variables());
 
   const int width = plane.Image1.Width, height = plane.Image1.Height;
-  faithful::TFaithfulPicture picture(program,
+  faithful::TFaithfulPicture picture(fixed,
                                      {plane.X1, plane.X2, plane.Y1, plane.Y2, width, height});
   ShowDecided(
       picture.Descend(),

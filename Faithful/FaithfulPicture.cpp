@@ -4,10 +4,8 @@
 
 namespace faithful {
 
-TFaithfulPicture::TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
-                                   bool keep_witnesses)
-    : program_(program),
-      evaluator_(program, PartsWithin(window)),
+TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses)
+    : evaluator_(program, PartsWithin(window)),
       window_(window),
       keep_witnesses_(keep_witnesses),
       geometry_(window),

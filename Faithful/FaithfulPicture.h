@@ -28,8 +28,7 @@ namespace faithful {
 class TFaithfulPicture {
  public:
   // The program must be well formed (WellFormed). Witnesses are kept for tests.
-  TFaithfulPicture(const graph2d::TPostfixProgram& program, const TWindow& window,
-                   bool keep_witnesses = false);
+  TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses = false);
 
   // From the whole plane down to the tiles that are not proven empty, ordered by column
   // strip (kTileColumns wide), then from the top.
@@ -59,7 +58,6 @@ class TFaithfulPicture {
   bool RegionEmpty(const TTile& region, const TBox& box) const;
   void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
 
-  graph2d::TPostfixProgram program_;
   TSetEvaluator evaluator_;
   TWindow window_;
   bool keep_witnesses_;

@@ -1,19 +1,9 @@
 #include "RelationPicture.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace faithful {
 namespace {
-
-// The atom's program as the interval evaluation takes it, where it can run it.
-std::optional<graph2d::TPostfixProgram> RunnableProgram(const relation::TAtom& atom) {
-  if (atom.program.size() > graph2d::kProgramSize) return std::nullopt;
-  graph2d::TPostfixProgram program;
-  std::copy(atom.program.begin(), atom.program.end(), program.begin());
-  if (!WellFormed(program)) return std::nullopt;
-  return program;
-}
 
 TRelationKind KindOf(relation::TVerdict verdict) {
   return verdict == relation::TVerdict::Curve    ? TRelationKind::Curve
@@ -27,11 +17,8 @@ relation::TRelation WithLettersFixed(const relation::TRelation& relation,
                                      const graph2d::TVariableView& variables) {
   relation::TRelation fixed = relation;
   for (relation::TAtom& atom : fixed.atoms) {
-    if (atom.program.size() > graph2d::kProgramSize) continue;  // never evaluated
-    graph2d::TPostfixProgram program;
-    std::copy(atom.program.begin(), atom.program.end(), program.begin());
-    program = WithLettersFixed(program, variables);
-    std::copy_n(program.begin(), atom.program.size(), atom.program.begin());
+    atom.program = WithLettersFixed(atom.program, variables);
+    atom.program.push_back({});  // the end item that closes an atom's program
   }
   return fixed;
 }
@@ -49,9 +36,8 @@ TRelationPicture::TRelationPicture(const relation::TRelation& relation, const TW
   atoms_.resize(n);
   for (std::size_t a = 0; a < n; ++a) {
     atoms_[a].comparison = relation.atoms[a].comparison;
-    const std::optional<graph2d::TPostfixProgram> program = RunnableProgram(relation.atoms[a]);
-    if (!program) continue;
-    evaluators_[a] = std::make_unique<TSetEvaluator>(*program, parts);
+    if (!WellFormed(relation.atoms[a].program)) continue;
+    evaluators_[a] = std::make_unique<TSetEvaluator>(relation.atoms[a].program, parts);
     atoms_[a].evaluator = evaluators_[a].get();
     const TAxisParts& split = evaluators_[a]->Parts();
     if (split.x.empty() && split.y.empty()) continue;

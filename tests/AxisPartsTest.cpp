@@ -16,10 +16,8 @@
 namespace faithful {
 namespace {
 
-int Items(const graph2d::TPostfixProgram& program) {
-  int n = 0;
-  while (program[std::size_t(n)].Tag != graph2d::kTagEnd) ++n;
-  return n;
+int Items(TProgramView program) {
+  return int(ItemsOf(program).size());
 }
 
 TEST(AxisPartsTest, SplitsOffEachLargestSubexpressionOfOneLetter) {

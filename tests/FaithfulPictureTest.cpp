@@ -400,5 +400,40 @@ TEST(FaithfulAgainstScan, ScanMarksLieBesideMarkedPixels) {
   }
 }
 
+// A relation's atom may be thousands of items long and its stack thousands deep. 0 + (0 + (...
+// + F)) is F exactly (0 + v is v in every rounding mode), so it must draw F's picture, pixel
+// for pixel: through the evaluation stacks' growth past their usual room, the split into axis
+// parts (sin(x) is one) and the sets (x/abs(x) is a sign); and so must F followed by a long
+// tail of + 0.
+TEST(FaithfulPrograms, OfAnyLengthAndDepthDrawAsTheirShortForm) {
+  constexpr int kSmall = 24;
+  const TWindow w{-3.0, 3.0, -3.0, 3.0, kSmall, kSmall};
+  const graph2d::TPostfixItem zero{.Tag = graph2d::kTagConstant, .Value = 0.0};
+  const graph2d::TPostfixItem plus{.Tag = '+'};
+  for (const char* text : {"y-sin(x)", "x/abs(x)-y", "sqrt(x)-y"}) {
+    const TProgram short_form = Kept(Compile(text));
+    const TFaithfulPicture expected = Draw(text, w);
+    ASSERT_TRUE(MarkedNear(expected, w, 1.0, 1.0, /*proven_only=*/true)) << text;
+    for (const int count : {300, 3000}) {
+      TProgram deep(std::size_t(count), zero);
+      deep.insert(deep.end(), short_form.begin(), short_form.end());
+      deep.insert(deep.end(), std::size_t(count), plus);
+      TProgram wide = short_form;
+      for (int k = 0; k < count; ++k) wide.insert(wide.end(), {zero, plus});
+      for (const TProgram* program : {&deep, &wide}) {
+        SCOPED_TRACE(std::string(text) + (program == &deep ? " deep " : " wide ") +
+                     std::to_string(count));
+        ASSERT_TRUE(WellFormed(*program));
+        TFaithfulPicture p(*program, w);
+        TPoolRunner runner(2);
+        DecideAll(p, runner);
+        for (int r = 0; r < kSmall; ++r)
+          for (int c = 0; c < kSmall; ++c)
+            ASSERT_EQ(p.Kind(c, r), expected.Kind(c, r)) << "pixel " << c << ", " << r;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace faithful
