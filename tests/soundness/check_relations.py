@@ -1111,7 +1111,10 @@ def main():
                   f"{r['seconds']:>8.2f}")
             for what in ("false", "unconfirmed"):
                 if r[what] and (what == "false" or args.verbose):
-                    print(f"    {what} (claim, column, row): {r[what][:8]}"
+                    claims = {}
+                    for claim, _, _ in r[what]:
+                        claims[claim] = claims.get(claim, 0) + 1
+                    print(f"    {what} {claims} (claim, column, row): {r[what][:8]}"
                           f"{' ...' if len(r[what]) > 8 else ''}   ranges {' '.join(ranges)}")
             for k in ("blue", "region", "white", "undecided"):
                 totals[k] += r[k]
