@@ -585,7 +585,7 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
   return !signs.fault && !signs.zero;
 }
 
-bool TSetEvaluator::SetsMayHelp(const TValue& v) const {
+bool TSetEvaluator::WorthSets(const TValue& v) const {
   // Sets help where the ordinary evaluation met a pole, a jump (where F is defined but not
   // continuous) or a domain's edge, where an underflowing exp brought a bound to 0, and
   // wherever a sign S / abs(S) is taken, which they know to be exactly 1 or -1.
@@ -598,7 +598,7 @@ bool TSetEvaluator::SetsMayHelp(const TValue& v) const {
 TBoxResult TSetEvaluator::Evaluate(const TBox& box, const TPartValues* parts) const {
   const TValue v = EvaluateOrdinary(box, parts);
   if (ProvenEmpty(v)) return {v, true};
-  return {v, SetsMayHelp(v) && SetsProveEmpty(box)};
+  return {v, WorthSets(v) && SetsProveEmpty(box)};
 }
 
 }  // namespace faithful

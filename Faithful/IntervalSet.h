@@ -79,10 +79,10 @@ class TSetEvaluator {
   }
   // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
   bool SetsProveEmpty(const TBox& box) const;
+  // Whether Evaluate runs the sets after the ordinary evaluation gave v (not proven empty).
+  bool WorthSets(const TValue& v) const;
   // The evaluation over sets alone: which signs F may take on the box.
   TSetSigns SetsSigns(const TBox& box) const;
-  // Whether the sets may tell more than the ordinary value v over the same box.
-  bool SetsMayHelp(const TValue& v) const;
 
  private:
   // Per item of the program: the number naming its subexpression (equal subexpressions share

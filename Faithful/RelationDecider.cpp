@@ -104,7 +104,7 @@ TVerdictBounds TRelationDecider::AtomBounds(const TRelationAtom& atom, const TBo
   }
   v = atom.evaluator->EvaluateOrdinary(box, parts);
   TVerdictBounds bounds = BoundsOf(atom.comparison, v);
-  if (bounds.least != bounds.most && atom.evaluator->SetsMayHelp(v))
+  if (bounds.least != bounds.most && atom.evaluator->WorthSets(v))
     bounds.most = std::min(bounds.most, MostOf(atom.comparison, atom.evaluator->SetsSigns(box)));
   return bounds;
 }
