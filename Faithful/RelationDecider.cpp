@@ -111,19 +111,18 @@ TVerdictBounds TRelationDecider::AtomBounds(const TRelationAtom& atom, const TBo
 
 TVerdictBounds TRelationDecider::RegionBounds(const TTile& region, const TBox& box) {
   const std::size_t n = atoms_.size();
-  std::vector<TVerdict> most(n);
   for (std::size_t a = 0; a < n; ++a) {
     const TRelationAtom& atom = atoms_[a];
     const TPartValues* parts =
         atom.caches.Over(region.c0, SpanKey(region.c1 - region.c0), box.x, region.r0,
                          SpanKey(region.r1 - region.r0), box.y, room_);
     TValue v;
-    const TVerdictBounds bounds = AtomBounds(atom, box, parts, v);
-    verdicts_[a] = bounds.least;
-    most[a] = bounds.most;
+    box_bounds_[a] = AtomBounds(atom, box, parts, v);
   }
+  for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[a].least;
   const TVerdict least = Combine(verdicts_);
-  return {least, Combine(most)};
+  for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[a].most;
+  return {least, Combine(verdicts_)};
 }
 
 TRelationDecider::TPoint TRelationDecider::PointOf(const TRelationAtom& atom, double x, double y,

@@ -113,8 +113,8 @@ class TRelationDecider {
   // The grid points moved onto the inner bounds: where witnesses are sought.
   std::array<double, kSubGrid> wxs_, wys_;
   TPartsRoom room_;
-  // By level, then atom: the bounds over the box of that level being decided, the width of
-  // its enclosure, and whether F is continuous on it.
+  // By level, then atom: the bounds over the box of that level being decided (level 0 also
+  // a region's), the width of its enclosure, and whether F is continuous on it.
   std::vector<TVerdictBounds> box_bounds_;
   std::vector<double> widths_;
   std::vector<std::uint8_t> continuous_;

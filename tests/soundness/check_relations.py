@@ -4,7 +4,8 @@ renderer's --faithful --relation, then checks every pixel that claims something 
 significant digits with mpmath, through a reading of the relation of its own and an interval
 arithmetic of its own (none of the program's code).
 
-    check_relations.py [--wine WINE] [--quick] [--size N] [--verbose] [--cases FILE] RENDERER
+    check_relations.py [--wine WINE] [--quick] [--size N] [--verbose] [--cases FILE]
+                       [--random N [--seed S]] RENDERER
 
 What a pixel claims, of the points of its exact square, where a point satisfies an atom
 A op B when F = A - B is defined there and F op 0 holds, and through an equality when op is
@@ -31,6 +32,7 @@ lines marked "quick"). Prints a row per case and exits 1 when any pixel is false
 import argparse
 import math
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -1063,6 +1065,43 @@ def check_case(renderer, wine, text, ranges, size, workdir):
     return result
 
 
+def random_cases(count, seed):
+    """Random relations over random windows: atoms of random sides compared, joined by `and`
+    and `or`, over every function of the language."""
+    rng = random.Random(seed)
+    unary = ["abs", "sin", "cos", "sqrt", "exp", "ln", "tan", "arctan", "arcsin", "arccos", "sqr",
+             "sinh", "cosh", "tanh", "asinh", "acosh", "atanh", "cot", "sec", "csc", "log", "cbrt",
+             "floor", "ceil", "sign"]
+    binary = ["mod", "min", "max", "atan2", "log"]
+
+    def expression(depth):
+        if depth == 0 or rng.random() < 0.25:
+            return rng.choice(["x", "y", "x", "y", str(rng.choice([1, 2, 3, 0.5, 0.1])), "pi"])
+        pick = rng.random()
+        if pick < 0.35:
+            op = rng.choice(["+", "-", "*", "/", "^"])
+            right = str(rng.choice([2, 3, -1, 0.5])) if op == "^" else expression(depth - 1)
+            return f"({expression(depth - 1)}{op}{right})"
+        if pick < 0.8:
+            return f"{rng.choice(unary)}({expression(depth - 1)})"
+        return f"{rng.choice(binary)}({expression(depth - 1)}, {expression(depth - 1)})"
+
+    def atom():
+        return f"{expression(2)} {rng.choice(['<', '>', '<=', '>=', '='])} {expression(2)}"
+
+    cases = []
+    for _ in range(count):
+        parts = [atom() for _ in range(rng.choice([1, 1, 2, 3]))]
+        text = parts[0]
+        for part in parts[1:]:
+            text = f"({text}) {rng.choice(['and', 'or'])} {part}"
+        half = 10 ** rng.uniform(-4, 1.5)
+        cx, cy = (0.0, 0.0) if rng.random() < 0.3 else (rng.uniform(-5, 5), rng.uniform(-5, 5))
+        ranges = [repr(cx - half), repr(cx + half), repr(cy - half), repr(cy + half)]
+        cases.append((text, ranges, 24))
+    return cases
+
+
 def read_cases(path, quick):
     cases = []
     with open(path, encoding="utf-8") as f:
@@ -1086,10 +1125,14 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--size", type=int, help="every case at this size")
     parser.add_argument("--verbose", action="store_true", help="list unconfirmed pixels too")
+    parser.add_argument("--random", type=int, metavar="N",
+                        help="N random relations over random windows instead of the list")
+    parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--cases",
                         default=os.path.join(os.path.dirname(__file__), "relations.tsv"))
     args = parser.parse_args()
-    cases = read_cases(args.cases, args.quick)
+    cases = (random_cases(args.random, args.seed) if args.random
+             else read_cases(args.cases, args.quick))
     bad = 0
     totals = {k: 0 for k in ("blue", "region", "white", "undecided", "false", "unconfirmed")}
     with tempfile.TemporaryDirectory() as workdir:
