@@ -54,9 +54,6 @@ constexpr std::array<TRgb, kMaxKeptCurves> kKeptColours = {{
     {200, 180, 0},
 }};
 
-// The progress mark is this many rows high.
-constexpr int kProgressRows = 2;
-
 // How far the undecided pixels' tint lies towards white, and the paler tint of a region.
 constexpr double kTintTowardsWhite = 0.65;
 constexpr double kRegionTowardsWhite = 0.85;

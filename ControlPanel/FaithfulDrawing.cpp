@@ -2,10 +2,10 @@
 // white plane, window, axes): the same compiler (or the relation language) and its message,
 // then the plane decided in tiles by the pool and shown strip by strip of columns from the
 // left. Once a strip is decided its pixels go into the bitmap (the curve's blue where proven,
-// light blue where undecided, a relation's region in its colour over white only; proven-empty
-// pixels stay as they are), the progress line grows along the top edge, and events are
-// handled. A Start during those events draws anew and this drawing ends; so does a close of
-// the plane, at once.
+// light blue where undecided, a relation's region in its colour over white and the progress
+// mark only; proven-empty pixels stay as they are), the progress line grows along the top
+// edge, and events are handled. A Start during those events draws anew and this drawing ends;
+// so does a close of the plane, at once.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -43,12 +43,15 @@ void PaintRelation(const faithful::TRelationPicture& picture, int c0, int c1,
         case faithful::TRelationKind::Undecided:
           plane.PutPixel({c, r}, colours.undecided);
           break;
-        case faithful::TRelationKind::Region:
-          // Over white only, as the scan shades, so that the axes, their labels, the progress
-          // mark and earlier layers show through.
-          if (bitmap != nullptr && bitmap->ScanLine(r)[c] == graph2d::kIndexWhite)
+        case faithful::TRelationKind::Region: {
+          // Over white only, as the scan shades, so that the axes, their labels and earlier
+          // layers show through; but over the progress mark too, as a proven curve is: a
+          // pixel left in the mark's red is proven empty.
+          const std::uint8_t under = bitmap != nullptr ? bitmap->ScanLine(r)[c] : 0;
+          if (under == graph2d::kIndexWhite || (r < kProgressRows && under == graph2d::kIndexRed))
             plane.PutPixel({c, r}, colours.region);
           break;
+        }
         case faithful::TRelationKind::Empty:
           break;
       }

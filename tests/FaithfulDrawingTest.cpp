@@ -134,8 +134,8 @@ TEST(FaithfulDrawing, AStartDuringTheDrawingDrawsAnewAndThisOneEnds) {
 }
 
 // Each pixel in the colour of what the relation's faithful picture proves there: the curve's
-// blue, the region's colour (under the progress mark, which a region leaves showing), light
-// blue where undecided, and white where proven empty.
+// blue, the region's colour, light blue where undecided, and white (or the progress mark's red)
+// where proven empty.
 TEST(FaithfulDrawing, ARelationShowsWhatItsPictureProves) {
   for (const char* text : {"x^2+y^2 <= 1", "y = x and y = x + 0.0001",
                            "(x > 0 or y > 0) and x^2 + y^2 < 4", "y < 1/x"}) {
@@ -153,10 +153,10 @@ TEST(FaithfulDrawing, ARelationShowsWhatItsPictureProves) {
         kinds.insert(kind);
         const std::uint8_t under = r < 2 ? graph2d::kIndexRed : graph2d::kIndexWhite;
         const std::uint8_t expected =
-            kind == faithful::TRelationKind::Curve              ? graph2d::kIndexBlue
-            : kind == faithful::TRelationKind::Undecided        ? graph2d::kIndexLightBlue
-            : kind == faithful::TRelationKind::Region && r >= 2 ? graph2d::kIndexRegion
-                                                                : under;
+            kind == faithful::TRelationKind::Curve       ? graph2d::kIndexBlue
+            : kind == faithful::TRelationKind::Undecided ? graph2d::kIndexLightBlue
+            : kind == faithful::TRelationKind::Region    ? graph2d::kIndexRegion
+                                                         : under;
         EXPECT_EQ(result.bitmap->ScanLine(r)[c], expected) << c << ", " << r;
       }
     EXPECT_GT(kinds.size(), 1u);

@@ -19,8 +19,7 @@ A op B when F = A - B is defined there and F op 0 holds, and through an equality
   - white: no point satisfies it. False where a sample of the square satisfies it, or where a
     zero of an equation is found (a sign change between neighbouring samples, bisected until
     it closes in on a zero, not a pole) at which the rest holds.
-  - the progress mark along the top (red, over white and region pixels alike): no point
-    satisfies it through an equality.
+  - the progress mark along the top (red): as white, which alone it is left over.
   - light blue (undecided) claims nothing.
 A blue or region pixel whose point is not found, and a white one that the intervals do not
 clear and no sample contradicts, are counted as unconfirmed, not false.
@@ -1028,12 +1027,6 @@ def check_case(renderer, wine, text, ranges, size, workdir):
             square = case.square(c, r)
             if kind == LIGHT_BLUE:
                 result["undecided"] += 1
-            elif kind == RED and r < PROGRESS_ROWS:
-                # White or region under the mark: no point through an equality.
-                if not proven_below(case.tree, square, CURVE, 1):
-                    found = case.find(c, r, want_region=False)
-                    if found:
-                        result["false"].append(("mark", c, r))
             elif kind == BLUE:
                 result["blue"] += 1
                 found = case.find(c, r, want_region=False)
@@ -1051,7 +1044,8 @@ def check_case(renderer, wine, text, ranges, size, workdir):
                         result["false"].append(("region", c, r))
                     else:
                         result["unconfirmed"].append(("region", c, r))
-            elif kind == WHITE:
+            elif kind == WHITE or (kind == RED and r < PROGRESS_ROWS):
+                # The progress mark stays only over pixels proven empty.
                 result["white"] += 1
                 if proven_below(case.tree, square, REGION_V, 2):
                     continue
