@@ -53,6 +53,7 @@ void TApplication::ShowException(const std::exception& error) {
 void TApplication::ShowError(std::string_view text) {
   ++error_boxes_;
   backend_->ShowError(Localized(text));
+  if (OnErrorBoxClosed) OnErrorBoxClosed();
 }
 
 int MessageDlg(std::string_view text, TMsgDlgType, int, int) {

@@ -92,6 +92,13 @@ platform::TPlaneParts PlaneParts() {
             return platform::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
           },
       .faithful = panel.Faithful,
+      .relations = panel.Relations,
+      .equation = panel.EditRov,
+      .equals_label = panel.StaticText1,
+      .unread = [&panel]() -> std::optional<platform::TTextSpan> {
+        if (!panel.LastError) return std::nullopt;
+        return platform::TTextSpan{panel.LastError->from, panel.LastError->length};
+      },
       .undecided =
           [&plane](int col, int row) {
             const platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();

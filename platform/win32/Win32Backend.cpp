@@ -659,13 +659,18 @@ void TWin32Backend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& main_form = *Application->MainForm();
   if (HWND window = WindowOf(main_form))
-    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), faithful_mode_,
+    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), modes_,
                                                    gate_.HasWaitingClicks(), gate_.ClosePending()))
                                .c_str());
 }
 
 void TWin32Backend::ShowFaithfulMode(bool on) {
-  faithful_mode_ = on;
+  modes_.faithful = on;
+  ShowWaitingTitle();
+}
+
+void TWin32Backend::ShowRelationMode(bool on) {
+  modes_.relations = on;
   ShowWaitingTitle();
 }
 
@@ -674,7 +679,8 @@ void TWin32Backend::ShowError(std::string_view text) {
   // The box waits for the user, not the program: the busy cursor leaves while it is up, and
   // comes back a moment after it should a drawing go on.
   ShowBusyCursor(false);
-  ShowErrorBox(text);
+  TForm* owner = error_box_owner_ ? error_box_owner_() : nullptr;
+  ShowErrorBox(text, owner != nullptr ? WindowOf(*owner) : nullptr);
   if (handler_started_ != 0) handler_started_ = GetTickCount64();
 }
 

@@ -8,6 +8,7 @@
 // and the main form's title says what waits for it (BusyFeedback.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "BusyFeedback.h"
 #include "ClickGate.h"
 #include "WinApi.h"
 
@@ -55,6 +57,7 @@ class TWin32Backend : public TBackend {
   void ShowError(std::string_view text) override;
   [[noreturn]] void Halt(int exit_code) override;
   void ShowFaithfulMode(bool on) override;
+  void ShowRelationMode(bool on) override;
 
   // Presses the button as a click on it does.
   void Press(TButton& button) { gate_.Clicked(button); }
@@ -68,6 +71,10 @@ class TWin32Backend : public TBackend {
   void SetDialogWindow(HWND window, bool on);
   // Adds the window layer's handling to an image; null removes it.
   void SetImageAddition(TImage& image, TImageAddition* addition);
+  // The form that the error box about to open belongs to, asked as each opens: as the box
+  // closes, the system and the window manager make that form the active window (they would
+  // make it the one active before the box). Null, or no function: the box belongs to none.
+  void SetErrorBoxOwner(std::function<TForm*()> owner) { error_box_owner_ = std::move(owner); }
 
   // For the window procedures.
   LRESULT FormMessage(TForm& form, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -110,7 +117,8 @@ class TWin32Backend : public TBackend {
   bool busy_cursor_ = false;        // the busy cursor is shown over the forms
   HWND read_as_tip_ = nullptr;      // the boxes' notes, made when the first is needed
   HBRUSH read_as_brush_ = nullptr;  // the noted boxes' tint
-  bool faithful_mode_ = false;      // the plane's title names the faithful drawing
+  TDrawingModes modes_;             // the modes the plane's title names
+  std::function<TForm*()> error_box_owner_;
 };
 
 // The window that shows a control, for the window layer and tests.
