@@ -513,13 +513,15 @@ TInterval Atan2Of(const TInterval& y, const TInterval& x) {
   if (holds_origin || meets_cut) return TInterval(-kPi.upper(), kPi.upper());
   const TNearestRounding nearest;
   double lo = INFINITY, hi = -INFINITY;
-  for (const double yv : {y.lower(), y.upper()})
+  for (const double yv : {y.lower(), y.upper()}) {
     for (const double xv : {x.lower(), x.upper()}) {
       const TNear a = Atan2At(yv, xv);
       lo = std::min(lo, a.lo);
       hi = std::max(hi, a.hi);
       if (x.lower() == x.upper()) break;
     }
+    if (y.lower() == y.upper()) break;
+  }
   return Clamped(lo, hi, -kPi.upper(), kPi.upper());
 }
 

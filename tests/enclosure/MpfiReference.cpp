@@ -186,11 +186,15 @@ void Reference(const std::string& function, double a_low, double a_high, double&
     mpfi_log10(y, x);
   else if (function == "cot")
     mpfi_cot(y, x);
-  else if (function == "sec")
-    mpfi_sec(y, x);
-  else if (function == "csc")
-    mpfi_csc(y, x);
-  else if (function == "logbase") {
+  else if (function == "sec" || function == "csc") {
+    // 1 / cos and 1 / sin: the exact range where cos (sin) keeps one sign, and MPFI's own sec
+    // and csc do not free all they take.
+    if (function == "sec")
+      mpfi_cos(y, x);
+    else
+      mpfi_sin(y, x);
+    mpfi_inv(y, y);
+  } else if (function == "logbase") {
     mpfi_t ln_b;
     mpfi_init2(ln_b, kPrecision);
     mpfi_log(y, x);

@@ -5,6 +5,10 @@ through a reading of the equation of its own (none of the program's interval cod
 
     check_faithful.py [--wine WINE] [--quick] [--size N] [--cases FILE] RENDERER
 
+Equations may also use the relation language's functions (sinh cosh tanh asinh acosh atanh cot
+sec csc cbrt floor ceil sign log log(b; x) mod min max atan2, arguments separated by ";"):
+such a case is drawn with --relation "F = 0", its own reading being the classic one.
+
 A blue pixel must hold a point of the curve: a zero of F inside the pixel's exact square, found
 as F exactly 0 at a point or as opposite signs at two points whose segment, bisected, closes in
 on a zero (not on a pole). A white pixel must hold none: F is sampled on a fine grid over the
@@ -37,8 +41,10 @@ GRID = 4
 FINE = 24
 BISECTIONS = 160
 # After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
-# zero; grown beyond them, a pole.
+# zero; grown beyond them, a pole; still within this share of what it was halfway through the
+# bisection, a jump (floor, sign, mod, atan2's cut), as no zero of an order above 1/500 is.
 SHRUNK = mpf("1e-20")
+STILL = mpf("0.9")
 EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
 INT32 = (-2**31, 2**31 - 1)
 
@@ -51,6 +57,16 @@ class Undefined(Exception):
 
 FUNCTIONS = {"abs", "sin", "sqr", "sqrt", "cos", "arctan", "arcsin", "arccos", "exp", "ln",
              "tan", "fa"}
+# The relation language's functions, with the number of their arguments (log takes 1 or 2).
+RELATION_FUNCTIONS = {"sinh": 1, "cosh": 1, "tanh": 1, "asinh": 1, "acosh": 1, "atanh": 1,
+                      "cot": 1, "sec": 1, "csc": 1, "cbrt": 1, "floor": 1, "ceil": 1, "sign": 1,
+                      "log": 1, "mod": 2, "min": 2, "max": 2, "atan2": 2}
+ALL_FUNCTIONS = FUNCTIONS | set(RELATION_FUNCTIONS)
+
+
+def is_relation_text(text):
+    """Whether the equation uses a function only the relation language has."""
+    return any(kind == "fn" and value in RELATION_FUNCTIONS for kind, value in tokens(text))
 
 
 def tokens(text):
@@ -63,12 +79,16 @@ def tokens(text):
             yield ("num", mpf(float(m.group().replace(",", "."))))
             at += len(m.group())
             continue
+        if text.startswith("atan2", at):  # the one name with a digit
+            yield ("fn", "atan2")
+            at += len("atan2")
+            continue
         m = re.match(r"[a-z]+", text[at:])
         if m:
             word = m.group()
             # Letters run together: a function name, pi, or single-letter variables.
             while word:
-                for name in sorted(FUNCTIONS, key=len, reverse=True) + ["pi"]:
+                for name in sorted(ALL_FUNCTIONS, key=len, reverse=True) + ["pi"]:
                     if word.startswith(name):
                         yield ("fn", name) if name != "pi" else ("num", mpf(3.141592653589793))
                         word = word[len(name):]
@@ -88,8 +108,9 @@ PRECEDENCE = {"+": 1, "-": 1, "neg": 2, "*": 3, "/": 3, "^": 4}
 
 
 def compile_equation(text):
-    """The equation as postfix items, by the shunting-yard method."""
-    out, stack, previous = [], [], None
+    """The equation as postfix items, by the shunting-yard method; a function's arguments,
+    separated by ";", are counted so that log of two is the logarithm to a base."""
+    out, stack, previous, counts = [], [], None, []
     for kind, value in tokens(text):
         if kind in ("num", "var"):
             out.append((kind, value))
@@ -97,12 +118,25 @@ def compile_equation(text):
             stack.append(("fn", value))
         elif value == "(":
             stack.append(("(", None))
+            counts.append(1)
+        elif value == ";":
+            while stack[-1][0] != "(":
+                out.append(stack.pop())
+            counts[-1] += 1
         elif value == ")":
             while stack[-1][0] != "(":
                 out.append(stack.pop())
             stack.pop()
+            arguments = counts.pop()
             if stack and stack[-1][0] == "fn":
-                out.append(stack.pop())
+                name = stack.pop()[1]
+                if name == "log" and arguments == 2:
+                    name = "logbase"
+                elif name in ("min", "max"):
+                    # Of two or more: pairwise.
+                    for _ in range(arguments - 2):
+                        out.append(("fn", name))
+                out.append(("fn", name))
         else:
             unary = value == "-" and (previous is None or previous == ("op", "("))
             op = "neg" if unary else value
@@ -171,7 +205,63 @@ def unary(name, x):
         if x < 0 or x != int(x) or x > INT32[1]:
             raise Undefined("fa")
         return mpmath.factorial(int(x))
+    if name in ("sinh", "cosh", "tanh", "asinh"):
+        return getattr(mpmath, name)(x)
+    if name == "acosh":
+        if x < 1:
+            raise Undefined(name)
+        return mpmath.acosh(x)
+    if name == "atanh":
+        if not abs(x) < 1:
+            raise Undefined(name)
+        return mpmath.atanh(x)
+    if name in ("cot", "csc"):
+        s = mpmath.sin(x)
+        if s == 0:
+            raise Undefined(name)
+        return (mpmath.cos(x) if name == "cot" else 1) / s
+    if name == "sec":
+        c = mpmath.cos(x)
+        if c == 0:
+            raise Undefined(name)
+        return 1 / c
+    if name == "log":
+        if x <= 0:
+            raise Undefined(name)
+        return mpmath.log10(x)
+    if name == "cbrt":
+        return mpmath.cbrt(x) if x >= 0 else -mpmath.cbrt(-x)
+    if name == "floor":
+        return mpmath.floor(x)
+    if name == "ceil":
+        return mpmath.ceil(x)
+    if name == "sign":
+        return mpf((x > 0) - (x < 0))
     raise ValueError(name)
+
+
+def binary(name, a, b):
+    """The relation language's functions of two arguments, a the first."""
+    if name == "mod":
+        if b == 0:
+            raise Undefined(name)
+        return a - b * mpmath.floor(a / b)
+    if name == "min":
+        return min(a, b)
+    if name == "max":
+        return max(a, b)
+    if name == "atan2":
+        if a == 0 and b == 0:
+            raise Undefined(name)
+        return mpmath.atan2(a, b)  # y = 0 is an unsigned zero: pi on the negative x axis
+    if name == "logbase":
+        if a <= 0 or a == 1 or b <= 0:
+            raise Undefined(name)
+        return mpmath.log(b) / mpmath.log(a)
+    raise ValueError(name)
+
+
+TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
 
 
 def evaluate(program, x, y):
@@ -183,6 +273,9 @@ def evaluate(program, x, y):
                 stack.append(value)
             elif kind == "var":
                 stack.append(x if value == "x" else y if value == "y" else mpf(0))
+            elif kind == "fn" and value in TWO_ARGUMENTS:
+                b, a = stack.pop(), stack.pop()
+                stack.append(binary(value, a, b))
             elif kind == "fn":
                 stack.append(unary(value, stack.pop()))
             elif value == "neg":
@@ -214,10 +307,14 @@ def sign(v):
 
 def zero_between(program, p, q, fp, fq):
     """Whether the segment from p to q (F of opposite signs at its ends) closes in on a zero:
-    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell. Near a
-    zero |F| shrinks with the segment, near a pole it grows, whatever F's scale."""
+    True for a zero, False for a pole, a jump or a gap in F's domain, None when it cannot tell.
+    Near a zero |F| shrinks with the segment, near a pole it grows, beside a jump it stays,
+    whatever F's scale."""
     start = max(abs(fp), abs(fq))
-    for _ in range(BISECTIONS):
+    halfway = None
+    for step in range(BISECTIONS):
+        if step == BISECTIONS // 2:
+            halfway = min(abs(fp), abs(fq))
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
         if fm is None:
@@ -231,7 +328,7 @@ def zero_between(program, p, q, fp, fq):
     small = min(abs(fp), abs(fq))
     if small <= start * SHRUNK:
         return True
-    if small >= start:
+    if small >= start or small >= halfway * STILL:
         return False
     return None
 
@@ -306,8 +403,10 @@ def read_png(path):
 
 def check_case(renderer, wine, equation, ranges, size, workdir):
     out = os.path.join(workdir, "faithful.png")
+    text = ["--relation", equation + " = 0"] if is_relation_text(equation) else [
+        "--equation", equation]
     command = ([wine] if wine else []) + [
-        renderer, "--faithful", "--no-axes", "--size", str(size), "--equation", equation,
+        renderer, "--faithful", "--no-axes", "--size", str(size)] + text + [
         "--x1=" + ranges[0], "--x2=" + ranges[1], "--y1=" + ranges[2], "--y2=" + ranges[3],
         "--output", out]
     started = time.monotonic()
