@@ -535,8 +535,8 @@ TSetEvaluator::TSetEvaluator(TProgramView program, int max_parts)
   }
 }
 
-bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
-  if (!sets_apply_) return false;
+TSetSigns TSetEvaluator::SetsSigns(const TBox& box) const {
+  if (!sets_apply_) return {.fault = true};
   TEvaluationStack<TSet, graph2d::kProgramSize> stack;
   int top = -1;
   std::size_t k = 0;
@@ -563,22 +563,32 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
       const TSet x = stack[top];
       Unary(tag, x, info.id, stack[top]);
     }
-    if (stack[top].fault) return false;
+    if (stack[top].fault) return {.fault = true};
     // No piece left: F is nowhere defined on the box.
-    if (stack[top].count == 0) return true;
+    if (stack[top].count == 0) return {};
   }
   if (top != 0) [[unlikely]]
-    return false;
+    return {.fault = true};
+  TSetSigns signs;
   const TSet& f = stack[0];
-  for (int i = 0; i < f.count; ++i)
-    if (!PieceEmpty(f.piece[i])) return false;
-  return true;
+  for (int i = 0; i < f.count; ++i) {
+    const TPiece& p = f.piece[i];
+    signs.negative = signs.negative || !(p.lo >= 0.0);
+    signs.zero = signs.zero || !PieceEmpty(p);
+    signs.positive = signs.positive || !(p.hi <= 0.0);
+  }
+  return signs;
+}
+
+bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
+  const TSetSigns signs = SetsSigns(box);
+  return !signs.fault && !signs.zero;
 }
 
 bool TSetEvaluator::WorthSets(const TValue& v) const {
-  // Sets help where the ordinary evaluation met a pole, a jump or a domain's edge, where an
-  // underflowing exp brought a bound to 0, and wherever a sign S / abs(S) is taken, which
-  // they know to be exactly 1 or -1.
+  // Sets help where the ordinary evaluation met a pole, a jump (where F is defined but not
+  // continuous) or a domain's edge, where an underflowing exp brought a bound to 0, and
+  // wherever a sign S / abs(S) is taken, which they know to be exactly 1 or -1.
   if (v.decoration == TDecoration::Fault) return false;
   const bool touches_zero = v.range.lower() == 0.0 || v.range.upper() == 0.0;
   return v.decoration == TDecoration::Trivial || v.decoration == TDecoration::Defined ||

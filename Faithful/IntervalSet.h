@@ -51,6 +51,13 @@ struct TBoxResult {
   bool empty = false;
 };
 
+// The values F may take on a box, as far as the sets show: none at all where F is nowhere
+// defined on it; nothing is known where some point may fault.
+struct TSetSigns {
+  bool fault = false;
+  bool negative = false, zero = false, positive = false;
+};
+
 class TSetEvaluator {
  public:
   // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
@@ -74,6 +81,8 @@ class TSetEvaluator {
   bool SetsProveEmpty(const TBox& box) const;
   // Whether Evaluate runs the sets after the ordinary evaluation gave v (not proven empty).
   bool WorthSets(const TValue& v) const;
+  // The evaluation over sets alone: which signs F may take on the box.
+  TSetSigns SetsSigns(const TBox& box) const;
 
  private:
   // Per item of the program: the number naming its subexpression (equal subexpressions share

@@ -82,7 +82,7 @@ TSideProof TOpenSides::SignAlong(const TSetEvaluator& f, const TExactInterval& x
 }
 
 TSideProof TOpenSides::EmptyBeside(const TSetEvaluator& f, const TBox& box, int column, int row,
-                                   bool right, bool top, TWork& work) const {
+                                   bool right, bool top, TWork& work, int* sign) const {
   if (!rational_ || (!right && !top)) return TSideProof::NotProven;
   if (costs_.gradient > work) return TSideProof::Unpaid;
   work -= costs_.gradient;
@@ -98,11 +98,14 @@ TSideProof TOpenSides::EmptyBeside(const TSetEvaluator& f, const TBox& box, int 
   if (right && across(g->dx) != 0) {
     result =
         SignAlong(f, Point(x1), Within(box.y.lower(), box.y.upper(), y0, y1), across(g->dx), work);
+    if (sign) *sign = across(g->dx);
     if (result != TSideProof::NotProven) return result;
   }
-  if (top && across(g->dy) != 0)
+  if (top && across(g->dy) != 0) {
     result =
         SignAlong(f, Within(box.x.lower(), box.x.upper(), x0, x1), Point(y1), across(g->dy), work);
+    if (sign) *sign = across(g->dy);
+  }
   return result;
 }
 

@@ -41,11 +41,12 @@ class TOpenSides {
              double x2, double y1, double y2, int width, int height);
 
   bool Apply() const { return rational_; }
-  // Whether no point of pixel (column, row)'s square in the box is a zero of F. The box lies
-  // in the pixel's box, F is defined and continuous on it, and it reaches the pixel's right
-  // side where `right`, its upper side where `top`.
+  // Whether no point of pixel (column, row)'s square in the box is a zero of F; where proven,
+  // sign (if given) tells the sign F has there. The box lies in the pixel's box, F is defined
+  // and continuous on it, and it reaches the pixel's right side where `right`, its upper side
+  // where `top`.
   TSideProof EmptyBeside(const TSetEvaluator& f, const TBox& box, int column, int row, bool right,
-                         bool top, TWork& work) const;
+                         bool top, TWork& work, int* sign = nullptr) const;
   // Whether F is exactly 0 at the pixel's lower left corner.
   TSideProof ZeroAtCorner(const TSetEvaluator& f, int column, int row, TWork& work) const;
   // Doubles nearest that corner, for the witness.

@@ -86,40 +86,4 @@ TWorkCosts CostsOf(std::span<const graph2d::TPostfixItem> program) {
   return costs;
 }
 
-void TSecondRounds::Begin(const std::vector<int>& strip_of) {
-  strip_of_ = strip_of;
-  tiles_.assign(strip_of.size(), {});
-  const int strips = strip_of.empty() ? 0 : strip_of.back() + 1;
-  first_tile_.assign(std::size_t(strips) + 1, int(strip_of.size()));
-  tiles_left_ = std::make_unique<std::atomic<int>[]>(std::size_t(strips));
-  for (int k = int(strip_of.size()) - 1; k >= 0; --k) first_tile_[std::size_t(strip_of[k])] = k;
-  for (int s = strips - 1; s >= 0; --s) {
-    if (first_tile_[s] > first_tile_[s + 1]) first_tile_[s] = first_tile_[s + 1];
-    tiles_left_[s].store(first_tile_[s + 1] - first_tile_[s], std::memory_order_relaxed);
-  }
-}
-
-bool TSecondRounds::Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved) {
-  TTileRound& round = tiles_[std::size_t(tile)];
-  round.spent = spent;
-  round.left = left;
-  round.starved = std::move(starved);
-  const int strip = strip_of_[std::size_t(tile)];
-  if (tiles_left_[strip].fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
-  left = 0;
-  starved.clear();
-  for (int k = first_tile_[strip]; k < first_tile_[strip + 1]; ++k) {
-    left += tiles_[std::size_t(k)].left;
-    starved.insert(starved.end(), tiles_[std::size_t(k)].starved.begin(),
-                   tiles_[std::size_t(k)].starved.end());
-  }
-  return true;
-}
-
-TWork TSecondRounds::Spent() const {
-  TWork spent = 0;
-  for (const TTileRound& round : tiles_) spent += round.spent;
-  return spent;
-}
-
 }  // namespace faithful

@@ -8,16 +8,13 @@
 // spend kWorkPerPixel units per pixel, shared out from the whole plane down: each region
 // hands what it has to its parts in turn, a part taking its pixels' share of what is left, and
 // what a part leaves goes on to the next; what the regions proven empty leave goes to the
-// tiles (FaithfulPicture.h), and what a strip's tiles leave to the pixels that ran out. So
+// tiles, and what a strip's tiles leave to the pixels that ran out (WorkShares.h). So
 // the work saved where whole regions are proven empty at once goes to the pixels the curve
 // crosses, and a long program subdivides less. What cannot be paid for is undecided.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
 
 #include "Expression.h"
 
@@ -61,38 +58,5 @@ inline TWork ShareOf(TWork left, std::int64_t part, std::int64_t remaining) {
   if (remaining <= part) return left;
   return left / remaining * part + left % remaining * part / remaining;
 }
-
-// A pixel whose first share of work ran out, and that share.
-struct TStarved {
-  int column = 0, row = 0;
-  TWork had = 0;
-};
-
-// The second round of each strip of tiles: once every tile of a strip has had its first
-// round, what they left goes to the pixels they starved. Tiles are decided on any thread, in
-// any order; the one decided last in its strip gets the strip's second round, which is the same
-// whichever tile that is, since what the tiles left is summed and their starved pixels listed
-// in the tiles' order.
-class TSecondRounds {
- public:
-  // strip_of[k]: the strip of tile k; a strip's tiles follow each other.
-  void Begin(const std::vector<int>& strip_of);
-  // Keeps what tile k spent, left and starved; true when it was the last of its strip, and then
-  // left and starved are the strip's.
-  bool Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved);
-  // What the strip's second round spent, given by the tile that had it.
-  void AddSpent(int tile, TWork spent) { tiles_[std::size_t(tile)].spent += spent; }
-  // What the tiles and their second rounds spent, once every tile has finished.
-  TWork Spent() const;
-
- private:
-  struct TTileRound {
-    TWork spent = 0, left = 0;
-    std::vector<TStarved> starved;
-  };
-  std::vector<TTileRound> tiles_;
-  std::vector<int> strip_of_, first_tile_;
-  std::unique_ptr<std::atomic<int>[]> tiles_left_;  // per strip
-};
 
 }  // namespace faithful

@@ -11,6 +11,7 @@
 #include "CompiledEquation.h"
 #include "FaithfulPicture.h"
 #include "Work.h"
+#include "WorkShares.h"
 
 namespace faithful {
 namespace {
@@ -99,8 +100,12 @@ TEST(FaithfulWork, TheLastTileOfAStripGetsItsRoundWhicheverItIs) {
   std::iota(order.begin(), order.end(), 0);
   std::vector<std::pair<TWork, std::vector<int>>> first;  // per strip: the left and starved rows
   do {
+    std::vector<TTile> tiles;
+    for (std::size_t k = 0; k < strip_of.size(); ++k)
+      tiles.push_back({strip_of[k] * kTileColumns, strip_of[k] * kTileColumns + kTileColumns,
+                       int(k), int(k) + 1});
     TSecondRounds rounds;
-    rounds.Begin(strip_of);
+    rounds.Begin(tiles);
     std::vector<std::pair<TWork, std::vector<int>>> got(3);
     int finished_last = 0;
     for (int tile : order) {
