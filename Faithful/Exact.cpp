@@ -163,6 +163,17 @@ TRational TRational::Inverse() const {
   return TRational(den_, num_);
 }
 
+bool TRational::Floor(TRational& whole) const {
+  constexpr long kLargest = 50;
+  if (Magnitude() > kLargest) return false;
+  auto k = std::int64_t(std::floor(Approximate()));
+  // The approximation is within a unit of the value: step to the whole number below it.
+  while (*this < TRational(k)) --k;
+  while (!(*this < TRational(k + 1))) ++k;
+  whole = TRational(k);
+  return true;
+}
+
 TRational operator+(const TRational& a, const TRational& b) {
   return TRational(a.num_ * b.den_ + b.num_ * a.den_, a.den_ * b.den_);
 }

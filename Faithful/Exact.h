@@ -63,6 +63,8 @@ class TRational {
   TRational operator-() const;
   // The reciprocal; this must not be 0.
   TRational Inverse() const;
+  // The greatest whole number not above this one, where it lies within 2^50 of 0.
+  bool Floor(TRational& whole) const;
 
   friend TRational operator+(const TRational& a, const TRational& b);
   friend TRational operator-(const TRational& a, const TRational& b) { return a + -b; }

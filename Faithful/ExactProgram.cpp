@@ -67,7 +67,8 @@ bool IsRational(std::span<const TPostfixItem> program) {
     const std::uint8_t tag = program[at].Tag;
     const bool plain = tag == kTagConstant || IsVariable(tag) || tag == '+' || tag == '-' ||
                        tag == '*' || tag == '/' || tag == kCodeNegate || tag == kCodeSqr ||
-                       tag == kCodeAbs;
+                       tag == kCodeAbs || tag == kCodeFloor || tag == kCodeCeil ||
+                       tag == kCodeSign || tag == kCodeMod || tag == kCodeMin || tag == kCodeMax;
     if (!plain && !(tag == '^' && at > 0 && WholePower(program[at - 1]))) return false;
   }
   return true;
@@ -97,11 +98,23 @@ TExactResult EvaluateExact(std::span<const TPostfixItem> program, const TExactIn
       stack.push_back(tag == 'X' ? x : y);
     } else if (IsVariable(tag)) {
       stack.push_back({TRational(0), TRational(0)});  // a letter left reads as its unset field
-    } else if (IsBinaryOperator(tag)) {
+    } else if (IsBinaryItem(tag)) {
       const TExactInterval b = stack.back();
       stack.pop_back();
       TExactInterval& a = stack.back();
-      if (tag == '+') {
+      if (tag == kCodeMin || tag == kCodeMax) {
+        const bool least = tag == kCodeMin;
+        a = {least ? Least(a.lo, b.lo) : Most(a.lo, b.lo),
+             least ? Least(a.hi, b.hi) : Most(a.hi, b.hi)};
+      } else if (tag == kCodeMod) {
+        // a - b floor(a / b), where the floor is one whole number all over.
+        if (HoldsZero(b)) return {};
+        const TExactInterval q = Times(a, {b.hi.Inverse(), b.lo.Inverse()});
+        TRational kl, kh;
+        if (!q.lo.Floor(kl) || !q.hi.Floor(kh) || Compare(kl, kh) != 0) return {};
+        const TExactInterval bk = Times(b, {kl, kl});
+        a = {a.lo - bk.hi, a.hi - bk.lo};
+      } else if (tag == '+') {
         a = {a.lo + b.lo, a.hi + b.hi};
       } else if (tag == '-') {
         a = {a.lo - b.hi, a.hi - b.lo};
@@ -122,6 +135,14 @@ TExactResult EvaluateExact(std::span<const TPostfixItem> program, const TExactIn
         a = {-a.hi, -a.lo};
       } else if (tag == kCodeSqr) {
         a = *Power(a, 2);
+      } else if (tag == kCodeFloor || tag == kCodeCeil) {
+        // ceil v = -floor(-v)
+        const bool up = tag == kCodeCeil;
+        TRational lo, hi;
+        if (!(up ? -a.hi : a.lo).Floor(lo) || !(up ? -a.lo : a.hi).Floor(hi)) return {};
+        a = up ? TExactInterval{-hi, -lo} : TExactInterval{lo, hi};
+      } else if (tag == kCodeSign) {
+        a = {TRational(a.lo.Sign()), TRational(a.hi.Sign())};
       } else if (a.lo.Sign() < 0) {  // abs
         a = a.hi.Sign() <= 0 ? TExactInterval{-a.hi, -a.lo}
                              : TExactInterval{TRational(0), Most(-a.lo, a.hi)};
@@ -149,11 +170,23 @@ std::optional<TGradient> GradientOver(std::span<const TPostfixItem> program, con
       stack.push_back({box.y, zero, one});
     } else if (IsVariable(tag)) {
       stack.push_back({zero, zero, zero});
-    } else if (IsBinaryOperator(tag)) {
+    } else if (IsBinaryItem(tag)) {
       const TGradient b = stack.back();
       stack.pop_back();
       TGradient& a = stack.back();
-      if (tag == '+') {
+      if (tag == kCodeMin || tag == kCodeMax) {
+        // The operand that is the least (greatest) all over, else a kink may lie inside.
+        const bool a_below = a.value.upper() < b.value.lower();
+        const bool b_below = b.value.upper() < a.value.lower();
+        if (!a_below && !b_below) return std::nullopt;
+        if (a_below != (tag == kCodeMin)) a = b;
+      } else if (tag == kCodeMod) {
+        if (!excludes_zero(b.value)) return std::nullopt;
+        const TInterval q = a.value / b.value;
+        const double k = std::floor(q.lower());
+        if (std::floor(q.upper()) != k) return std::nullopt;
+        a = {a.value - k * b.value, a.dx - k * b.dx, a.dy - k * b.dy};
+      } else if (tag == '+') {
         a = {a.value + b.value, a.dx + b.dx, a.dy + b.dy};
       } else if (tag == '-') {
         a = {a.value - b.value, a.dx - b.dx, a.dy - b.dy};
@@ -180,6 +213,16 @@ std::optional<TGradient> GradientOver(std::span<const TPostfixItem> program, con
       } else if (tag == kCodeSqr) {
         const TInterval twice = 2.0 * a.value;
         a = {bn::square(a.value), twice * a.dx, twice * a.dy};
+      } else if (tag == kCodeFloor || tag == kCodeCeil) {
+        // Constant where it does not jump.
+        const bool up = tag == kCodeCeil;
+        const double k = up ? std::ceil(a.value.lower()) : std::floor(a.value.lower());
+        if ((up ? std::ceil(a.value.upper()) : std::floor(a.value.upper())) != k)
+          return std::nullopt;
+        a = {TInterval(k), zero, zero};
+      } else if (tag == kCodeSign) {
+        if (!excludes_zero(a.value)) return std::nullopt;
+        a = {TInterval(a.value.lower() > 0.0 ? 1.0 : -1.0), zero, zero};
       } else {  // abs
         if (!excludes_zero(a.value)) return std::nullopt;
         if (a.value.upper() < 0.0) a = {-a.value, -a.dx, -a.dy};

@@ -1,5 +1,6 @@
 #include "OpenSides.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,8 @@ namespace faithful {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Past 0 by at most this share of its size, an enclosure of F along a side may be rounding's.
+constexpr double kRoundingShare = 0x1p-30;
 
 // from + (2k - 1) half_step: the edge half a step before the centre of line k.
 TRational Edge(const TRational& from, const TRational& half_step, int k) {
@@ -65,6 +68,11 @@ TSideProof TOpenSides::SignAlong(const TSetEvaluator& f, const TExactInterval& x
   if (v.decoration != TDecoration::Continuous) return TSideProof::NotProven;
   const auto sign_of = [](double d) { return (d > 0.0) - (d < 0.0); };
   if (holds(sign_of(v.range.lower()), sign_of(v.range.upper()))) return TSideProof::Proven;
+  // Exact values settle what rounding leaves open, F on the side touching 0: where the
+  // enclosure passes 0 by more than rounding, F most likely does, and they are not sought.
+  const double beyond = sign < 0 ? v.range.upper() : -v.range.lower();
+  const double scale = std::max({1.0, std::fabs(v.range.lower()), std::fabs(v.range.upper())});
+  if (!(beyond <= kRoundingShare * scale)) return TSideProof::NotProven;
   // Where an end of the segment has the other sign, nothing exact can help.
   for (const auto& end : {std::pair{x.lo, y.lo}, std::pair{x.hi, y.hi}}) {
     if (costs_.ordinary > work) return TSideProof::Unpaid;
@@ -116,11 +124,14 @@ TSideProof TOpenSides::ZeroAtCorner(const TSetEvaluator& f, int column, int row,
   work -= costs_.ordinary;
   const TRational x0 = ColumnEdge(column), y0 = RowEdge(row + 1);
   // Where intervals show F away from 0 at the corner, there is nothing to compute.
-  if (ProvenEmpty(f.EvaluateOrdinary({EnclosureOf(x0), EnclosureOf(y0)})))
-    return TSideProof::NotProven;
+  if (ProvenEmpty(f.EvaluateOrdinary(CornerBox(column, row)))) return TSideProof::NotProven;
   const TExactResult v = EvaluateExact(f.Program(), Point(x0), Point(y0), work);
   if (!v.value) return v.unpaid ? TSideProof::Unpaid : TSideProof::NotProven;
   return v.value->lo.Sign() == 0 ? TSideProof::Proven : TSideProof::NotProven;
+}
+
+TBox TOpenSides::CornerBox(int column, int row) const {
+  return {EnclosureOf(ColumnEdge(column)), EnclosureOf(RowEdge(row + 1))};
 }
 
 std::pair<double, double> TOpenSides::CornerNear(int column, int row) const {

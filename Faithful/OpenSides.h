@@ -49,8 +49,9 @@ class TOpenSides {
                          bool top, TWork& work, int* sign = nullptr) const;
   // Whether F is exactly 0 at the pixel's lower left corner.
   TSideProof ZeroAtCorner(const TSetEvaluator& f, int column, int row, TWork& work) const;
-  // Doubles nearest that corner, for the witness.
+  // Doubles nearest that corner, for the witness, and a box of doubles around it.
   std::pair<double, double> CornerNear(int column, int row) const;
+  TBox CornerBox(int column, int row) const;
 
  private:
   // Proven where F has the sign `sign` (or is 0) all along the segment x by y.

@@ -194,6 +194,7 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
                                        const TInnerBounds& inner, TWork& work) {
   starved_ = false;
   can_be_settled_ = true;
+  off_closed_sides_ = false;
   column_ = column;
   row_ = row;
   inner_ = inner;
@@ -213,7 +214,9 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
   const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
-  if (result.found != result.most) return TRelationKind::Undecided;
+  if (result.found != result.most)
+    return !off_closed_sides_ && ZeroAtCorner(work) ? TRelationKind::Curve
+                                                    : TRelationKind::Undecided;
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;
@@ -257,7 +260,10 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
         found = std::max(found, Combine(verdicts_));
       }
     }
-    can_be_settled_ = can_be_settled_ && found >= most;
+    if (found < most) {
+      can_be_settled_ = false;
+      if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+    }
     return {found, most};
   }
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
@@ -279,6 +285,27 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
 // The sub-box reaches the inner bounds, and each point used lies within them and within the
 // sub-box (a point of the sub-box moved onto bounds that it reaches stays in it), so the
 // segment between two of them does too.
+// As the curve's decider tries it (PixelDecider.h): an equality atom exactly 0 at the pixel's
+// lower left corner, where the other atoms' least verdicts over a box around the corner make
+// the relation's verdict Curve.
+bool TRelationDecider::ZeroAtCorner(TWork& work) {
+  for (std::size_t a = 0; a < atoms_.size(); ++a) {
+    const TRelationAtom& atom = atoms_[a];
+    if (!HasEquality(atom.comparison) || !atom.sides || !atom.sides->Apply()) continue;
+    const TSideProof zero = atom.sides->ZeroAtCorner(*atom.evaluator, column_, row_, work);
+    if (zero == TSideProof::Unpaid) starved_ = true;
+    if (zero != TSideProof::Proven) continue;
+    const TBox corner = atom.sides->CornerBox(column_, row_);
+    for (std::size_t b = 0; b < atoms_.size(); ++b) {
+      TValue v;
+      verdicts_[b] =
+          b == a ? TVerdict::Curve : AtomBounds(atoms_[b], corner, nullptr, v, work).least;
+    }
+    if (Combine(verdicts_) == TVerdict::Curve) return true;
+  }
+  return false;
+}
+
 // Where an atom is not settled on the box but shows one sign all over the box's part of the
 // pixel's half-open square, its verdict there is known (OpenSides.h); tried, as by the curve's
 // decider, where the box's lower left corner and centre show one sign. Those bounds hold for

@@ -110,6 +110,8 @@ class TRelationDecider {
   // The least verdict of the relation at grid point (i, j).
   relation::TVerdict GridLeast(int i, int j, TWork& work);
   TFound DecideBox(int i0, int i1, int j0, int j1, int level, TWork& work);
+  // Whether the pixel holds a point of verdict Curve at its lower left corner.
+  bool ZeroAtCorner(TWork& work);
   // Atoms settled along the open sides that the box reaches; whether any was.
   bool SettleAlongOpenSides(const TBox& box, int i0, int i1, int j0, int j1, std::size_t at,
                             TWork& work);
@@ -147,6 +149,8 @@ class TRelationDecider {
   bool starved_ = false;
   // No box of the pixel has been left undecided yet (PixelDecider.h: can_be_empty_).
   bool can_be_settled_ = true;
+  // Some box left undecided is not one of the smallest on the closed sides.
+  bool off_closed_sides_ = false;
 };
 
 }  // namespace faithful

@@ -32,7 +32,7 @@ inline constexpr TWork kWorkPerPicture = kWorkPerPixel * 160 * 160;
 // had its first round, what the tiles left goes to the pixels that ran out, each decided anew
 // (FaithfulPicture.h): so pixels that no work could decide take no more than their share
 // from those that a little more work decides.
-inline constexpr TWork kFirstPixelWork = kWorkPerPixel;
+inline constexpr TWork kFirstPixelWork = 4 * kWorkPerPixel;
 
 // What one evaluation of a program costs, by kind.
 struct TWorkCosts {
@@ -53,9 +53,13 @@ inline TWork ExactWork(std::size_t bits) {
 TWorkCosts CostsOf(std::span<const graph2d::TPostfixItem> program);
 
 // The share of `left` for a part of `part` pixels among `remaining` not yet decided: left *
-// part / remaining, rounded down, without overflow.
+// part / remaining, rounded down, without overflow (and with one division where the product
+// fits, as it nearly always does).
 inline TWork ShareOf(TWork left, std::int64_t part, std::int64_t remaining) {
   if (remaining <= part) return left;
+  constexpr TWork kProductFits = TWork(1) << 40;
+  constexpr std::int64_t kPartFits = std::int64_t(1) << 22;
+  if (left < kProductFits && part < kPartFits) return left * part / remaining;
   return left / remaining * part + left % remaining * part / remaining;
 }
 

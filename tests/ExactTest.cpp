@@ -1,6 +1,6 @@
 // Exact rationals (Exact.h) and the rational programs over them (ExactProgram.h): doubles taken
 // exactly, sums, products and comparisons against 128-bit integer reckoning and beyond it,
-// and the programs that count as rational.
+// and the programs that count as rational, the relation language's piecewise ones among them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "CompiledEquation.h"
 #include "ExactProgram.h"
+#include "Relation.h"
 
 namespace faithful {
 namespace {
@@ -73,9 +74,35 @@ TEST(Exact, RationalProgramsAndTheirValues) {
     EXPECT_EQ(Compare(r.value->lo, TRational::Of(c.value)), 0);
     EXPECT_EQ(Compare(r.value->hi, TRational::Of(c.value)), 0);
   }
+  // The relation language's functions that are rational on each piece between their jumps.
+  const TCase pieces[] = {
+      {"mod(x; 1.5) - y", true, 2, 0.5, 0},         {"mod(x; y)", true, -1, 0.75, 0.5},
+      {"floor(x) - ceil(y)", true, -2.5, -0.5, -3}, {"min(x; y) + max(x; y)", true, 3, -1, 2},
+      {"sign(x) - sign(y)", true, -0.25, 4, -2},    {"atan2(y; x)", false, 0, 0, 0},
+  };
+  for (const TCase& c : pieces) {
+    SCOPED_TRACE(c.text);
+    const relation::TParsed parsed = relation::ParseRelation(c.text);
+    ASSERT_TRUE(parsed.relation);
+    const auto& program = parsed.relation->atoms[0].program;
+    ASSERT_EQ(IsRational(program), c.rational);
+    if (!c.rational) continue;
+    const TRational x = TRational::Of(c.x), y = TRational::Of(c.y);
+    TWork work = 1 << 20;
+    const TExactResult r = EvaluateExact(program, {x, x}, {y, y}, work);
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(Compare(r.value->lo, TRational::Of(c.value)), 0);
+  }
+  // mod over an interval where it jumps has no value.
+  const relation::TParsed mod = relation::ParseRelation("mod(x; 1)");
+  TWork work = 1 << 20;
+  EXPECT_FALSE(EvaluateExact(mod.relation->atoms[0].program,
+                             {TRational::Of(0.5), TRational::Of(1.5)}, {TRational(0), TRational(0)},
+                             work)
+                   .value);
   // A divisor that may be 0, and too little work: no value.
   const graph2d::TPostfixProgram quotient = testing_support::CompiledEquation("1/(x-y)");
-  TWork work = 1 << 20;
+  work = 1 << 20;
   const TRational half = TRational::Of(0.5);
   EXPECT_FALSE(EvaluateExact(quotient, {half, half}, {TRational(0), TRational(1)}, work).value);
   work = 10;

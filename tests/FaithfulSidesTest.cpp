@@ -1,7 +1,8 @@
 // The pixels' convention (OpenSides.h): each pixel holds its square with the left and lower
 // sides and without the right and upper ones. Lines through pixel corners and along pixel
-// edges draw one pixel wide, and every pixel says what its half-open square holds: checked
-// against a reckoning of its own, in integers, of where each line meets each square.
+// edges draw one pixel wide, as curves and as relations, and every pixel says what its
+// half-open square holds: checked against a reckoning of its own, in integers, of where each
+// line meets each square.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 #include "CompiledEquation.h"
 #include "FaithfulPicture.h"
+#include "Relation.h"
+#include "RelationPicture.h"
 
 namespace faithful {
 namespace {
@@ -49,6 +52,15 @@ bool Meets(const TLine& l, int c, int r) {
   return f(x0, y0) == 0;
 }
 
+// Whether the square (not meeting the line) lies where the line's F is below 0: at its
+// lower left corner, which it holds.
+bool Below(const TLine& l, int c, int r) {
+  const std::int64_t n = 2 * std::int64_t(l.side);
+  const std::int64_t x0 = 4 * (n * l.x1 + (2 * c - 1) * (l.x2 - l.x1));
+  const std::int64_t y0 = 4 * (n * l.y2 - (2 * r + 1) * (l.y2 - l.y1));
+  return l.a * x0 + l.b * y0 + l.k4 * n < 0;
+}
+
 TEST(FaithfulSides, LinesThroughCornersAndAlongEdgesDrawOnePixelWide) {
   const TLine lines[] = {
       // Through pixel corners, as in the lines over -2..2 that showed a halo before.
@@ -75,10 +87,25 @@ TEST(FaithfulSides, LinesThroughCornersAndAlongEdgesDrawOnePixelWide) {
     TFaithfulPicture picture(testing_support::CompiledEquation(line.equation), window);
     TPoolRunner runner(2);
     DecideAll(picture, runner);
+    // The same line as a relation, and the region on one side of it.
+    const relation::TParsed equation = relation::ParseRelation(line.equation + " = 0");
+    const relation::TParsed below = relation::ParseRelation(line.equation + " <= 0");
+    ASSERT_TRUE(equation.relation && below.relation);
+    TRelationPicture as_relation(*equation.relation, window), region(*below.relation, window);
+    DecideAll(as_relation, runner);
+    DecideAll(region, runner);
     for (int c = 0; c < line.side; ++c)
-      for (int r = 0; r < line.side; ++r)
-        ASSERT_EQ(picture.Kind(c, r), Meets(line, c, r) ? TPixelKind::Curve : TPixelKind::Empty)
+      for (int r = 0; r < line.side; ++r) {
+        const bool meets = Meets(line, c, r);
+        ASSERT_EQ(picture.Kind(c, r), meets ? TPixelKind::Curve : TPixelKind::Empty)
             << "pixel " << c << ", " << r;
+        ASSERT_EQ(as_relation.Kind(c, r), meets ? TRelationKind::Curve : TRelationKind::Empty)
+            << "pixel " << c << ", " << r << " of the relation";
+        ASSERT_EQ(region.Kind(c, r), meets               ? TRelationKind::Curve
+                                     : Below(line, c, r) ? TRelationKind::Region
+                                                         : TRelationKind::Empty)
+            << "pixel " << c << ", " << r << " of the region";
+      }
   }
 }
 

@@ -27,6 +27,7 @@ marked "quick"). Prints a row per case and exits 1 when any pixel is false.
 """
 import argparse
 import fractions
+import math
 import os
 import re
 import struct
@@ -164,14 +165,14 @@ class Program(list):
     exact = False
 
 
-RATIONAL_FUNCTIONS = {"neg", "abs", "sqr"}
+RATIONAL_FUNCTIONS = {"neg", "abs", "sqr", "floor", "ceil", "sign", "mod", "min", "max"}
 # Whole powers up to this, given as numbers, are computed exactly.
 EXACT_POWER = 64
 
 
 def rational(program):
-    """Whether F is a rational function to be computed exactly: numbers, letters, + - * /, the
-    unary minus, sqr, abs, and whole powers given as numbers."""
+    """Whether F is to be computed exactly, in rationals: numbers, letters, + - * /, the unary
+    minus, sqr, abs, floor, ceil, sign, mod, min, max, and whole powers given as numbers."""
     for k, (kind, value) in enumerate(program):
         if kind == "fn" and value not in RATIONAL_FUNCTIONS:
             return False
@@ -180,6 +181,27 @@ def rational(program):
             if kind_b != "num" or b != int(b) or abs(b) > EXACT_POWER:
                 return False
     return True
+
+
+def exact_function(name, stack):
+    """A function of the rational programs, its arguments taken from the stack, exactly."""
+    if name in ("mod", "min", "max"):
+        b, a = stack.pop(), stack.pop()
+        if name == "mod":
+            if b == 0:
+                raise Undefined(name)
+            return a - b * math.floor(a / b)
+        return min(a, b) if name == "min" else max(a, b)
+    a = stack.pop()
+    if name == "abs":
+        return abs(a)
+    if name == "sqr":
+        return a * a
+    if name == "floor":
+        return fractions.Fraction(math.floor(a))
+    if name == "ceil":
+        return fractions.Fraction(math.ceil(a))
+    return fractions.Fraction((a > 0) - (a < 0))  # sign
 
 
 def to_mpf(v):
@@ -315,8 +337,7 @@ def evaluate(program, x, y):
             elif kind == "var":
                 stack.append(x if value == "x" else y if value == "y" else number(0))
             elif kind == "fn" and exact:
-                a = stack.pop()
-                stack.append(-a if value == "neg" else abs(a) if value == "abs" else a * a)
+                stack.append(exact_function(value, stack))
             elif kind == "fn" and value in TWO_ARGUMENTS:
                 b, a = stack.pop(), stack.pop()
                 stack.append(binary(value, a, b))
