@@ -15,11 +15,11 @@ sec csc cbrt floor ceil sign log log(b; x) mod min max atan2, arguments separate
 such a case is drawn with --relation "F = 0", its own reading being the classic one.
 
 A blue pixel must hold a point of the curve: a zero of F inside the pixel's half-open square,
-found as F exactly 0 at a point of it or as opposite signs at two points whose segment, bisected,
-closes in on a zero (not on a pole or a jump), the segment not lying along an open side. A white
-pixel must hold none: F is sampled on a fine grid over the square, its sides included, and no
-sample but one on an open side may be 0, and no two neighbouring samples may change sign around
-a zero, but two along an open side. Light-blue (undecided) pixels claim nothing.
+found as F exactly 0 at a point of it or as opposite signs at two points of it whose segment,
+bisected, closes in on a zero (not on a pole or a jump). A white pixel must hold none: F is
+sampled on a fine grid over the square, its closed sides included and its open ones by samples
+a 2^-100 of a step inside, and no sample may be 0 and no two neighbouring samples may change
+sign around a zero. Light-blue (undecided) pixels claim nothing.
 
 Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
 starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
@@ -402,17 +402,22 @@ def zero_between(program, p, q, fp, fq):
     return None
 
 
+# The samples on a square's open sides are taken this share of a step inside it, far beyond
+# the 60 digits' rounding and far within any feature a pixel holds.
+INSIDE = fractions.Fraction(1, 2**100)
+
+
 def grid_points(square, n):
+    """n + 1 samples each way over the half-open square, the last ones just inside it."""
     x0, x1, y0, y1 = square
-    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
-    ys = [y0 + (y1 - y0) * j / n for j in range(n + 1)]
+    xs = [x0 + (x1 - x0) * i / n for i in range(n)] + [x1 - (x1 - x0) * INSIDE]
+    ys = [y0 + (y1 - y0) * j / n for j in range(n)] + [y1 - (y1 - y0) * INSIDE]
     return xs, ys
 
 
-def find_zero(program, xs, ys, values, open_x, open_y):
-    """A zero in the half-open square among the grid's samples or between neighbours; True,
-    False or None (unsure). open_x and open_y are the square's right and upper sides: a sample
-    on them is not in the square, nor is the segment between two samples along one of them."""
+def find_zero(program, xs, ys, values):
+    """A zero among the grid's samples or between neighbours, all in the half-open square; True,
+    False or None (unsure)."""
     unsure = False
     for i in range(len(xs)):
         for j in range(len(ys)):
@@ -420,13 +425,9 @@ def find_zero(program, xs, ys, values, open_x, open_y):
             if v is None:
                 continue
             if v == 0:
-                if xs[i] != open_x and ys[j] != open_y:
-                    return True
-                continue  # a zero on an open side, which no sign change around it can move
+                return True
             for di, dj in ((1, 0), (0, 1)):
                 if i + di < len(xs) and j + dj < len(ys):
-                    if (di == 0 and xs[i] == open_x) or (dj == 0 and ys[j] == open_y):
-                        continue
                     w = values[i + di][j + dj]
                     if w is not None and w != 0 and (w > 0) != (v > 0):
                         found = zero_between(program, (xs[i], ys[j]),
@@ -526,12 +527,14 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
             if kind == LIGHT_BLUE:
                 result["undecided"] += 1
                 continue
-            xs = gx[c * GRID:(c + 1) * GRID + 1]
-            ys = gy[r * GRID:(r + 1) * GRID + 1]
-            grid = [[value(c * GRID + i, r * GRID + j) for j in range(GRID + 1)]
-                    for i in range(GRID + 1)]
+            # The shared samples, those on the right and upper sides moved just inside.
             sq = square(c, r)
-            found = find_zero(program, xs, ys, grid, sq[1], sq[3])
+            xs = gx[c * GRID:(c + 1) * GRID] + [sq[1] - step_x * INSIDE]
+            ys = [sq[3] - step_y * INSIDE] + gy[r * GRID + 1:(r + 1) * GRID + 1]
+            grid = [[value(c * GRID + i, r * GRID + j) if i < GRID and j > 0
+                     else evaluate(program, xs[i], ys[j]) for j in range(GRID + 1)]
+                    for i in range(GRID + 1)]
+            found = find_zero(program, xs, ys, grid)
             if kind == BLUE:
                 result["blue"] += 1
                 if not found:
@@ -542,7 +545,7 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
                     fxs.sort()
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
-                    found = find_zero(program, fxs, fys, fine, sq[1], sq[3])
+                    found = find_zero(program, fxs, fys, fine)
                 if found is False:
                     result["false_blue"].append((c, r))
                 elif found is None:
