@@ -5,21 +5,29 @@ through a reading of the equation of its own (none of the program's interval cod
 
     check_faithful.py [--wine WINE] [--quick] [--size N] [--cases FILE] RENDERER
 
+A pixel stands for its square with its left and lower sides and without its right and upper
+ones, which belong to its neighbours: every point of the plane lies in one pixel. The squares'
+corners are exact rationals, and so are the samples; where F is made of + - * /, sqr, abs and
+whole powers given as numbers, it is computed exactly in rationals, elsewhere at 60 digits.
+
 Equations may also use the relation language's functions (sinh cosh tanh asinh acosh atanh cot
 sec csc cbrt floor ceil sign log log(b; x) mod min max atan2, arguments separated by ";"):
 such a case is drawn with --relation "F = 0", its own reading being the classic one.
 
-A blue pixel must hold a point of the curve: a zero of F inside the pixel's exact square, found
-as F exactly 0 at a point or as opposite signs at two points whose segment, bisected, closes in
-on a zero (not on a pole). A white pixel must hold none: F is sampled on a fine grid over the
-square, its edges included, and no sample may be 0 and no two neighbouring samples may change
-sign around a zero. Light-blue (undecided) pixels claim nothing.
+A blue pixel must hold a point of the curve: a zero of F inside the pixel's half-open square,
+found as F exactly 0 at a point of it or as opposite signs at two points whose segment, bisected,
+closes in on a zero (not on a pole or a jump), the segment not lying along an open side. A white
+pixel must hold none: F is sampled on a fine grid over the square, its sides included, and no
+sample but one on an open side may be 0, and no two neighbouring samples may change sign around
+a zero, but two along an open side. Light-blue (undecided) pixels claim nothing.
 
 Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
 starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
 marked "quick"). Prints a row per case and exits 1 when any pixel is false.
 """
 import argparse
+import fractions
+import math
 import os
 import re
 import struct
@@ -76,7 +84,7 @@ def tokens(text):
         m = re.match(r"[0-9.,]+", text[at:])
         if m:
             # A number is converted to the double nearest it, as the compiler does.
-            yield ("num", mpf(float(m.group().replace(",", "."))))
+            yield ("num", float(m.group().replace(",", ".")))
             at += len(m.group())
             continue
         if text.startswith("atan2", at):  # the one name with a digit
@@ -90,7 +98,7 @@ def tokens(text):
             while word:
                 for name in sorted(ALL_FUNCTIONS, key=len, reverse=True) + ["pi"]:
                     if word.startswith(name):
-                        yield ("fn", name) if name != "pi" else ("num", mpf(3.141592653589793))
+                        yield ("fn", name) if name != "pi" else ("num", 3.141592653589793)
                         word = word[len(name):]
                         at += len(name)
                         break
@@ -148,7 +156,58 @@ def compile_equation(text):
         previous = (kind, value)
     while stack:
         out.append(stack.pop())
-    return out
+    program = Program(out)
+    program.exact = rational(program)
+    return program
+
+
+class Program(list):
+    exact = False
+
+
+RATIONAL_FUNCTIONS = {"neg", "abs", "sqr", "floor", "ceil", "sign", "mod", "min", "max"}
+# Whole powers up to this, given as numbers, are computed exactly.
+EXACT_POWER = 64
+
+
+def rational(program):
+    """Whether F is to be computed exactly, in rationals: numbers, letters, + - * /, the unary
+    minus, sqr, abs, floor, ceil, sign, mod, min, max, and whole powers given as numbers."""
+    for k, (kind, value) in enumerate(program):
+        if kind == "fn" and value not in RATIONAL_FUNCTIONS:
+            return False
+        if kind == "op" and value == "^":
+            kind_b, b = program[k - 1]
+            if kind_b != "num" or b != int(b) or abs(b) > EXACT_POWER:
+                return False
+    return True
+
+
+def exact_function(name, stack):
+    """A function of the rational programs, its arguments taken from the stack, exactly."""
+    if name in ("mod", "min", "max"):
+        b, a = stack.pop(), stack.pop()
+        if name == "mod":
+            if b == 0:
+                raise Undefined(name)
+            return a - b * math.floor(a / b)
+        return min(a, b) if name == "min" else max(a, b)
+    a = stack.pop()
+    if name == "abs":
+        return abs(a)
+    if name == "sqr":
+        return a * a
+    if name == "floor":
+        return fractions.Fraction(math.floor(a))
+    if name == "ceil":
+        return fractions.Fraction(math.ceil(a))
+    return fractions.Fraction((a > 0) - (a < 0))  # sign
+
+
+def to_mpf(v):
+    if isinstance(v, fractions.Fraction):
+        return mpf(v.numerator) / v.denominator
+    return mpf(v)
 
 
 def nearest_int32(b):
@@ -265,14 +324,20 @@ TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
 
 
 def evaluate(program, x, y):
-    """F at (x, y) in real arithmetic, or None where it is undefined."""
+    """F at (x, y) (rationals) in real arithmetic, or None where it is undefined: exactly for a
+    rational program (program.exact), at 60 digits otherwise."""
+    exact = getattr(program, "exact", False)
+    number = fractions.Fraction if exact else to_mpf
+    x, y = number(x), number(y)
     stack = []
     try:
         for kind, value in program:
             if kind == "num":
-                stack.append(value)
+                stack.append(number(value))
             elif kind == "var":
-                stack.append(x if value == "x" else y if value == "y" else mpf(0))
+                stack.append(x if value == "x" else y if value == "y" else number(0))
+            elif kind == "fn" and exact:
+                stack.append(exact_function(value, stack))
             elif kind == "fn" and value in TWO_ARGUMENTS:
                 b, a = stack.pop(), stack.pop()
                 stack.append(binary(value, a, b))
@@ -292,6 +357,10 @@ def evaluate(program, x, y):
                     if b == 0:
                         raise Undefined("division")
                     stack.append(a / b)
+                elif exact:
+                    if a == 0 and b < 0:
+                        raise Undefined("pole")
+                    stack.append(a ** int(b))
                 else:
                     stack.append(power(a, b))
         return stack[-1]
@@ -310,11 +379,11 @@ def zero_between(program, p, q, fp, fq):
     True for a zero, False for a pole, a jump or a gap in F's domain, None when it cannot tell.
     Near a zero |F| shrinks with the segment, near a pole it grows, beside a jump it stays,
     whatever F's scale."""
-    start = max(abs(fp), abs(fq))
+    start = to_mpf(max(abs(fp), abs(fq)))
     halfway = None
     for step in range(BISECTIONS):
         if step == BISECTIONS // 2:
-            halfway = min(abs(fp), abs(fq))
+            halfway = to_mpf(min(abs(fp), abs(fq)))
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
         if fm is None:
@@ -325,7 +394,7 @@ def zero_between(program, p, q, fp, fq):
             p, fp = m, fm
         else:
             q, fq = m, fm
-    small = min(abs(fp), abs(fq))
+    small = to_mpf(min(abs(fp), abs(fq)))
     if small <= start * SHRUNK:
         return True
     if small >= start or small >= halfway * STILL:
@@ -340,8 +409,10 @@ def grid_points(square, n):
     return xs, ys
 
 
-def find_zero(program, xs, ys, values):
-    """A zero among the grid's samples or between neighbours; True, False or None (unsure)."""
+def find_zero(program, xs, ys, values, open_x, open_y):
+    """A zero in the half-open square among the grid's samples or between neighbours; True,
+    False or None (unsure). open_x and open_y are the square's right and upper sides: a sample
+    on them is not in the square, nor is the segment between two samples along one of them."""
     unsure = False
     for i in range(len(xs)):
         for j in range(len(ys)):
@@ -349,9 +420,13 @@ def find_zero(program, xs, ys, values):
             if v is None:
                 continue
             if v == 0:
-                return True
+                if xs[i] != open_x and ys[j] != open_y:
+                    return True
+                continue  # a zero on an open side, which no sign change around it can move
             for di, dj in ((1, 0), (0, 1)):
                 if i + di < len(xs) and j + dj < len(ys):
+                    if (di == 0 and xs[i] == open_x) or (dj == 0 and ys[j] == open_y):
+                        continue
                     w = values[i + di][j + dj]
                     if w is not None and w != 0 and (w > 0) != (v > 0):
                         found = zero_between(program, (xs[i], ys[j]),
@@ -416,16 +491,18 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
         return {"error": f"renderer status {run.returncode}: {run.stderr.decode(errors='replace')}"}
     rows = read_png(out)
     program = compile_equation(equation)
-    x1, x2, y1, y2 = (mpf(float(v)) for v in ranges)
+    Q = fractions.Fraction
+    x1, x2, y1, y2 = (Q(float(v)) for v in ranges)
     step_x, step_y = (x2 - x1) / size, (y2 - y1) / size
+    half = Q(1, 2)
 
     def square(c, r):
-        return (x1 + (c - mpf(0.5)) * step_x, x1 + (c + mpf(0.5)) * step_x,
-                y2 - (r + mpf(0.5)) * step_y, y2 - (r - mpf(0.5)) * step_y)
+        return (x1 + (c - half) * step_x, x1 + (c + half) * step_x,
+                y2 - (r + half) * step_y, y2 - (r - half) * step_y)
 
     # F on a grid shared by the pixels: GRID samples along each side of each pixel.
-    gx = [x1 + (mpf(i) / GRID - mpf(0.5)) * step_x for i in range(size * GRID + 1)]
-    gy = [y2 - (mpf(j) / GRID - mpf(0.5)) * step_y for j in range(size * GRID + 1)]
+    gx = [x1 + (Q(i, GRID) - half) * step_x for i in range(size * GRID + 1)]
+    gy = [y2 - (Q(j, GRID) - half) * step_y for j in range(size * GRID + 1)]
     kinds = [[rows[r][c] for c in range(size)] for r in range(size)]
     wanted_columns = set()
     for r in range(size):
@@ -453,19 +530,19 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
             ys = gy[r * GRID:(r + 1) * GRID + 1]
             grid = [[value(c * GRID + i, r * GRID + j) for j in range(GRID + 1)]
                     for i in range(GRID + 1)]
-            found = find_zero(program, xs, ys, grid)
+            sq = square(c, r)
+            found = find_zero(program, xs, ys, grid, sq[1], sq[3])
             if kind == BLUE:
                 result["blue"] += 1
                 if not found:
-                    sq = square(c, r)
                     fxs, fys = grid_points(sq, FINE)
                     # The axes through the square: where F is often exactly 0.
-                    fxs += [mpf(0)] if sq[0] <= 0 <= sq[1] else []
-                    fys += [mpf(0)] if sq[2] <= 0 <= sq[3] else []
+                    fxs += [Q(0)] if sq[0] < 0 < sq[1] else []
+                    fys += [Q(0)] if sq[2] < 0 < sq[3] else []
                     fxs.sort()
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
-                    found = find_zero(program, fxs, fys, fine)
+                    found = find_zero(program, fxs, fys, fine, sq[1], sq[3])
                 if found is False:
                     result["false_blue"].append((c, r))
                 elif found is None:
