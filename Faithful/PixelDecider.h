@@ -9,11 +9,18 @@
 // it), or is exactly 0 at one of them, or at a point of an axis through the sub-box. F at a
 // grid point is evaluated once, when it is first needed.
 //
-// The pixel's box is its exact square rounded outward, so it reaches up to an ulp beyond the
-// square; a zero found there may belong to the neighbour. So every point a witness uses is
-// taken inside the square's inner bounds (the box rounded inward): a grid point is moved onto
-// them, and a sub-box that does not reach them offers no witness. A pixel narrower than the
-// doubles around it has no inner bounds at all: it can be proven empty, never curve.
+// The pixel's box is its half-open square (OpenSides.h) rounded outward, so it reaches up to
+// an ulp beyond the square; a zero found there, or on the right or upper side, may belong to
+// the neighbour. So every point a witness uses is taken inside the square's inner bounds
+// (within the square, short of its open sides): a grid point is moved onto them, and a
+// sub-box that does not reach them offers no witness. A pixel narrower than the doubles
+// around it has no inner bounds at all: only the exact proofs can show it holds the curve.
+//
+// For a rational program two more proofs come in where the boxes leave the pixel undecided
+// (OpenSides.h): a box not split further that reaches an open side, while every box so far is
+// empty, is empty where F is monotone across the side and of one sign along it; and a pixel
+// whose undecided boxes are all the smallest on its closed sides holds the curve where F is
+// exactly 0 at its lower left corner.
 //
 // Boxes are proven empty by the set evaluation where a pole or a jump lies inside
 // (IntervalSet.h). Subdivision stops early where it cannot make progress, so that the work per
