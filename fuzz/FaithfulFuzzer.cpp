@@ -8,6 +8,7 @@
 // tells nothing); each proven pixel's witness lies in the pixel, F is defined at its ends and has
 // opposite signs there (or is 0), and a zero at the pixel's lower left corner is 0 there in
 // rationals.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -142,8 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool have_plus = false, have_minus = false;
       for (int i = 0; i <= kSamples; ++i)
         for (int j = 0; j <= kSamples; ++j) {
-          const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
-          const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
+          // Rounding may carry the last sample past the bound: it is kept within.
+          const double x =
+              std::min(inner.x_high, inner.x_low + (inner.x_high - inner.x_low) * i / kSamples);
+          const double y =
+              std::min(inner.y_high, inner.y_low + (inner.y_high - inner.y_low) * j / kSamples);
           // A sample whose long double value underflowed tells neither a zero nor a sign: a
           // positive F would read 0 there, as (x^exp(1+y^2))^2 does over x 0.33..1, y 3..4,
           // which is rightly proven empty (kept as a seed in the corpus).

@@ -3,6 +3,7 @@
 // sign-change scan's marks lying beside proven or undecided pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -278,8 +279,11 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
         std::vector<std::pair<double, double>> positive, negative;
         for (int i = 0; i <= kSamples; ++i)
           for (int j = 0; j <= kSamples; ++j) {
-            const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
-            const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
+            // Rounding may carry the last sample past the bound: it is kept within.
+            const double x =
+                std::min(inner.x_high, inner.x_low + (inner.x_high - inner.x_low) * i / kSamples);
+            const double y =
+                std::min(inner.y_high, inner.y_low + (inner.y_high - inner.y_low) * j / kSamples);
             const auto v = TrustedF(program, x, y);
             if (!v) continue;
             ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r
