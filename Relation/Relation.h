@@ -41,8 +41,8 @@ struct TAtom {
 struct TNode {
   enum class TKind : std::uint8_t { Atom, And, Or };
   TKind kind = TKind::Atom;
-  std::uint32_t atom = 0;               // for an atom
-  std::vector<std::uint32_t> children;  // for `and` and `or`: nodes, two or more
+  std::uint32_t atom = 0;                    // for an atom
+  std::vector<std::uint32_t> children = {};  // for `and` and `or`: nodes, two or more
 };
 
 struct TRelation {

@@ -1,0 +1,115 @@
+// A relation at one point: each atom's F by the one-point evaluator of relation programs, the
+// atoms' verdicts, and the tree's.
+#include <array>
+
+#include "Operations.h"
+#include "Relation.h"
+
+namespace relation {
+namespace {
+
+using graph2d::TStatus;
+
+// Zeros never form a sign change, and an undefined value none either.
+bool OppositeSigns(std::optional<double> a, std::optional<double> b) {
+  return a && b && ((*a > 0.0 && *b < 0.0) || (*a < 0.0 && *b > 0.0));
+}
+
+// Most programs fit a stack this deep, which then lives on the thread's own stack.
+constexpr std::size_t kShortStack = 64;
+
+bool Run(const TAtom& atom, const graph2d::TVariableView& variables, double* stack, double& value) {
+  std::size_t top = 0;  // values on the stack
+  TStatus status = TStatus::Ok;
+  for (const graph2d::TPostfixItem& item : atom.program) {
+    const std::uint8_t tag = item.Tag;
+    if (tag == graph2d::kTagEnd) break;
+    if (tag == graph2d::kTagConstant) {
+      stack[top++] = item.Value;
+    } else if (const double* variable = variables.Of(tag)) {
+      stack[top++] = *variable;
+    } else if (graph2d::IsBinaryItem(tag)) {
+      const double b = stack[--top];
+      double& a = stack[top - 1];
+      a = graph2d::ops::WithBinaryTag(
+          tag, [&](auto t) { return graph2d::ops::Binary<t.value>(a, b, status); });
+    } else {
+      double& a = stack[top - 1];
+      a = graph2d::ops::WithUnaryTag(
+          tag, [&](auto t) { return graph2d::ops::Unary<t.value>(a, status); });
+    }
+    if (status != TStatus::Ok) return false;
+  }
+  value = stack[0];
+  return true;
+}
+
+}  // namespace
+
+bool EvaluateAtom(const TAtom& atom, const graph2d::TVariableView& variables, double& value) {
+  if (atom.depth <= kShortStack) {
+    std::array<double, kShortStack> stack;
+    return Run(atom, variables, stack.data(), value);
+  }
+  thread_local std::vector<double> long_stack;
+  if (long_stack.size() < atom.depth) long_stack.resize(atom.depth);
+  return Run(atom, variables, long_stack.data(), value);
+}
+
+TVerdict AtomVerdict(TComparison comparison, std::optional<double> f1, std::optional<double> f2,
+                     std::optional<double> f3) {
+  const auto sign_change = [&] { return OppositeSigns(f1, f2) || OppositeSigns(f2, f3); };
+  switch (comparison) {
+    case TComparison::Equal:
+      return sign_change() ? TVerdict::Curve : TVerdict::False;
+    case TComparison::Less:
+      return f1 && *f1 < 0.0 ? TVerdict::Region : TVerdict::False;
+    case TComparison::Greater:
+      return f1 && *f1 > 0.0 ? TVerdict::Region : TVerdict::False;
+    case TComparison::LessEqual:
+      return sign_change()      ? TVerdict::Curve
+             : f1 && *f1 <= 0.0 ? TVerdict::Region
+                                : TVerdict::False;
+    case TComparison::GreaterEqual:
+      return sign_change()      ? TVerdict::Curve
+             : f1 && *f1 >= 0.0 ? TVerdict::Region
+                                : TVerdict::False;
+  }
+  return TVerdict::False;
+}
+
+bool TRelation::RegionOnly() const {
+  for (const TAtom& atom : atoms)
+    if (atom.comparison != TComparison::Less && atom.comparison != TComparison::Greater)
+      return false;
+  return true;
+}
+
+TVerdict TRelation::Combine(std::span<const TVerdict> verdicts) const {
+  // Every node comes after the nodes it holds, so one pass in order settles them all.
+  thread_local std::vector<TVerdict> of_node;
+  of_node.resize(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const TNode& node = nodes[i];
+    if (node.kind == TNode::TKind::Atom) {
+      of_node[i] = verdicts[node.atom];
+      continue;
+    }
+    const bool is_and = node.kind == TNode::TKind::And;
+    TVerdict v = is_and ? TVerdict::Curve : TVerdict::False;
+    bool any_curve = false, any_false = false, any_region = false;
+    for (const std::uint32_t child : node.children) {
+      any_curve |= of_node[child] == TVerdict::Curve;
+      any_false |= of_node[child] == TVerdict::False;
+      any_region |= of_node[child] == TVerdict::Region;
+    }
+    if (is_and)
+      v = any_false ? TVerdict::False : any_curve ? TVerdict::Curve : TVerdict::Region;
+    else
+      v = any_curve ? TVerdict::Curve : any_region ? TVerdict::Region : TVerdict::False;
+    of_node[i] = v;
+  }
+  return of_node[root];
+}
+
+}  // namespace relation
