@@ -1,0 +1,323 @@
+// The relation language, read and drawn. The input's lines are the relation, x1, x2, y1, y2
+// (a missing or empty line keeps the panel's default, so that most inputs draw), the axes flag
+// ("0" clears the box) and the values of K N R S T Z separated by spaces; the input's last byte
+// picks the number of threads, whether the program's own thread stays live, and the language
+// of the messages. Start runs on the headless program with a 40 by 40 plane.
+//
+// Invariants:
+// - ParseRelation reads the text or says where it stopped: a span inside the text (or the one
+//   character past its end), a message that names that character (but for a blank text).
+// - Start in relation mode shows that message as its only box, and keeps its span for the
+//   equation box, when the text cannot be read; else it shows no box but those its ranges give
+//   (the ones the classic drawing of `x` shows over them), and keeps no span.
+// - The picture holds only the two whites, the curve's blue, the red of axes and progress mark
+//   and the region's colour; the bitmap keeps its size.
+// - With its speed-up the drawing ends as the plain loop ends it: the same boxes and pixels; a
+//   region-only relation (no `=`, `<=`, `>=`) with 1, 2 and 7 threads alike.
+// - A text `A=B` whose sides the classic language reads as written (no chain of `^`, which it
+//   reads from the left) draws exactly what the classic drawing of `A-(B)` draws, wherever
+//   that drawing ends without a box.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Application.h"
+#include "ControlPanel.h"
+#include "FuzzSupport.h"
+#include "Graph2d_256_2005.h"
+#include "Messages.h"
+#include "Operations.h"
+#include "PanelInputs.h"
+#include "Relation.h"
+#include "Render.h"
+
+namespace {
+
+constexpr int kPlaneSize = 40;
+// The palette index a region is drawn in.
+constexpr std::uint8_t kIndexRegion = 201;
+// The threads a region-only relation is drawn with, each compared with the plain loop.
+constexpr unsigned kRegionThreads[] = {1, 2, 7};
+// The threads any other relation is drawn with, one of them per input.
+constexpr unsigned kThreads[] = {1, 2, 3, 7};
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// Characters as the relation language counts them: code points of UTF-8, each byte that does
+// not start a complete sequence counting as one.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t bytes = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 1;
+    bool complete = at + bytes <= text.size();
+    for (std::size_t k = 1; complete && k < bytes; ++k)
+      complete = (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
+    at += complete ? bytes : 1;
+  }
+  return count;
+}
+
+// Whether the text holds only white space: the ASCII kinds and the no-break space that
+// documents paste.
+bool IsBlank(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.substr(at, 2) == "\u00A0")
+      at += 2;
+    else if (std::string_view(" \t\n\r\f\v").find(text[at]) != std::string_view::npos)
+      ++at;
+    else
+      return false;
+  }
+  return true;
+}
+
+// Whether the message names the character at `position` (counted from 1 for the reader), as
+// the message table writes it.
+bool NamesCharacter(std::string_view message, std::size_t position) {
+  const std::string place =
+      platform::Format(platform::TMessageId::RelationAt, {"", std::to_string(position + 1)});
+  for (std::size_t at = message.find(place); at != std::string_view::npos;
+       at = message.find(place, at + 1)) {
+    const std::size_t after = at + place.size();
+    if (after == message.size() || message[after] < '0' || message[after] > '9') return true;
+  }
+  return false;
+}
+
+// The end of the group opened at `open`, past its closing parenthesis (the text's end when it
+// is not closed).
+std::size_t GroupEnd(std::string_view text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t at = open; at < text.size(); ++at) {
+    depth += text[at] == '(';
+    if (text[at] == ')' && --depth == 0) return at + 1;
+  }
+  return text.size();
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether an exponent in the classic text is itself followed by `^` (a^b^c): the classic
+// language reads that as (a^b)^c, the relation language as a^(b^c). A classic exponent is a
+// number, a name (with its argument if it is a function) or a group: the classic text admits
+// no operator right after `^`.
+bool HasPowerChain(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '^') continue;
+    std::size_t end = at + 1;
+    if (end < text.size() && (IsDigit(text[end]) || text[end] == '.' || text[end] == ',')) {
+      while (end < text.size() && (IsDigit(text[end]) || text[end] == '.' || text[end] == ','))
+        ++end;
+    } else if (end < text.size() && IsLetter(text[end])) {
+      while (end < text.size() && IsLetter(text[end])) ++end;
+      if (end < text.size() && text[end] == '(') end = GroupEnd(text, end);
+    } else if (end < text.size() && text[end] == '(') {
+      end = GroupEnd(text, end);
+    }
+    if (end < text.size() && text[end] == '^') return true;
+  }
+  return false;
+}
+
+// A side the classic language reads exactly as the relation language does.
+bool IsClassicSide(std::string_view side) {
+  return graph2d::EncodeExpression(side) != graph2d::kBadExpression && !HasPowerChain(side);
+}
+
+struct TOutcome {
+  std::vector<std::string> errors;
+  std::vector<std::uint8_t> pixels;
+  std::optional<controlpanel::TControl_Panel::TTextSpan> span;
+};
+
+platform::THeadlessBackend& Backend() {
+  return static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
+}
+
+// Start as a user would press it with these inputs, in either language. The panel is driven
+// directly so that nothing the programs type in beside the inputs changes the mode.
+TOutcome Draw(const controlpanel::TPanelInputs& inputs, bool relations, unsigned threads,
+              bool live) {
+  controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
+  Backend().ClearErrors();
+  controlpanel::TypeIntoPanel(inputs, panel);
+  panel.Relations = relations;
+  panel.ScanThreads = threads;
+  Backend().StaysLive = live;
+  panel.Button1.Click();
+  Backend().StaysLive = false;
+  panel.Relations = false;
+  TOutcome outcome{Backend().Errors(), {}, {}};
+  if (relations && panel.LastError) outcome.span = panel.LastError;
+  const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
+  if (bitmap.Width() != kPlaneSize || bitmap.Height() != kPlaneSize)
+    fuzz::Fail("bitmap resized", inputs.equation);
+  for (int row = 0; row < bitmap.Height(); ++row)
+    outcome.pixels.insert(outcome.pixels.end(), bitmap.ScanLine(row),
+                          bitmap.ScanLine(row) + bitmap.Width());
+  return outcome;
+}
+
+// The drawing, or nothing when it only met the power's designed cost.
+std::optional<TOutcome> DrawWithinBudget(const controlpanel::TPanelInputs& inputs, bool relations,
+                                         unsigned threads = 0, bool live = false) {
+  graph2d::ops::RefillPowerBudget();
+  TOutcome outcome = Draw(inputs, relations, threads, live);
+  if (graph2d::ops::PowerBudgetSpent()) return std::nullopt;
+  return outcome;
+}
+
+void CheckParse(std::string_view text, const relation::TParsed& parsed) {
+  if (parsed.relation) return;
+  const relation::TParseError& error = parsed.error;
+  const std::size_t characters = Characters(text);
+  const bool inside = error.length >= 1 && error.position < characters &&
+                      error.length <= characters - error.position;
+  const bool just_past = error.position == characters && error.length == 1;
+  if (!inside && !just_past)
+    fuzz::Fail("the error's span lies outside the text",
+               std::to_string(error.position) + "+" + std::to_string(error.length) + " of " +
+                   std::to_string(characters) + ": " + error.message);
+  // Only a text with nothing in it has no character to name.
+  if (error.message == platform::Text(platform::TMessageId::RelationEmpty)) {
+    if (!IsBlank(text)) fuzz::Fail("a text with something in it read as empty", text);
+  } else if (!NamesCharacter(error.message, error.position)) {
+    fuzz::Fail("the message does not name the character of its span", error.message);
+  }
+}
+
+void CheckColours(const TOutcome& outcome, std::string_view text) {
+  // The canvas matches white to the first white entry of the table, the cube's last.
+  const std::uint8_t label_background =
+      graph2d::Draw2D->Image1.Picture.Bitmap()->NearestIndex(platform::clWhite);
+  for (const std::uint8_t index : outcome.pixels)
+    if (index != graph2d::kIndexWhite && index != graph2d::kIndexBlue &&
+        index != graph2d::kIndexRed && index != kIndexRegion && index != label_background)
+      fuzz::Fail("stray colour index", std::to_string(index) + " in " + std::string(text));
+}
+
+void CheckSameDrawing(const TOutcome& drawn, const TOutcome& reference, const std::string& what,
+                      std::string_view text) {
+  if (drawn.errors != reference.errors)
+    fuzz::Fail((what + " changed the error boxes").c_str(), text);
+  if (drawn.pixels != reference.pixels) fuzz::Fail((what + " changed the picture").c_str(), text);
+}
+
+// The sides of `A=B`, when the text is one comparison of that kind and nothing else.
+std::optional<std::pair<std::string_view, std::string_view>> EquationSides(std::string_view text) {
+  const std::size_t equal = text.find('=');
+  if (equal == std::string_view::npos || text.find('=', equal + 1) != std::string_view::npos)
+    return std::nullopt;
+  return std::pair{text.substr(0, equal), text.substr(equal + 1)};
+}
+
+controlpanel::TParameterValues ReadValues(const std::string& line) {
+  controlpanel::TParameterValues values;
+  const char* at = line.c_str();
+  for (const char letter : controlpanel::kParameterLetters) {
+    char* end = nullptr;
+    const double value = std::strtod(at, &end);
+    if (end == at) break;
+    if (std::isfinite(value)) values.Set(letter, value);
+    at = end;
+  }
+  return values;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Creates application, panel and plane; an empty equation ends the first scan at once.
+  controlpanel::TPanelInputs none;
+  none.equation.clear();
+  headless::RenderPlane(none);
+  graph2d::Draw2D->InitPlane(kPlaneSize, kPlaneSize);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> lines =
+      Lines(std::string_view(reinterpret_cast<const char*>(data), size));
+  controlpanel::TPanelInputs inputs;
+  inputs.equation = lines[0];
+  std::string* const ranges[] = {&inputs.x1, &inputs.x2, &inputs.y1, &inputs.y2};
+  for (std::size_t i = 0; i < std::size(ranges); ++i)
+    if (i + 1 < lines.size() && !lines[i + 1].empty()) *ranges[i] = lines[i + 1];
+  inputs.axes = !(lines.size() > 5 && lines[5] == "0");
+  if (lines.size() > 6) inputs.parameters = ReadValues(lines[6]);
+  const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+  const unsigned threads = kThreads[choice % 4];
+  const bool live = (choice & 4) != 0;
+  platform::SetMessageLanguage((choice & 8) != 0 ? platform::TLanguage::English
+                                                 : platform::TLanguage::Czech);
+  const std::string& text = inputs.equation;
+
+  const relation::TParsed parsed = relation::ParseRelation(text);
+  CheckParse(text, parsed);
+
+  const std::optional<TOutcome> plain = DrawWithinBudget(inputs, true);
+  if (!plain) return -1;
+  CheckColours(*plain, text);
+  if (!parsed.relation) {
+    if (plain->errors != std::vector<std::string>{parsed.error.message})
+      fuzz::Fail("the drawing's boxes are not the parse error", text);
+    if (!plain->span || plain->span->from != parsed.error.position ||
+        plain->span->length != parsed.error.length)
+      fuzz::Fail("the drawing keeps another span than the parse error's", text);
+  } else {
+    if (plain->span) fuzz::Fail("a relation that was read left an error span", text);
+    if (!plain->errors.empty()) {
+      // Only the ranges may stop a relation: the same boxes as a classic drawing that never
+      // fails to evaluate.
+      controlpanel::TPanelInputs ranges_only = inputs;
+      ranges_only.equation = "x";
+      const std::optional<TOutcome> classic = DrawWithinBudget(ranges_only, false);
+      if (classic && classic->errors != plain->errors)
+        fuzz::Fail("a relation that was read showed a box", plain->errors.front());
+    }
+    if (parsed.relation->RegionOnly()) {
+      for (const unsigned n : kRegionThreads) {
+        const std::optional<TOutcome> fast = DrawWithinBudget(inputs, true, n, live);
+        if (!fast) return -1;
+        CheckSameDrawing(*fast, *plain, "a region with " + std::to_string(n) + " threads", text);
+      }
+    } else {
+      const std::optional<TOutcome> fast = DrawWithinBudget(inputs, true, threads, live);
+      if (!fast) return -1;
+      CheckSameDrawing(*fast, *plain, "the speed-up", text);
+    }
+  }
+
+  const auto sides = EquationSides(text);
+  if (!sides || !IsClassicSide(sides->first) || !IsClassicSide(sides->second)) return 0;
+  controlpanel::TPanelInputs difference = inputs;
+  difference.equation = std::string(sides->first) + "-(" + std::string(sides->second) + ")";
+  const std::optional<TOutcome> classic = DrawWithinBudget(difference, false);
+  if (!classic) return -1;
+  if (!classic->errors.empty()) return 0;
+  CheckSameDrawing(*plain, *classic, "reading A=B as a relation instead of A-(B)", text);
+  return 0;
+}
