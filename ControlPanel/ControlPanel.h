@@ -95,9 +95,14 @@ class TControl_Panel : public platform::TForm {
   // The kept curves, then the current curve or the family; stops where superseded() says a
   // newer drawing or the program's end took over.
   void DrawLayers(const std::function<bool()>& superseded);
+  // A relation (is_relation) is read by the relation language and scanned; where it cannot be
+  // read, the characters it stopped at go into `unread` when given.
   std::string DrawLayer(const std::string& equation, const TParameterValues& values,
-                        TLayerColours colours, bool faults_as_messages);
+                        TLayerColours colours, bool faults_as_messages, bool is_relation,
+                        std::optional<TTextSpan>* unread = nullptr);
   std::string ScanCurve(const std::string& equation, TLayerColours colours);
+  std::string ScanRelation(const std::string& text, TLayerColours colours,
+                           std::optional<TTextSpan>* unread);
   std::string DrawFaithfully(const std::string& equation, TLayerColours colours);
   // An error box, or the text collected (CollectMessages).
   void Report(std::string_view message);

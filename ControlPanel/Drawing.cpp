@@ -75,13 +75,17 @@ TRgb Tint(TRgb c) {
 }  // namespace
 
 TLayerColours FamilyColours(int member) {
+  // A member's region takes its tint too: a relation is only ever scanned, never left
+  // undecided.
   return {.curve = std::uint8_t(kFirstFamilyIndex + member),
-          .undecided = std::uint8_t(kFirstFamilyTint + member)};
+          .undecided = std::uint8_t(kFirstFamilyTint + member),
+          .region = std::uint8_t(kFirstFamilyTint + member)};
 }
 
 TLayerColours KeptColours(std::size_t kept) {
   return {.curve = std::uint8_t(kFirstKeptIndex + kept),
-          .undecided = std::uint8_t(kFirstKeptTint + kept)};
+          .undecided = std::uint8_t(kFirstKeptTint + kept),
+          .region = std::uint8_t(kFirstKeptTint + kept)};
 }
 
 void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t kept) {

@@ -18,6 +18,7 @@ namespace controlpanel {
 struct TLayerColours {
   std::uint8_t curve = graph2d::kIndexBlue;           // pixels of the curve
   std::uint8_t undecided = graph2d::kIndexLightBlue;  // the faithful drawing's undecided pixels
+  std::uint8_t region = graph2d::kIndexRegion;        // a relation's region, over white only
 };
 
 inline constexpr TLayerColours kCurrentCurveColours{};

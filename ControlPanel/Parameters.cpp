@@ -9,6 +9,7 @@
 #include "ControlPanel.h"
 #include "Decimal.h"
 #include "Expression.h"
+#include "Relation.h"
 
 namespace controlpanel {
 namespace {
@@ -46,9 +47,20 @@ std::string TParameterValues::Label(char letter, double value) {
   return std::string(1, Upper(letter)) + " = " + platform::ShortestDecimal(value);
 }
 
-std::vector<char> LettersUsed(std::string_view equation) {
-  const std::string encoded = graph2d::EncodeExpression(equation);
+std::vector<char> LettersUsed(std::string_view equation, bool is_relation) {
   std::vector<char> used;
+  if (is_relation) {
+    const relation::TParsed parsed = relation::ParseRelation(equation);
+    if (!parsed.relation) return used;
+    // In the order the text names them: the atoms follow the text, and so do their items.
+    for (const relation::TAtom& atom : parsed.relation->atoms)
+      for (const graph2d::TPostfixItem& item : atom.program)
+        if (IsParameterLetter(char(item.Tag)) &&
+            std::ranges::find(used, char(item.Tag)) == used.end())
+          used.push_back(char(item.Tag));
+    return used;
+  }
+  const std::string encoded = graph2d::EncodeExpression(equation);
   if (encoded == graph2d::kBadExpression) return used;
   // Letters stay letters in the encoding; numbers are digits and every name a code of its own.
   for (const char c : encoded)

@@ -42,8 +42,9 @@ struct TParameterValues {
 };
 
 // The parameter letters the equation uses, upper case, in the order they first appear; empty
-// when the text cannot be read (the drawing will say why).
-std::vector<char> LettersUsed(std::string_view equation);
+// when the text cannot be read (the drawing will say why). A relation (is_relation) is read in
+// the relation language.
+std::vector<char> LettersUsed(std::string_view equation, bool is_relation = false);
 
 // A family: the equation drawn for `count` values of one letter, low to high, evenly spaced.
 inline constexpr int kMinFamilyMembers = 2;

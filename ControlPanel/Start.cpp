@@ -68,12 +68,19 @@ void TControl_Panel::PrepareDrawing() {
 }
 
 std::string TControl_Panel::DrawLayer(const std::string& equation, const TParameterValues& values,
-                                      TLayerColours colours, bool faults_as_messages) {
+                                      TLayerColours colours, bool faults_as_messages,
+                                      bool is_relation, std::optional<TTextSpan>* unread) {
   WriteParameters(values, *Draw2D);
-  if (!faults_as_messages)
-    return Faithful ? DrawFaithfully(equation, colours) : ScanCurve(equation, colours);
+  // Relations are scanned, also while the faithful drawing is on: it proves curves of the
+  // classic language only.
+  const auto draw = [&] {
+    return is_relation ? ScanRelation(equation, colours, unread)
+           : Faithful  ? DrawFaithfully(equation, colours)
+                       : ScanCurve(equation, colours);
+  };
+  if (!faults_as_messages) return draw();
   try {
-    return Faithful ? DrawFaithfully(equation, colours) : ScanCurve(equation, colours);
+    return draw();
   } catch (const platform::EFault& fault) {
     return fault.what();
   }
@@ -84,6 +91,7 @@ void TControl_Panel::Construction(platform::TObject*) {
   const TScanDepth depth(scan_depth_);
   ++scans_;
   const std::uint64_t this_drawing = scans_;
+  LastError.reset();
   // Whatever other drawings were computing is worthless now.
   platform::ProgramPool().CancelAll();
   PrepareDrawing();
@@ -103,7 +111,8 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
   // Copies: a Keep Curve handled during a layer may change the list.
   const std::vector<TKeptCurve> kept = Kept;
   for (std::size_t k = 0; k < kept.size(); ++k) {
-    const std::string message = DrawLayer(kept[k].equation, kept[k].values, KeptColours(k), true);
+    const std::string message =
+        DrawLayer(kept[k].equation, kept[k].values, KeptColours(k), true, kept[k].relation);
     if (superseded()) return;
     if (message.empty() || message == kept[k].reported) continue;
     const auto drawn = std::ranges::find(Kept, kept[k].id, &TKeptCurve::id);
@@ -112,7 +121,8 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
   }
 
   if (!Family) {
-    const std::string message = DrawLayer(EquationText, Parameters, kCurrentCurveColours, false);
+    const std::string message =
+        DrawLayer(EquationText, Parameters, kCurrentCurveColours, false, Relations, &LastError);
     if (!message.empty()) Report(message);
     return;
   }
@@ -126,7 +136,8 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
   for (int m = 0; m < family.count; ++m) {
     TParameterValues member = Parameters;
     member.Set(family.letter, values[std::size_t(m)]);
-    const std::string message = DrawLayer(equation, member, FamilyColours(m), true);
+    const std::string message = DrawLayer(equation, member, FamilyColours(m), true, Relations,
+                                          m == 0 ? &LastError : nullptr);
     if (superseded()) return;
     const std::string label = SweepLabel(family, values[std::size_t(m)]);
     if (message.empty()) {

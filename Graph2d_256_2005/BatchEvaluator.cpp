@@ -116,6 +116,12 @@ constexpr std::int32_t kMaxShortPower = 4096;
 // A thread waiting for a chunk another works out sees a stop within this.
 constexpr auto kChunkWaitSlice = std::chrono::milliseconds(2);
 
+// Numbers each evaluator's layout, for the caches of parts to tell it from any other.
+std::uint64_t NewSerial() {
+  static std::atomic<std::uint64_t> serials{0};
+  return ++serials;
+}
+
 // Where a chunk of rows' parts on y alone stand.
 constexpr std::uint8_t kChunkEmpty = 0;
 constexpr std::uint8_t kChunkBusy = 1;
@@ -131,16 +137,17 @@ struct TBatchEvaluator::TPass {
   std::size_t from = 0;          // the first of them
   const double* x_in = nullptr;  // results of the operations on x alone, by operation
   double* scalar_out = nullptr;  // results of a one-value pass, by operation
-  std::vector<double>* y_out = nullptr;
-  double* both = nullptr;  // results of the per-point pass: operation by operation
+  double* y_passing = nullptr;   // a pass on y alone: the values not kept, by slot, n each
+  double* both = nullptr;        // results of the per-point pass: by slot, capacity each
   std::size_t capacity = 0;
   std::uint8_t* failed = nullptr;
 };
 
-TBatchEvaluator::TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables) {
-  static std::atomic<std::uint64_t> serials{0};
-  serial_ = ++serials;
+TBatchEvaluator::TBatchEvaluator(std::span<const TPostfixItem> program,
+                                 const TVariableView& variables) {
+  serial_ = NewSerial();
   Plan(program, variables);
+  Layout(0);
   constant_values_.assign(operations_.size(), 0.0);
   std::uint8_t failed = 0;
   TPass pass;
@@ -148,7 +155,6 @@ TBatchEvaluator::TBatchEvaluator(const TPostfixProgram& program, const TVariable
   pass.failed = &failed;
   Run(TLevel::Constant, pass);
   constant_failed_ = failed != 0;
-  y_values_.resize(operations_.size());
 }
 
 TBatchEvaluator::TLevel TBatchEvaluator::LevelOf(const TOperand& operand) const {
@@ -160,14 +166,15 @@ TBatchEvaluator::TLevel TBatchEvaluator::LevelOf(const TOperand& operand) const 
     case TSource::Y:
       return TLevel::Y;
     case TSource::Result:
-      return operations_[operand.op].level;
+      return operations_[operand.op].planned;
   }
   return TLevel::Both;
 }
 
-void TBatchEvaluator::Plan(const TPostfixProgram& program, const TVariableView& variables) {
+void TBatchEvaluator::Plan(std::span<const TPostfixItem> program, const TVariableView& variables) {
   // Simulates the evaluator's stack with operands in place of values.
   std::vector<TOperand> stack;
+  bool matched = true;
   for (const TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
     if (tag == kTagEnd) break;
@@ -181,11 +188,11 @@ void TBatchEvaluator::Plan(const TPostfixProgram& program, const TVariableView& 
     } else if (const double* variable = variables.Of(tag)) {
       operand.value = *variable;
     } else {
-      const bool binary = IsBinaryOperator(tag);
+      const bool binary = IsBinaryItem(tag);
       const std::size_t arity = binary ? 2 : 1;
       if (stack.size() < arity) {
-        structural_error_ = true;
-        return;
+        matched = false;
+        break;
       }
       TOperation op;
       op.tag = tag;
@@ -202,20 +209,77 @@ void TBatchEvaluator::Plan(const TPostfixProgram& program, const TVariableView& 
             (e.whole && (e.n > kMaxShortPower || e.n < -kMaxShortPower)))
           bounded_ = false;
       }
-      op.level = static_cast<TLevel>(static_cast<int>(LevelOf(op.a)) |
-                                     (binary ? static_cast<int>(LevelOf(op.b)) : 0));
+      op.planned = static_cast<TLevel>(static_cast<int>(LevelOf(op.a)) |
+                                       (binary ? static_cast<int>(LevelOf(op.b)) : 0));
       operand.source = TSource::Result;
-      operand.op = static_cast<std::uint16_t>(operations_.size());
+      operand.op = static_cast<std::uint32_t>(operations_.size());
+      for (const TOperand* read : {&op.a, &op.b})
+        if ((read == &op.a || binary) && read->source == TSource::Result)
+          operations_[read->op].consumer = operand.op;
       operations_.push_back(op);
     }
     stack.push_back(operand);
   }
-  // Exactly one value must be left.
-  if (stack.size() != 1) {
+  // Exactly one value must be left, and no operator may have found too few: otherwise no
+  // point succeeds, and nothing is run.
+  if (!matched || stack.size() != 1) {
     structural_error_ = true;
+    operations_.clear();
     return;
   }
   result_ = stack.front();
+  // The way from each part on y alone to the first that a part on both reads (or that is F).
+  for (std::size_t i = operations_.size(); i-- > 0;) {
+    TOperation& op = operations_[i];
+    if (op.planned != TLevel::Y) continue;
+    const bool read_per_point =
+        op.consumer == kNone || operations_[op.consumer].planned != TLevel::Y;
+    op.root = read_per_point ? static_cast<std::uint32_t>(i) : operations_[op.consumer].root;
+  }
+}
+
+void TBatchEvaluator::Layout(std::size_t rows) {
+  // The parts on y alone that a part on both reads are kept for every row, in the program's
+  // order while they fit; the others run per point, and with them everything below them on y
+  // alone, so that nothing new is read per point.
+  const std::size_t keepable = rows == 0 ? operations_.size() : kMaxKeptRowValues / rows;
+  std::size_t roots = 0;
+  for (std::size_t i = 0; i < operations_.size(); ++i) {
+    TOperation& op = operations_[i];
+    op.kept = op.planned == TLevel::Y && op.root == i && roots++ < keepable;
+  }
+  for (TOperation& op : operations_)
+    op.level = op.planned == TLevel::Y && !operations_[op.root].kept ? TLevel::Both : op.planned;
+
+  // In postfix order every value is read once, by an operation whose operands are the top of
+  // the stack; so the values of one kind on the stack are a stack too, and a value's place
+  // is its depth among them: the result takes the place of its first operand.
+  for (auto& ops : by_level_) ops.clear();
+  y_kept_ = 0;
+  std::uint32_t depth[2] = {0, 0};  // values on y alone not kept; values on both
+  std::uint32_t most[2] = {0, 0};
+  const auto kind = [](const TOperation& op) {
+    return op.level == TLevel::Both ? 1 : op.level == TLevel::Y && !op.kept ? 0 : -1;
+  };
+  for (std::size_t i = 0; i < operations_.size(); ++i) {
+    TOperation& op = operations_[i];
+    for (const TOperand* read : {&op.a, &op.b}) {
+      if ((read != &op.a && !op.binary) || read->source != TSource::Result) continue;
+      const int k = kind(operations_[read->op]);
+      if (k >= 0) --depth[k];
+    }
+    const int k = kind(op);
+    if (op.kept) {
+      op.slot = y_kept_++;
+    } else if (k >= 0) {
+      op.slot = depth[k]++;
+      most[k] = std::max(most[k], depth[k]);
+    }
+    by_level_[static_cast<int>(op.level)].push_back(static_cast<std::uint32_t>(i));
+  }
+  y_passing_ = most[0];
+  both_slots_ = most[1];
+  y_values_.assign(y_kept_, {});
 }
 
 void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
@@ -231,8 +295,9 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
       case TSource::Y:
         in.p = pass.ys;
         break;
-      case TSource::Result:
-        switch (operations_[operand.op].level) {
+      case TSource::Result: {
+        const TOperation& from = operations_[operand.op];
+        switch (from.level) {
           case TLevel::Constant:
             in.v = level == TLevel::Constant ? pass.scalar_out[operand.op]
                                              : constant_values_[operand.op];
@@ -241,22 +306,23 @@ void TBatchEvaluator::Run(TLevel level, const TPass& pass) const {
             in.v = level == TLevel::X ? pass.scalar_out[operand.op] : pass.x_in[operand.op];
             break;
           case TLevel::Y:
-            in.p = (level == TLevel::Y ? pass.y_out[operand.op] : y_values_[operand.op]).data() +
-                   pass.from;
+            in.p = from.kept ? y_values_[from.slot].data() + pass.from
+                             : pass.y_passing + std::size_t(from.slot) * pass.n;
             break;
           case TLevel::Both:
-            in.p = pass.both + std::size_t(operand.op) * pass.capacity;
+            in.p = pass.both + std::size_t(from.slot) * pass.capacity;
             break;
         }
         break;
+      }
     }
     return in;
   };
-  for (std::size_t i = 0; i < operations_.size(); ++i) {
+  for (const std::uint32_t i : by_level_[static_cast<int>(level)]) {
     const TOperation& op = operations_[i];
-    if (op.level != level) continue;
-    double* out = level == TLevel::Y      ? pass.y_out[i].data() + pass.from
-                  : level == TLevel::Both ? pass.both + i * pass.capacity
+    double* out = level == TLevel::Y      ? op.kept ? y_values_[op.slot].data() + pass.from
+                                                    : pass.y_passing + std::size_t(op.slot) * pass.n
+                  : level == TLevel::Both ? pass.both + std::size_t(op.slot) * pass.capacity
                                           : pass.scalar_out + i;
     const TInput a = input(op.a);
     if (!op.binary) {
@@ -287,13 +353,10 @@ void TBatchEvaluator::SetRows(std::vector<double> ys, std::size_t chunk) {
   ys_ = std::move(ys);
   chunk_ = chunk != 0 ? chunk : std::max<std::size_t>(ys_.size(), 1);
   y_failed_.assign(ys_.size(), 0);
-  for (std::size_t i = 0; i < operations_.size(); ++i)
-    if (operations_[i].level == TLevel::Y) y_values_[i].assign(ys_.size(), 0.0);
+  Layout(ys_.size());
+  for (std::vector<double>& values : y_values_) values.assign(ys_.size(), 0.0);
   chunk_state_ = std::make_unique<std::atomic<std::uint8_t>[]>((ys_.size() + chunk_ - 1) / chunk_);
-  y_slot_.assign(operations_.size(), 0);
-  y_parts_ = 0;
-  for (std::size_t i = 0; i < operations_.size(); ++i)
-    if (operations_[i].level == TLevel::Y) y_slot_[i] = y_parts_++;
+  serial_ = NewSerial();  // what a cache holds for the layout before is not this one's
 }
 
 void TBatchEvaluator::EndChunk(std::atomic<std::uint8_t>& state, std::uint8_t to) const {
@@ -330,7 +393,8 @@ bool TBatchEvaluator::EnsureRows(std::size_t from, std::size_t to,
       pass.n = std::min(first + chunk_, ys_.size()) - first;
       pass.ys = ys_.data() + first;
       pass.from = first;
-      pass.y_out = y_values_.data();
+      std::vector<double> passing(std::size_t(y_passing_) * pass.n);
+      pass.y_passing = passing.data();
       pass.failed = y_failed_.data() + first;
       std::fill_n(pass.failed, pass.n, std::uint8_t{0});  // a stopped try may have left marks
       try {
@@ -357,7 +421,7 @@ bool TBatchEvaluator::EvaluatePoint(double x, std::size_t row, TPointCache& cach
       line.values.assign(count, 0.0);
       line.known.assign(count, 0);
     }
-    cache.y_values_.assign(std::size_t(y_parts_) * ys_.size(), 0.0);
+    cache.y_values_.assign(std::size_t(y_kept_) * ys_.size(), 0.0);
     cache.y_known_.assign(cache.y_values_.size(), 0);
     cache.point_.assign(count, 0.0);
   }
@@ -415,16 +479,23 @@ bool TBatchEvaluator::EvaluatePoint(double x, std::size_t row, TPointCache& cach
         point[i] = line->values[i];
         break;
       case TLevel::Y: {
+        // Only the kept parts' values are kept: where the one this part leads to is known,
+        // the part itself is not needed.
+        const TOperation& root = operations_[op.root];
         if (rows_known) {
-          point[i] = y_values_[i][row];
+          if (op.kept) point[i] = y_values_[op.slot][row];
           break;
         }
-        const std::size_t at = std::size_t(y_slot_[i]) * ys_.size() + row;
-        if (cache.y_known_[at] == 0) {
-          if (!run(op, cache.y_values_[at])) return false;
+        const std::size_t at = std::size_t(root.slot) * ys_.size() + row;
+        if (cache.y_known_[at] != 0) {
+          if (op.kept) point[i] = cache.y_values_[at];
+          break;
+        }
+        if (!run(op, point[i])) return false;
+        if (op.kept) {
+          cache.y_values_[at] = point[i];
           cache.y_known_[at] = 1;
         }
-        point[i] = cache.y_values_[at];
         break;
       }
       case TLevel::Both:
@@ -455,7 +526,7 @@ bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
     scratch.newest_ = 1 - scratch.newest_;
     line = &scratch.lines_[scratch.newest_];
     line->owner = 0;
-    line->values.assign(operations_.size(), 0.0);
+    line->values.resize(operations_.size());
     std::uint8_t x_failed = 0;
     TPass pass;
     pass.x = x;
@@ -476,9 +547,10 @@ bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
   }
   if (!EnsureRows(from, to, stop)) return false;
   std::copy_n(y_failed_.data() + from, n, failed);
-  if (n > scratch.capacity_) {
-    scratch.capacity_ = std::max(n, scratch.capacity_ * 2);
-    scratch.both_.assign(operations_.size() * scratch.capacity_, 0.0);
+  if (n > scratch.capacity_ ||
+      scratch.both_.size() < std::size_t(both_slots_) * scratch.capacity_) {
+    scratch.capacity_ = std::max(n, scratch.capacity_);
+    scratch.both_.assign(std::size_t(both_slots_) * scratch.capacity_, 0.0);
   }
   TPass pass;
   pass.n = n;
@@ -513,10 +585,10 @@ bool TBatchEvaluator::EvaluateLine(double x, std::size_t from, std::size_t to, T
       std::fill_n(values, n, line->values[op]);
       break;
     case TLevel::Y:
-      std::copy_n(y_values_[op].data() + from, n, values);
+      std::copy_n(y_values_[operations_[op].slot].data() + from, n, values);
       break;
     case TLevel::Both:
-      std::copy_n(pass.both + op * pass.capacity, n, values);
+      std::copy_n(pass.both + std::size_t(operations_[op].slot) * pass.capacity, n, values);
       break;
   }
   return stop == nullptr || !stop->load();

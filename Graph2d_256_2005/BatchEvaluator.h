@@ -8,6 +8,13 @@
 // without a message or a fault gets exactly that evaluator's value here. Any other point is
 // only marked as failed: which message or fault it ends in is for the one-point evaluator
 // to find.
+//
+// Programs of any length: every part of the storage grows with the program. The values of the
+// operations on both x and y live only while the program needs them, in as many rows of a
+// block as the program holds such values on its stack at once, and so do the values on y
+// alone that only other parts on y alone read. The values on y alone that the parts on both
+// read are kept for every row, within kMaxKeptRowValues values in all: the parts past that
+// count as parts on both, worked out per point.
 #pragma once
 
 #include <array>
@@ -17,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "Expression.h"
@@ -24,11 +32,16 @@
 
 namespace graph2d {
 
+// Values on y alone kept per row at most, for the evaluator and for each point cache: 16 MB
+// each. A classic program keeps fewer than a hundred parts of at most 4096 rows.
+inline constexpr std::size_t kMaxKeptRowValues = std::size_t{1} << 21;
+
 class TBatchEvaluator {
  public:
-  // Plans the program. Variables other than X and Y are read now, once: nothing changes them
-  // while a program is being evaluated.
-  TBatchEvaluator(const TPostfixProgram& program, const TVariableView& variables);
+  // Plans the program, read up to its end item (or the span's end); the program need not
+  // outlive the evaluator. Variables other than X and Y are read now, once: nothing changes
+  // them while a program is being evaluated.
+  TBatchEvaluator(std::span<const TPostfixItem> program, const TVariableView& variables);
 
   // Working storage of one thread: its blocks and the parts on x alone of its latest lines,
   // which belong to the evaluator that worked them out.
@@ -52,9 +65,9 @@ class TBatchEvaluator {
     std::uint64_t evaluations_ = 0;
   };
 
-  // The y values of the points to come. The parts of F that depend on y alone are worked out
-  // once for each, chunk by chunk of `chunk` rows (0: all rows as one chunk), when a line
-  // first needs that chunk.
+  // The y values of the points to come, before any point is evaluated. The parts of F that
+  // depend on y alone are worked out once for each, chunk by chunk of `chunk` rows (0: all
+  // rows as one chunk), when a line first needs that chunk.
   void SetRows(std::vector<double> ys, std::size_t chunk = 0);
   std::size_t Rows() const { return ys_.size(); }
   double RowY(std::size_t k) const { return ys_[k]; }
@@ -79,7 +92,7 @@ class TBatchEvaluator {
     };
     std::array<TLine, 2> lines_;  // the latest two, since the scan alternates between two
     std::size_t newest_ = 0;
-    std::vector<double> y_values_;  // by part on y alone, then by row
+    std::vector<double> y_values_;  // by kept part on y alone, then by row
     std::vector<std::uint8_t> y_known_;
     std::vector<double> point_;  // this point's results, by operation
   };
@@ -102,39 +115,52 @@ class TBatchEvaluator {
  private:
   enum class TLevel : std::uint8_t { Constant = 0, X = 1, Y = 2, Both = 3 };
   enum class TSource : std::uint8_t { Constant, X, Y, Result };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   struct TOperand {
     TSource source = TSource::Constant;
-    std::uint16_t op = 0;  // for a result: the operation that produces it
+    std::uint32_t op = 0;  // for a result: the operation that produces it
     double value = 0.0;    // for a constant
   };
   struct TOperation {
     std::uint8_t tag = 0;
     bool binary = false;
     TOperand a, b;
-    TLevel level = TLevel::Constant;
+    TLevel planned = TLevel::Constant;  // what its operands make it
+    TLevel level = TLevel::Constant;    // where it runs: a part on y alone may run per point
+    std::uint32_t consumer = kNone;     // the operation that reads its value; none: it is F
+    // On y alone: the part it is worked out for, the first on its way to the consumers that
+    // run per point (itself when it is one of those, kept).
+    std::uint32_t root = 0;
+    bool kept = false;       // on y alone, read per point: its values are kept for every row
+    std::uint32_t slot = 0;  // kept: its row of values; else, on y alone or both: its place
+                             // among the values a pass holds at once
   };
   struct TPass;
 
   TLevel LevelOf(const TOperand& operand) const;
-  void Plan(const TPostfixProgram& program, const TVariableView& variables);
+  void Plan(std::span<const TPostfixItem> program, const TVariableView& variables);
+  // Where each value lives, for `rows` rows (0: none yet).
+  void Layout(std::size_t rows);
   void Run(TLevel level, const TPass& pass) const;
 
   std::uint64_t serial_ = 0;  // tells this evaluator's cached parts from another's
   std::vector<TOperation> operations_;
+  std::array<std::vector<std::uint32_t>, 4> by_level_;  // the operations of each level, in order
   TOperand result_;
   bool structural_error_ = false;
   bool constant_failed_ = false;
   bool bounded_ = true;
   std::vector<double> constant_values_;  // by operation
+  std::uint32_t y_kept_ = 0;             // kept parts on y alone
+  std::uint32_t y_passing_ = 0;          // values on y alone a pass holds at once, kept aside
+  std::uint32_t both_slots_ = 0;         // values on both a pass holds at once
   bool EnsureRows(std::size_t from, std::size_t to, const std::atomic<bool>* stop) const;
 
   std::vector<double> ys_;
   std::size_t chunk_ = 1;
-  std::vector<std::uint32_t> y_slot_;  // by operation: its place among the parts on y alone
-  std::uint32_t y_parts_ = 0;
   // Worked out on first need, by whichever thread needs them first; a chunk's state says
   // whether its rows are in (kChunkReady) and is what publishes them to the other threads.
-  mutable std::vector<std::vector<double>> y_values_;  // by operation, then by row
+  mutable std::vector<std::vector<double>> y_values_;  // by kept part, then by row
   mutable std::vector<std::uint8_t> y_failed_;         // by row
   mutable std::unique_ptr<std::atomic<std::uint8_t>[]> chunk_state_;
   // Where a thread sleeps while another works out a chunk it needs.

@@ -33,6 +33,8 @@ inline constexpr std::uint8_t kIndexRed = 5;
 inline constexpr std::uint8_t kIndexBlue = 180;
 // Light blue (153, 204, 255): where the faithful drawing could not decide.
 inline constexpr std::uint8_t kIndexLightBlue = 207;
+// (153, 153, 255): a relation's region, where an inequality holds.
+inline constexpr std::uint8_t kIndexRegion = 201;
 inline constexpr std::uint8_t kIndexWhite = 255;
 
 class TDraw2D : public platform::TForm {

@@ -1,9 +1,34 @@
-// The evaluator's operations, one inline function each, shared by the one-point evaluator
-// and the many-point evaluator so that both compute every value the same way, bit for bit.
+// The evaluator's operations, one inline function each, shared by every evaluator of the
+// programs (the one-point evaluators of both languages and the many-point evaluator) so that
+// all compute every value the same way, bit for bit.
 //
 // Each works in extended precision and rounds its result to a double once. Instead of
 // throwing, an operation that fails returns a status: the Czech message to report, or the
-// fault to raise. The caller decides what to do with it.
+// fault to raise. The caller decides what to do with it. Operands are always finite, and so
+// is every result an operation returns with TStatus::Ok: never a NaN, never an infinity.
+//
+// The functions only the relation language has (the extended tags of Expression.h), x and y
+// being the operand or a the first and b the second argument:
+//   sinh cosh tanh asinh      the extended builtins; an overflow fails (Overflow)
+//   acosh(x)                  for x >= 1, else InvalidOperation
+//   atanh(x)                  for |x| < 1, else InvalidOperation
+//   cot = cos/sin, sec = 1/cos, csc = 1/sin
+//                             with Sine and Cosine below; DivisionByZero where the divisor's
+//                             magnitude is kEpsilon or less, the rule of the classic tan
+//   log10(x)                  for x > 0 (the whole mathematical domain, unlike ln's
+//                             threshold), else BadLogArgument
+//   log(a = base, b = x)      ln(b) / ln(a) for a > 0, a != 1, b > 0, else BadLogArgument
+//   cbrt(x)                   the real cube root, negative for a negative x
+//   floor ceil                exact
+//   sign(x)                   -1, 0 or 1; sign(-0) is 0
+//   mod(a, b)                 a - b * floor(a / b), which has the sign of b: the exact
+//                             remainder fmod(a, b), plus b where it is non-zero and its sign
+//                             differs from b's, rounded once (so where the remainder is within
+//                             half an ulp of b, the result is b itself, as mod(-1e-300, 1) = 1);
+//                             a zero result is +0; DivisionByZero for b = 0
+//   min max                   exact; min(-0, 0) = -0 and max(-0, 0) = 0 in either order
+//   atan2(a = y, b = x)       the angle of (x, y) in (-pi, pi]: y = -0 reads as 0, so that
+//                             the cut at negative x gives pi; InvalidOperation for (0, 0)
 #pragma once
 
 #include <atomic>
@@ -217,7 +242,11 @@ double Factorial(std::int32_t n, TStatus& s);
 // value below it.
 template <std::uint8_t Tag>
 inline double Binary(double a, double b, TStatus& s) {
-  static_assert(IsBinaryOperator(Tag));
+  static_assert(IsBinaryItem(Tag));
+  const auto fail = [&s](TStatus why) {
+    s = why;
+    return 0.0;
+  };
   if constexpr (Tag == '+') {
     return Store(static_cast<long double>(a) + b, s);
   } else if constexpr (Tag == '-') {
@@ -231,8 +260,26 @@ inline double Binary(double a, double b, TStatus& s) {
       return 0.0;
     }
     return Store(static_cast<long double>(a) / b, s);
-  } else {
+  } else if constexpr (Tag == '^') {
     return PowerWith(ClassifyExponent(b), a, b, s);
+  } else if constexpr (Tag == kCodeMod) {
+    if (b == 0.0) return fail(TStatus::DivisionByZero);
+    const long double r = __builtin_fmodl(a, b);  // exact, with the sign of a
+    if (r == 0.0L) return 0.0;
+    return (r < 0.0L) != (b < 0.0) ? Store(r + b, s) : static_cast<double>(r);
+  } else if constexpr (Tag == kCodeMin) {
+    return a < b ? a : b < a ? b : __builtin_signbit(a) ? a : b;
+  } else if constexpr (Tag == kCodeMax) {
+    return a > b ? a : b > a ? b : __builtin_signbit(a) ? b : a;
+  } else if constexpr (Tag == kCodeAtan2) {
+    if (a == 0.0 && b == 0.0) return fail(TStatus::InvalidOperation);
+    return Store(__builtin_atan2l(a == 0.0 ? 0.0L : static_cast<long double>(a), b), s);
+  } else {
+    static_assert(Tag == kCodeLogBase);
+    if (!(a > 0.0 && a != 1.0 && b > 0.0)) return fail(TStatus::BadLogArgument);
+    return Store(
+        __builtin_logl(static_cast<long double>(b)) / __builtin_logl(static_cast<long double>(a)),
+        s);
   }
 }
 
@@ -281,6 +328,39 @@ inline double Unary(double x, TStatus& s) {
     if (!RoundToInt32(lx, n)) return fail(TStatus::InvalidOperation);
     if (n != x) return fail(TStatus::BadFactorial);
     return Factorial(n, s);
+  } else if constexpr (Tag == kCodeSinh) {
+    return Store(__builtin_sinhl(lx), s);
+  } else if constexpr (Tag == kCodeCosh) {
+    return Store(__builtin_coshl(lx), s);
+  } else if constexpr (Tag == kCodeTanh) {
+    return static_cast<double>(__builtin_tanhl(lx));
+  } else if constexpr (Tag == kCodeAsinh) {
+    return static_cast<double>(__builtin_asinhl(lx));
+  } else if constexpr (Tag == kCodeAcosh) {
+    if (!(x >= 1.0)) return fail(TStatus::InvalidOperation);
+    return static_cast<double>(__builtin_acoshl(lx));
+  } else if constexpr (Tag == kCodeAtanh) {
+    if (!(__builtin_fabs(x) < 1.0)) return fail(TStatus::InvalidOperation);
+    return static_cast<double>(__builtin_atanhl(lx));
+  } else if constexpr (Tag == kCodeCot || Tag == kCodeCsc) {
+    const long double sine = Sine(lx);
+    if (__builtin_fabsl(sine) <= kEpsilon) return fail(TStatus::DivisionByZero);
+    return Store((Tag == kCodeCot ? Cosine(lx) : 1.0L) / sine, s);
+  } else if constexpr (Tag == kCodeSec) {
+    const long double cosine = Cosine(lx);
+    if (__builtin_fabsl(cosine) <= kEpsilon) return fail(TStatus::DivisionByZero);
+    return Store(1.0L / cosine, s);
+  } else if constexpr (Tag == kCodeLog10) {
+    if (!(x > 0.0)) return fail(TStatus::BadLogArgument);
+    return static_cast<double>(__builtin_log10l(lx));
+  } else if constexpr (Tag == kCodeCbrt) {
+    return static_cast<double>(__builtin_cbrtl(lx));
+  } else if constexpr (Tag == kCodeFloor) {
+    return __builtin_floor(x);
+  } else if constexpr (Tag == kCodeCeil) {
+    return __builtin_ceil(x);
+  } else if constexpr (Tag == kCodeSign) {
+    return x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0;
   } else {
     return fail(TStatus::BadExpression);
   }
@@ -300,7 +380,18 @@ inline decltype(auto) WithBinaryTag(std::uint8_t tag, F&& f) {
       return f(integral_constant<std::uint8_t, '*'>{});
     case '/':
       return f(integral_constant<std::uint8_t, '/'>{});
+    case kCodeMod:
+      return f(integral_constant<std::uint8_t, kCodeMod>{});
+    case kCodeMin:
+      return f(integral_constant<std::uint8_t, kCodeMin>{});
+    case kCodeMax:
+      return f(integral_constant<std::uint8_t, kCodeMax>{});
+    case kCodeAtan2:
+      return f(integral_constant<std::uint8_t, kCodeAtan2>{});
+    case kCodeLogBase:
+      return f(integral_constant<std::uint8_t, kCodeLogBase>{});
     default:
+      // '^', and only ever a two-operand tag (IsBinaryItem): callers test that first.
       return f(integral_constant<std::uint8_t, '^'>{});
   }
 }
@@ -336,6 +427,34 @@ inline decltype(auto) WithUnaryTag(std::uint8_t tag, F&& f) {
       return f(integral_constant<std::uint8_t, kCodeArccos>{});
     case kCodeFactorial:
       return f(integral_constant<std::uint8_t, kCodeFactorial>{});
+    case kCodeSinh:
+      return f(integral_constant<std::uint8_t, kCodeSinh>{});
+    case kCodeCosh:
+      return f(integral_constant<std::uint8_t, kCodeCosh>{});
+    case kCodeTanh:
+      return f(integral_constant<std::uint8_t, kCodeTanh>{});
+    case kCodeAsinh:
+      return f(integral_constant<std::uint8_t, kCodeAsinh>{});
+    case kCodeAcosh:
+      return f(integral_constant<std::uint8_t, kCodeAcosh>{});
+    case kCodeAtanh:
+      return f(integral_constant<std::uint8_t, kCodeAtanh>{});
+    case kCodeCot:
+      return f(integral_constant<std::uint8_t, kCodeCot>{});
+    case kCodeSec:
+      return f(integral_constant<std::uint8_t, kCodeSec>{});
+    case kCodeCsc:
+      return f(integral_constant<std::uint8_t, kCodeCsc>{});
+    case kCodeLog10:
+      return f(integral_constant<std::uint8_t, kCodeLog10>{});
+    case kCodeCbrt:
+      return f(integral_constant<std::uint8_t, kCodeCbrt>{});
+    case kCodeFloor:
+      return f(integral_constant<std::uint8_t, kCodeFloor>{});
+    case kCodeCeil:
+      return f(integral_constant<std::uint8_t, kCodeCeil>{});
+    case kCodeSign:
+      return f(integral_constant<std::uint8_t, kCodeSign>{});
     default:
       return f(integral_constant<std::uint8_t, 0>{});
   }

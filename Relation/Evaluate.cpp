@@ -10,11 +10,6 @@ namespace {
 
 using graph2d::TStatus;
 
-// Zeros never form a sign change, and an undefined value none either.
-bool OppositeSigns(std::optional<double> a, std::optional<double> b) {
-  return a && b && ((*a > 0.0 && *b < 0.0) || (*a < 0.0 && *b > 0.0));
-}
-
 // Most programs fit a stack this deep, which then lives on the thread's own stack.
 constexpr std::size_t kShortStack = 64;
 
@@ -56,28 +51,6 @@ bool EvaluateAtom(const TAtom& atom, const graph2d::TVariableView& variables, do
   return Run(atom, variables, long_stack.data(), value);
 }
 
-TVerdict AtomVerdict(TComparison comparison, std::optional<double> f1, std::optional<double> f2,
-                     std::optional<double> f3) {
-  const auto sign_change = [&] { return OppositeSigns(f1, f2) || OppositeSigns(f2, f3); };
-  switch (comparison) {
-    case TComparison::Equal:
-      return sign_change() ? TVerdict::Curve : TVerdict::False;
-    case TComparison::Less:
-      return f1 && *f1 < 0.0 ? TVerdict::Region : TVerdict::False;
-    case TComparison::Greater:
-      return f1 && *f1 > 0.0 ? TVerdict::Region : TVerdict::False;
-    case TComparison::LessEqual:
-      return sign_change()      ? TVerdict::Curve
-             : f1 && *f1 <= 0.0 ? TVerdict::Region
-                                : TVerdict::False;
-    case TComparison::GreaterEqual:
-      return sign_change()      ? TVerdict::Curve
-             : f1 && *f1 >= 0.0 ? TVerdict::Region
-                                : TVerdict::False;
-  }
-  return TVerdict::False;
-}
-
 bool TRelation::RegionOnly() const {
   for (const TAtom& atom : atoms)
     if (atom.comparison != TComparison::Less && atom.comparison != TComparison::Greater)
@@ -85,9 +58,9 @@ bool TRelation::RegionOnly() const {
   return true;
 }
 
-TVerdict TRelation::Combine(std::span<const TVerdict> verdicts) const {
+TVerdict TRelation::CombineNodes(std::span<const TVerdict> verdicts,
+                                 std::vector<TVerdict>& of_node) const {
   // Every node comes after the nodes it holds, so one pass in order settles them all.
-  thread_local std::vector<TVerdict> of_node;
   of_node.resize(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const TNode& node = nodes[i];

@@ -52,8 +52,14 @@ struct TRelation {
 
   // Whether no atom needs a sign test (no `=`, `<=`, `>=`): one evaluation per grid point.
   bool RegionOnly() const;
-  // The verdict of the whole relation from each atom's verdict (by atom index).
-  TVerdict Combine(std::span<const TVerdict> atoms) const;
+  // The verdict of the whole relation from each atom's verdict (by atom index); `work` is the
+  // caller's, one verdict per node.
+  TVerdict Combine(std::span<const TVerdict> atoms, std::vector<TVerdict>& work) const {
+    return nodes.size() == 1 ? atoms[0] : CombineNodes(atoms, work);
+  }
+
+ private:
+  TVerdict CombineNodes(std::span<const TVerdict> atoms, std::vector<TVerdict>& work) const;
 };
 
 struct TParseError {
@@ -74,10 +80,28 @@ TParsed ParseRelation(std::string_view text);
 // power's watch throws (TPowerWatch), as in every evaluator.
 bool EvaluateAtom(const TAtom& atom, const graph2d::TVariableView& variables, double& value);
 
-// The verdict of an atom at a grid point from its three values, each nullopt where F is
-// undefined: f1 at the point, f2 one step up, f3 up and right. f2 and f3 are only read for
-// comparisons that test signs.
-TVerdict AtomVerdict(TComparison comparison, std::optional<double> f1, std::optional<double> f2,
-                     std::optional<double> f3);
+// The verdict of an atom at a grid point from its three values, each a NaN where F is
+// undefined (no successful evaluation gives a NaN): f1 at the point, f2 one step up, f3 up and
+// right. f2 and f3 are only read for comparisons that test signs. A zero, and a pair with an
+// undefined value, form no sign change.
+inline TVerdict AtomVerdict(TComparison comparison, double f1, double f2, double f3) {
+  const auto opposite = [](double a, double b) {
+    return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
+  };
+  const auto sign_change = [&] { return opposite(f1, f2) || opposite(f2, f3); };
+  switch (comparison) {
+    case TComparison::Equal:
+      return sign_change() ? TVerdict::Curve : TVerdict::False;
+    case TComparison::Less:
+      return f1 < 0.0 ? TVerdict::Region : TVerdict::False;
+    case TComparison::Greater:
+      return f1 > 0.0 ? TVerdict::Region : TVerdict::False;
+    case TComparison::LessEqual:
+      return sign_change() ? TVerdict::Curve : f1 <= 0.0 ? TVerdict::Region : TVerdict::False;
+    case TComparison::GreaterEqual:
+      return sign_change() ? TVerdict::Curve : f1 >= 0.0 ? TVerdict::Region : TVerdict::False;
+  }
+  return TVerdict::False;
+}
 
 }  // namespace relation

@@ -69,7 +69,7 @@ std::uint64_t Bits(double v) {
 
 }  // namespace
 
-TFastPath::TFastPath(const graph2d::TPostfixProgram& program,
+TFastPath::TFastPath(std::span<const graph2d::TPostfixItem> program,
                      const graph2d::TVariableView& variables, TOptions options)
     : program_(program),
       variables_(variables),
@@ -266,7 +266,7 @@ const double* TFastPath::Known(TLineView& line, std::uint32_t at, bool may_claim
         *plan.Slot(task) =
             plan.evaluator.EvaluatePoint(plan.lines.line_x[line.line], at, *point_cache_, value)
                 ? value
-                : std::numeric_limits<double>::quiet_NaN();
+                : kFailed;
         plan.Publish(task);
       } else if (!Wait(task)) {
         return nullptr;
@@ -274,7 +274,7 @@ const double* TFastPath::Known(TLineView& line, std::uint32_t at, bool may_claim
     }
   }
   const double* value = line.values + at;
-  return std::isnan(*value) ? nullptr : value;
+  return Usable(*value) ? value : nullptr;
 }
 
 // Blocks only: makes the line's blocks up to the one that holds `at` ready, in order,
@@ -355,8 +355,11 @@ TFastPath::TCleanRows TFastPath::CleanRows(std::size_t row, double x, double y) 
     for (std::size_t j = row; j < last && high_[j] < ready; ++j) {
       const TCleanRow r{left_.values[low_[j]], left_.values[high_[j]], right_.values[high_[j]],
                         plan.rows.down[j]};
-      // A NaN is a point whose evaluation fails; the sum of a NaN with anything is one too.
-      if (std::isnan(r.low + r.high + r.right)) break;
+      // A NaN is a point whose evaluation fails (or was never evaluated); the sum of a NaN with
+      // anything is one too.
+      if (std::isnan(r.low + r.high + r.right) &&
+          !(Usable(r.low) && Usable(r.high) && Usable(r.right)))
+        break;
       clean_[count++] = r;
     }
   } else {

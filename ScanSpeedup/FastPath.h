@@ -31,6 +31,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,8 +70,12 @@ class TFastPath {
     unsigned threads = 1;                   // threads that evaluate, the scan's own included
     platform::TThreadPool* pool = nullptr;  // where the others run; null: none
     TEventPump* events = nullptr;           // while waiting; null: none let through
+    // A point whose evaluation fails is answered too, as a NaN (a scan of relations, where
+    // such a point is merely undefined); otherwise it is left to the plain loop.
+    bool failures_are_values = false;
   };
-  TFastPath(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables,
+  // The program (any length, closed by its end item) must outlive the fast path.
+  TFastPath(std::span<const graph2d::TPostfixItem> program, const graph2d::TVariableView& variables,
             TOptions options);
   ~TFastPath();
   TFastPath(const TFastPath&) = delete;
@@ -109,6 +114,10 @@ class TFastPath {
     const double* values = nullptr;
     std::uint32_t ready = 0;  // the values below this are in (whole blocks)
   };
+  // Whether a value found may be handed to the scan.
+  bool Usable(double v) const {
+    return !std::isnan(v) || (options_.failures_are_values && !IsUnknown(v));
+  }
   void StartWorkers();
   void Share();
   void SubmitJobs();
@@ -124,7 +133,7 @@ class TFastPath {
   bool Finishes(std::uint32_t task);
   bool Wait(std::uint32_t task);
 
-  const graph2d::TPostfixProgram& program_;
+  const std::span<const graph2d::TPostfixItem> program_;
   const graph2d::TVariableView variables_;
   const TOptions options_;
   bool bounded_ = true;      // every evaluation is cheap: tasks are blocks

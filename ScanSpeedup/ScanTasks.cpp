@@ -41,7 +41,7 @@ bool Compute(const TPlan& plan, std::uint32_t task, graph2d::TBatchEvaluator::TS
                                    scratch, out, failed.data(), stop))
     return false;
   for (std::size_t k = 0; k < size; ++k)
-    if (failed[k] != 0) out[k] = std::numeric_limits<double>::quiet_NaN();
+    if (failed[k] != 0) out[k] = kFailed;
   return true;
 }
 
@@ -88,11 +88,11 @@ void TPlan::Work(const std::shared_ptr<TPlan>& plan, const platform::TStopToken&
       try {
         if (!plan->EvaluateAside(task, scratch, stop.Flag())) return;
       } catch (...) {
-        // Out of memory: the task's points count as failed, so the scan's thread evaluates
+        // Out of memory: the task's points are unknown, so the scan's thread evaluates
         // them itself, and this worker stops helping.
         std::uint8_t taken = kTaken;
         if (plan->state[task].compare_exchange_strong(taken, kWriting)) {
-          std::fill_n(plan->Slot(task), plan->Size(task), std::numeric_limits<double>::quiet_NaN());
+          std::fill_n(plan->Slot(task), plan->Size(task), kUnknown);
           plan->Publish(task);
         }
         throw;

@@ -3,7 +3,7 @@
 // the scan's thread, and the loop a worker runs over them.
 //
 // A task is free, taken (one thread evaluates it) or done (its values are in, published with
-// a sequentially consistent store; a failed point holds a NaN). A worker evaluates aside and
+// a sequentially consistent store; a failed point holds kFailed). A worker evaluates aside and
 // then puts its values in (writing), unless the scan's thread has taken the task over from it
 // meanwhile (stolen), which it does with a cheap block rather than wait for a worker that
 // the system may have stopped for milliseconds: only one thread ever writes a task's values.
@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,15 @@
 namespace controlpanel {
 
 inline constexpr std::size_t kBlockPoints = 32;
+
+// What a line holds where no value is: a point whose evaluation fails holds kFailed; a point
+// that could not be evaluated at all (a worker out of memory) holds kUnknown, a NaN of another
+// payload, so that a scan that takes failures for values (undefined points) still evaluates it.
+inline constexpr double kFailed = __builtin_nan("");
+inline constexpr double kUnknown = __builtin_nan("1");
+inline bool IsUnknown(double v) {
+  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kUnknown);
+}
 inline constexpr std::size_t kCacheLine = 64;
 // Lines kept at once: the scan's two and those the workers have gone on to.
 inline constexpr std::uint32_t kLineSlots = 16;
@@ -71,7 +82,7 @@ class TLineValues {
 // values found, and where each task stands. Shared by the scan's thread and the workers; a
 // worker holds it for as long as it runs.
 struct TPlan {
-  TPlan(const graph2d::TPostfixProgram& program, const graph2d::TVariableView& variables)
+  TPlan(std::span<const graph2d::TPostfixItem> program, const graph2d::TVariableView& variables)
       : evaluator(program, variables) {}
 
   graph2d::TBatchEvaluator evaluator;

@@ -14,3 +14,13 @@ picture() {
 picture double-root '(x^2+y^2-1)^2' -2 2
 picture tan 'y-tan(x)' -5 5
 picture thin 'abs(y-sin(3*x))-0.001' -2 2
+
+# The relation mode: an inequality's region under an equation's curve, and a region of `and` and
+# `or`, each with its axes showing through.
+relation() {
+  local name=$1 text=$2 low=$3 high=$4
+  "$renderer" --size 250 --relation "$text" --x1 "$low" --x2 "$high" --y1 "$low" --y2 "$high" \
+    --output "relation-$name.png"
+}
+relation inequality 'y < sin(3x) + x/2 or x^2 + y^2 = 1' -2 2
+relation logic '(x > 0 or y > 0) and x^2 + y^2 < 4 and y < 1 + |x|' -3 3

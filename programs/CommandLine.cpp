@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Decimal.h"
+#include "Relation.h"
 
 namespace controlpanel {
 namespace {
@@ -128,6 +129,18 @@ std::vector<TOption> MakeOptions() {
        .help = "the left-hand side F, as typed into the equation box (default " +
                Quoted(kDefaultEquation) + ")",
        .apply = PanelText(&TPanelInputs::equation)},
+      {.name = "--relation",
+       .value = "TEXT",
+       .renderer = true,
+       .window = true,
+       .help = "instead of --equation, a relation to draw, such as y=sin(x), x^2+y^2<1 or "
+               "x>0 and y<sqrt(x), read in the relation language below (as with Relations "
+               "ticked in the plane's menu)",
+       .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
+         line.inputs.equation = std::string(value);
+         line.inputs.relations = true;
+         return std::nullopt;
+       }},
       {.name = "--x1",
        .value = "TEXT",
        .renderer = true,
@@ -203,8 +216,8 @@ std::vector<TOption> MakeOptions() {
       {.name = "--also",
        .value = "EQUATION",
        .renderer = true,
-       .help = "draw this equation too, under the current one and in a colour of its own, as a "
-               "kept curve; repeat it for up to " +
+       .help = "draw this equation too (a relation, with --relation), under the current one "
+               "and in a colour of its own, as a kept curve; repeat it for up to " +
                std::to_string(kMaxKeptCurves) + " curves",
        .apply = [](std::string_view value, TCommandLine& line) -> std::optional<std::string> {
          if (line.inputs.also.size() >= kMaxKeptCurves)
@@ -341,18 +354,23 @@ std::vector<std::string> Words(std::string_view text) {
 // The words laid out in lines of at most kHelpWidth columns, one space apart: the first line
 // begins with first, the others with indent spaces. A word longer than a line stands alone.
 std::string Wrap(const std::vector<std::string>& words, std::string first, std::size_t indent) {
+  std::size_t column = Columns(first);
   std::string out = std::move(first);
-  std::size_t line_start = 0;
   bool line_empty = true;
   for (const std::string& word : words) {
-    if (!line_empty && out.size() - line_start + 1 + word.size() > kHelpWidth) {
+    const std::size_t width = Columns(word);
+    if (!line_empty && column + 1 + width > kHelpWidth) {
       out += '\n';
-      line_start = out.size();
       out += std::string(indent, ' ');
+      column = indent;
       line_empty = true;
     }
-    if (!line_empty) out += ' ';
+    if (!line_empty) {
+      out += ' ';
+      ++column;
+    }
     out += word;
+    column += width;
     line_empty = false;
   }
   return out + '\n';
@@ -373,6 +391,37 @@ constexpr std::string_view kUsagePrefix = "Usage: ";
 const std::vector<TOption>& Options() {
   static const std::vector<TOption> options = MakeOptions();
   return options;
+}
+
+const std::vector<TLanguageRow>& RelationLanguage() {
+  static const std::vector<TLanguageRow> rows = {
+      {"= < > <= >= ≤ ≥",
+       "compare the two sides (== is =); a chain 0<y<x is 0<y and y<x; a text, or a part of "
+       "and/or, with no comparison means = 0"},
+      {"and or && ||",
+       "and binds tighter than or; parentheses group relations; a relation inside arithmetic, "
+       "as in (x<1)+2, is an error"},
+      {"12 1.5 .5 5. 1e5",
+       "numbers, 1.5E-3 and 2e+3 too, but 2e is 2·e; 2,5 is 2.5 as in the classic language, "
+       "except between the arguments of a function of several, where the comma separates "
+       "them; a semicolon separates arguments anywhere"},
+      {"x y k n r s t z",
+       "the point and the parameter letters; pi or π, and e (Euler's number); names are read "
+       "whole and in any case, so xy and sinx are unknown names"},
+      {"+ - * / ^ **",
+       "also − × · ÷; ^ groups from the right: 2^3^2 is 512 (in the classic language 64); -x^2 "
+       "is -(x^2), 2^-x is 2^(-x)"},
+      {"2x 2(x+1) x y",
+       "multiplication, as tight as *: 1/2x is (1/2)·x; a number right after an operand, as "
+       "in x2 or 2 3, is an error"},
+      {"|x| ⌊x⌋ ⌈x⌉", "absolute value (bars nest: ||x|-1|), floor, ceiling"},
+      {"sin(x)",
+       "functions take their arguments in parentheses (sin x is an error): abs sqr sqrt cbrt "
+       "exp ln log(x) (base 10) log(b,x) sin cos tan cot sec csc arcsin asin arccos acos "
+       "arctan atan atan2(y,x) sinh cosh tanh asinh acosh atanh floor ceil sign sgn fa "
+       "(factorial) mod(a,b) min(a,b,...) max(a,b,...)"},
+  };
+  return rows;
 }
 
 std::string OptionLabel(const TOption& option) {
@@ -438,6 +487,12 @@ std::optional<std::string> ParseCommandLine(TProgram program, int argc, const ch
     if (option.ReadBy(program) && option.required &&
         std::ranges::find(given, &option) == given.end())
       return "missing " + OptionLabel(option);
+  const auto was_given = [&given](std::string_view name) {
+    return std::ranges::any_of(given,
+                               [name](const TOption* option) { return option->name == name; });
+  };
+  if (was_given("--equation") && was_given("--relation"))
+    return "--equation and --relation both give the text to draw: give one of them";
   if (line.animate && line.inputs.family)
     return "--animate and --family make different pictures: give one of them";
   if (line.delay_ms && !line.animate) return "--delay is the frame time of --animate, not given";
@@ -506,10 +561,13 @@ std::string Usage(TProgram program) {
                           "(default " +
                               side + " by " + side +
                               ") 8-bit palette PNG, exactly as the Start button of "
-                              "implicit-curve draws it."
+                              "implicit-curve draws it; with --relation, the curves and "
+                              "regions of a relation."
                         : "Opens the control panel and the drawing plane, the panel filled in "
                           "from the options; omitted ones keep the panel's defaults. Qt's own "
-                          "options, such as -platform NAME, go to Qt.",
+                          "options, such as -platform NAME, go to Qt. With --relation the "
+                          "equation box holds a relation and Relations is ticked in the "
+                          "plane's menu.",
                "", 0);
   text += "\nOptions:\n";
   std::size_t column = 0;
@@ -522,7 +580,38 @@ std::string Usage(TProgram program) {
     label.resize(indent, ' ');
     text += Wrap(option.help, label, indent);
   }
-  text += "\nValues may also be given as --x1=TEXT.\n\nExit status:\n";
+  text += "\nValues may also be given as --x1=TEXT.\n";
+  text += "\nRelations (--relation):\n";
+  std::size_t written = 0;
+  for (const TLanguageRow& row : RelationLanguage())
+    written = std::max(written, Columns(row.written));
+  for (const TLanguageRow& row : RelationLanguage()) {
+    const std::string label = "  " + std::string(row.written);
+    text += Wrap(row.meaning, label + std::string(2 + written + 2 - Columns(label), ' '),
+                 2 + written + 2);
+  }
+  text +=
+      "\n" + Wrap(
+                 "=, <= and >= draw their curve in blue, where the two sides cross, as the "
+                 "classic scan draws F = 0; <, >, <= and >= fill their region in pale violet "
+                 "(palette index 201), laid only over white, so the axes and the progress line "
+                 "stay visible. A point where a side is undefined (a root or logarithm of an "
+                 "inadmissible number, a division by zero, an overflow) satisfies nothing there "
+                 "and stops nothing. Texts of up to " +
+                     std::to_string(relation::kMaxTextCharacters) + " characters and " +
+                     std::to_string(relation::kMaxNesting) +
+                     " levels of nesting are read. With --faithful a relation is drawn by the "
+                     "scan: the faithful drawing does not prove relations yet." +
+                     (renderer ? " A relation that cannot be read is printed under its Error "
+                                 "line, with carets under the place."
+                               : ""),
+                 "", 0);
+  text += "\n" + Wrap(
+                     "Messages are in Czech where the user's language is Czech or none is set (C, "
+                     "POSIX), in English otherwise: LANGUAGE, LC_ALL, LC_MESSAGES and LANG decide, "
+                     "as for gettext; on Windows LANGUAGE, then the interface language.",
+                     "", 0);
+  text += "\nExit status:\n";
   for (const TExitStatus& status : ExitStatuses(program))
     text += Wrap(status.meaning, "  " + std::to_string(status.code) + "  ", 5);
   return text;

@@ -13,6 +13,7 @@
 
 #include "Graph2d_256_2005.h"
 #include "PanelInputs.h"
+#include "TerminalText.h"
 
 namespace controlpanel {
 
@@ -44,8 +45,8 @@ inline constexpr int kMaxSize = 4096;
 inline constexpr unsigned kMinThreads = 0;
 inline constexpr unsigned kMaxThreads = 256;
 
-// No line of the help is wider than this, so it reads whole in any terminal.
-inline constexpr std::size_t kHelpWidth = 79;
+// No line of the help is wider than this (in columns), so it reads whole in any terminal.
+inline constexpr std::size_t kHelpWidth = kTerminalWidth;
 
 // One option: "--name VALUE" (or "--name=VALUE"), or a flag when value is empty.
 struct TOption {
@@ -109,7 +110,16 @@ std::optional<int> ReadCommandLine(TProgram program, int argc, const char* const
 // program's name and the others indented beneath it.
 std::vector<std::string> Synopsis(TProgram program);
 
-// The program's help: usage, what it does, the options, the exit statuses.
+// One row of the relation language's table: what is written, and what it means. The help
+// lists these rows; the manual pages list the same ones, each with a longer text.
+struct TLanguageRow {
+  std::string_view written;  // "and or && ||"
+  std::string_view meaning;  // one sentence or a few, without the final full stop
+};
+const std::vector<TLanguageRow>& RelationLanguage();
+
+// The program's help: usage, what it does, the options, the relation language, the messages'
+// language, the exit statuses.
 std::string Usage(TProgram program);
 
 }  // namespace controlpanel

@@ -12,11 +12,13 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
   panel.EditY2.SetText(inputs.y2);
   panel.CheckBox1.SetChecked(inputs.axes);
   panel.Faithful = inputs.faithful;
+  panel.Relations = inputs.relations;
   panel.Parameters = inputs.parameters;
   panel.Family = inputs.family;
   panel.Kept.clear();
   for (const std::string& equation : inputs.also)
-    panel.Kept.push_back({.equation = equation, .values = inputs.parameters});
+    panel.Kept.push_back(
+        {.equation = equation, .values = inputs.parameters, .relation = inputs.relations});
   if (platform::Application != nullptr)
     platform::Application->Backend().ShowFaithfulMode(inputs.faithful);
 }

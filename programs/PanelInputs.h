@@ -10,7 +10,8 @@
 
 namespace controlpanel {
 
-// The five boxes and the check box of the panel, as a user would fill them in.
+// The five boxes and the check box of the panel, and the modes of the plane's menu, as a user
+// would set them.
 struct TPanelInputs {
   std::string equation{controlpanel::kDefaultEquation};
   std::string x1{controlpanel::kDefaultLow};
@@ -26,9 +27,12 @@ struct TPanelInputs {
   std::optional<TSweep> family = {};
   // Equations kept under the current one, with the same values (--also).
   std::vector<std::string> also = {};
+  // The equation box and every kept curve hold relations (--relation), read in the relation
+  // language; else classic equations.
+  bool relations = false;
 };
 
-// Sets the panel's boxes and check box to the inputs, as typing them would.
+// Sets the panel's boxes, check box and modes to the inputs, as typing and ticking them would.
 void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& panel);
 
 }  // namespace controlpanel

@@ -41,7 +41,7 @@ platform::TParameterCommands ParameterCommands(TControl_Panel& panel) {
   platform::TParameterCommands commands;
   platform::TParameterLinks& sliders = commands.sliders;
   sliders.letters.assign(kParameterLetters.begin(), kParameterLetters.end());
-  sliders.used = [&panel] { return LettersUsed(panel.EditRov.Text()); };
+  sliders.used = [&panel] { return LettersUsed(panel.EditRov.Text(), panel.Relations); };
   sliders.value = [&panel](char letter) { return panel.Parameters.Of(letter); };
   // A value set from the Parameters window draws one curve again, not the family.
   sliders.set = [&panel](char letter, double value) {

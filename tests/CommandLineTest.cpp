@@ -3,6 +3,7 @@
 // from the programs' own option table, so a new option is checked without touching this file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ControlPanel.h"
+#include "Messages.h"
+#include "Render.h"
 
 namespace controlpanel {
 namespace {
@@ -75,6 +79,63 @@ TEST(CommandLineTest, ReadsParameterValuesFamiliesAndAnimations) {
   EXPECT_EQ(window.inputs.family, (TSweep{'Z', 3.0, -3.0, 64}));
 }
 
+// --relation gives the equation box's text and turns the relation mode on, for the current
+// text and every --also text alike; --equation (or neither) leaves the mode off.
+TEST(CommandLineTest, ReadsARelationAndMakesTheKeptCurvesRelations) {
+  const struct {
+    TProgram program;
+    std::vector<const char*> args;
+    const char* equation;
+    bool relations;
+    std::vector<std::string> also;
+  } cases[] = {
+      {kRenderer,
+       {"--relation", "y=sin(x)", "--also", "x<1", "--also=y>0 or x>0", "--output", "a.png"},
+       "y=sin(x)",
+       true,
+       {"x<1", "y>0 or x>0"}},
+      {kRenderer,
+       {"--also", "x<1", "--relation=x^2+y^2<1", "--output", "a.png"},
+       "x^2+y^2<1",
+       true,
+       {"x<1"}},
+      {kRenderer, {"--relation", "-x<y", "--output", "a.png"}, "-x<y", true, {}},
+      {kRenderer, {"--relation", "", "--output", "a.png"}, "", true, {}},
+      {kRenderer, {"--relation", "a", "--relation", "b", "--output", "a.png"}, "b", true, {}},
+      {kRenderer, {"--equation", "x-y", "--also", "x", "--output", "a.png"}, "x-y", false, {"x"}},
+      {kRenderer, {"--output", "a.png"}, kDefaultEquation.data(), false, {}},
+      {kWindow, {"--relation", "|x|+|y|<1", "--start"}, "|x|+|y|<1", true, {}},
+      {kWindow, {"--relation=--no-axes"}, "--no-axes", true, {}},
+      {kWindow, {"--equation", "x*y-1"}, "x*y-1", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    TCommandLine line;
+    ASSERT_EQ(Parse(c.program, c.args, line), std::nullopt);
+    EXPECT_EQ(line.inputs.equation, c.equation);
+    EXPECT_EQ(line.inputs.relations, c.relations);
+    EXPECT_EQ(line.inputs.also, c.also);
+  }
+}
+
+// What the panel holds after the inputs are typed in: the mode, and the mode of every kept
+// curve; inputs without --relation switch a mode left on by earlier ones off again.
+TEST(CommandLineTest, TypedInputsSetThePanelsModeAndTheKeptCurvesMode) {
+  for (const bool relations : {true, false, true, false}) {
+    SCOPED_TRACE(relations);
+    TPanelInputs inputs;
+    inputs.equation = relations ? "x^2+y^2<1" : "x^2+y^2-1";
+    inputs.relations = relations;
+    inputs.also = {"x-y", "x+y"};
+    headless::RenderPlane(inputs, 1, graph2d::kPlaneSide);
+    const TControl_Panel& panel = *Control_Panel;
+    EXPECT_EQ(panel.Relations, relations);
+    EXPECT_EQ(panel.EditRov.Text(), inputs.equation);
+    ASSERT_EQ(panel.Kept.size(), 2u);
+    for (const TKeptCurve& kept : panel.Kept) EXPECT_EQ(kept.relation, relations) << kept.equation;
+  }
+}
+
 TEST(CommandLineTest, ReadsAValueAsTheNearestDouble) {
   const struct {
     const char* text;
@@ -122,6 +183,24 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
        "missing value for --x2: '--start=1' is an option (to give "
        "it as the value, write --x2=--start=1)"},
       {kWindow, {"--x1"}, "missing value for --x1"},
+      {kWindow, {"--relation"}, "missing value for --relation"},
+      {kRenderer,
+       {"--relation", "--output", "a.png"},
+       "missing value for --relation: '--output' is an option (to give it as the value, write "
+       "--relation=--output)"},
+      // One text to draw: the classic equation or the relation, never both.
+      {kRenderer,
+       {"--equation", "x-y", "--relation", "y=x", "--output", "a.png"},
+       "--equation and --relation both give the text to draw: give one of them"},
+      {kRenderer,
+       {"--relation=y=x", "--output", "a.png", "--equation=x-y"},
+       "--equation and --relation both give the text to draw: give one of them"},
+      {kWindow,
+       {"--relation", "y=x", "--equation", "x-y"},
+       "--equation and --relation both give the text to draw: give one of them"},
+      {kWindow,
+       {"--equation", "x-y", "--start", "--relation", "y<x"},
+       "--equation and --relation both give the text to draw: give one of them"},
       {kWindow, {"--bogus"}, "unknown option '--bogus'"},
       {kWindow, {"--output", "a.png"}, "unknown option '--output'"},
       {kRenderer, {"--start", "--output", "a.png"}, "unknown option '--start'"},
@@ -220,10 +299,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The columns a line of UTF-8 takes in a terminal: one per character.
+std::size_t CharacterCount(const std::string& line) {
+  return std::size_t(std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 TEST(CommandLineTest, HelpFitsATerminalAndListsEveryOptionAndStatus) {
   for (const TProgram program : {kRenderer, kWindow}) {
     const std::string help = Usage(program);
-    for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), kHelpWidth) << line;
+    for (const std::string& line : Lines(help)) EXPECT_LE(CharacterCount(line), kHelpWidth) << line;
+    for (const TLanguageRow& row : RelationLanguage())
+      EXPECT_NE(help.find("\n  " + std::string(row.written) + "  "), std::string::npos)
+          << row.written;
     for (const TOption& option : Options())
       EXPECT_EQ(help.find("\n  " + OptionLabel(option) + " ") != std::string::npos,
                 option.ReadBy(program))
@@ -367,6 +454,45 @@ TEST(CommandLineDocumentsTest, ManualPagesListTheOptionsAndExitStatuses) {
     EXPECT_EQ(TaggedParagraphs(Section(page, "OPTIONS")), ExpectedLabels(p.program));
     EXPECT_EQ(TaggedParagraphs(Section(page, "EXIT STATUS")), ExpectedCodes(p.program));
   }
+}
+
+// Both pages take the language from equations.man: its relation section lists the help's
+// rows, in the help's order.
+TEST(CommandLineDocumentsTest, ManualPagesListTheRelationLanguageAsTheHelpDoes) {
+  const std::string page = ReadFile(SOURCE_DIR "/man/equations.man");
+  std::vector<std::string> written;
+  for (const TLanguageRow& row : RelationLanguage()) written.emplace_back(row.written);
+  EXPECT_EQ(TaggedParagraphs(Section(page, "RELATIONS")), written);
+  for (const auto& p : kPages)
+    EXPECT_NE(
+        ReadFile(std::string(SOURCE_DIR "/man/") + p.page).find("@IMPLICIT_CURVE_MAN_EQUATIONS@"),
+        std::string::npos)
+        << p.page;
+}
+
+// Every message the program shows is described in the manual pages' list of messages, in
+// both languages: each fixed part of its text (between the places of its arguments) stands
+// in the list as it shows.
+TEST(CommandLineDocumentsTest, ManualPagesDescribeEveryMessageInBothLanguages) {
+  const std::string page = ReadFile(SOURCE_DIR "/man/equations.man");
+  std::string list;
+  for (const std::string& line : Section(page, "MESSAGES")) list += RoffText(line) + "\n";
+  for (auto id = platform::TMessageId{}; id < platform::TMessageId::KeptCurve;
+       id = platform::TMessageId(int(id) + 1))
+    for (const platform::TLanguage language :
+         {platform::TLanguage::Czech, platform::TLanguage::English}) {
+      const std::string text(platform::Text(id, language));
+      for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t to = std::min(text.find("{}", from), text.size());
+        std::string part = text.substr(from, to - from);
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        if (!part.empty()) {
+          EXPECT_NE(list.find(part), std::string::npos) << part << " of " << text;
+        }
+        from = to + 2;
+      }
+    }
 }
 
 TEST(CommandLineDocumentsTest, ReadmeShowsTheSynopsesAndExitStatuses) {

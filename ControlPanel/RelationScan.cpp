@@ -1,0 +1,143 @@
+// The relation scan behind "Start" in relation mode: the text read once into atoms, each
+// atom's F = A - B evaluated at the corners of every cell on the classic scan's grid, and the
+// cell marked by what the relation makes of the atoms' verdicts: the curve in blue, a region
+// in its colour over white only.
+//
+// A point where an atom's F is undefined (any message or fault the classic evaluator would stop
+// on) only makes that atom false there: nothing stops the drawing but a text that cannot be
+// read, the range errors and the power's designed cost. A relation of inequalities alone needs
+// only F at the point itself, one evaluation per grid point; the running sums are the classic
+// scan's all the same, so that every point lies where the classic scan puts it.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ControlPanel.h"
+#include "Relation.h"
+#include "ScanLoop.h"
+
+namespace controlpanel {
+namespace {
+
+using TCorner = TFastPath::TCorner;
+using relation::TVerdict;
+
+constexpr double kUndefined = __builtin_nan("");
+
+class TRelationCells {
+ public:
+  TRelationCells(relation::TParsed parsed, graph2d::TDraw2D& plane)
+      : plane_(plane), parsed_(std::move(parsed)) {
+    if (!parsed_.relation) return;
+    const relation::TRelation& r = *parsed_.relation;
+    region_only_ = r.RegionOnly();
+    values_.assign(r.atoms.size() * 3, kUndefined);
+    verdicts_.assign(r.atoms.size(), TVerdict::False);
+  }
+
+  // An undefined point is a value here (a NaN), not a message for the plain loop to find.
+  void StartFastPaths(TFastPath::TOptions options) {
+    if (!parsed_.relation) return;
+    options.failures_are_values = true;
+    for (const relation::TAtom& atom : parsed_.relation->atoms)
+      fast_.push_back(std::make_unique<TFastPath>(
+          std::span<const graph2d::TPostfixItem>(atom.program), plane_.Variables(), options));
+  }
+  void DropFastPaths() { fast_.clear(); }
+  std::uint64_t FastEvaluations() const {
+    std::uint64_t n = 0;
+    for (const auto& f : fast_) n += f->Evaluations();
+    return n;
+  }
+  void BeginColumn(const TScanWindow& window) {
+    for (const auto& f : fast_) f->BeginColumn(window);
+  }
+
+  // A text that could not be read stops the scan at its first evaluation, as a classic text
+  // that does not compile does.
+  bool Corner(TCorner corner, std::size_t row, TControl_Panel::TScanStatistics& statistics) {
+    if (!parsed_.relation) return false;
+    if (region_only_ && corner != TCorner::Low) return true;
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    for (std::size_t a = 0; a < atoms.size(); ++a) {
+      double& f = values_[a * 3 + static_cast<std::size_t>(corner)];
+      if (!fast_.empty())
+        if (const double* value = fast_[a]->Find(row, corner, plane_.X, plane_.Y)) {
+          f = *value;
+          continue;
+        }
+      ++statistics.plain;
+      if (!relation::EvaluateAtom(atoms[a], plane_.Variables(), f)) f = kUndefined;
+    }
+    return true;
+  }
+  TMark Mark() {
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    for (std::size_t a = 0; a < atoms.size(); ++a)
+      verdicts_[a] = relation::AtomVerdict(atoms[a].comparison, values_[a * 3], values_[a * 3 + 1],
+                                           values_[a * 3 + 2]);
+    return Of(parsed_.relation->Combine(verdicts_, work_));
+  }
+  std::string Message() const { return parsed_.error.message; }
+
+  // Rows every atom's speed-up answers for: as many as the one that answers the fewest.
+  std::size_t CleanRows(std::size_t row, double x, double y) {
+    if (fast_.empty()) return 0;
+    clean_.resize(fast_.size());
+    std::size_t fewest = SIZE_MAX;
+    for (std::size_t a = 0; a < fast_.size() && fewest > 0; ++a) {
+      clean_[a] = fast_[a]->CleanRows(row, x, y);
+      fewest = std::min(fewest, clean_[a].rows.size());
+    }
+    return fewest;
+  }
+  TMark CleanMark(std::size_t k) {
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    for (std::size_t a = 0; a < atoms.size(); ++a) {
+      const TCleanRow& r = clean_[a].rows[k];
+      verdicts_[a] = relation::AtomVerdict(atoms[a].comparison, r.low, r.high, r.right);
+    }
+    return Of(parsed_.relation->Combine(verdicts_, work_));
+  }
+  double CleanDown(std::size_t k) const { return clean_[0].rows[k].down; }
+  double CleanX() const { return clean_[0].x; }
+  // The row after the last one played back starts one step above where that row plots, by
+  // the scan's own sum; where every atom answered for the same rows, the speed-up says where.
+  double CleanNext(std::size_t count, double dy) const {
+    if (count == clean_[0].rows.size()) return clean_[0].next;
+    return ScanSum(clean_[0].rows[count - 1].down, dy);
+  }
+
+ private:
+  static TMark Of(TVerdict v) {
+    return v == TVerdict::Curve    ? TMark::Curve
+           : v == TVerdict::Region ? TMark::Region
+                                   : TMark::None;
+  }
+
+  graph2d::TDraw2D& plane_;
+  relation::TParsed parsed_;
+  bool region_only_ = false;
+  std::vector<double> values_;                    // by atom, then corner; NaN: undefined
+  std::vector<TVerdict> verdicts_;                // by atom
+  std::vector<TVerdict> work_;                    // by node
+  std::vector<std::unique_ptr<TFastPath>> fast_;  // by atom
+  std::vector<TFastPath::TCleanRows> clean_;      // by atom
+};
+
+}  // namespace
+
+std::string TControl_Panel::ScanRelation(const std::string& text, TLayerColours colours,
+                                         std::optional<TTextSpan>* unread) {
+  graph2d::TDraw2D& plane = *graph2d::Draw2D;
+  plane.X = plane.X1;
+  relation::TParsed parsed = relation::ParseRelation(text);
+  if (!parsed.relation && unread != nullptr)
+    *unread = TTextSpan{.from = parsed.error.position, .length = parsed.error.length};
+  TRelationCells cells(std::move(parsed), plane);
+  return RunScan(cells, scans_, ScanThreads, LastScan, colours);
+}
+
+}  // namespace controlpanel
