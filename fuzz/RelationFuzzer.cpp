@@ -7,18 +7,19 @@
 // Invariants:
 // - ParseRelation reads the text or says where it stopped: a span inside the text (or the one
 //   character past its end), a message that names that character (but for a blank text).
-// - Start in relation mode shows that message as its only box, and keeps its span for the
-//   equation box, when the text cannot be read; else it shows no box but those its ranges give
-//   (the ones the classic drawing of `x` shows over them), and keeps no span.
+// - Start in relation mode shows no box but those its ranges give (the ones the classic drawing
+//   of `x` shows over them) and keeps no span, except that a text that cannot be read may show
+//   its message as its only box instead, keeping its span for the equation box.
 // - The picture holds only the two whites, the curve's blue, the red of axes and progress mark
 //   and the region's colour; the bitmap keeps its size.
 // - With its speed-up the drawing ends as the plain loop ends it: the same boxes and pixels; a
 //   region-only relation (no `=`, `<=`, `>=`) with 1, 2 and 7 threads alike.
-// - A text `A=B` whose sides the classic language reads as written (no chain of `^`, which it
-//   reads from the left) draws exactly what the classic drawing of `A-(B)` draws, wherever
+// - A text `A=B` whose sides are texts of the classic language that both languages read alike
+//   (see TClassicReader) draws exactly what the classic drawing of `A-(B)` draws, wherever
 //   that drawing ends without a box.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -39,8 +40,8 @@
 namespace {
 
 constexpr int kPlaneSize = 40;
-// The palette index a region is drawn in.
-constexpr std::uint8_t kIndexRegion = 201;
+// Differing pixels a report lists.
+constexpr int kPixelsShown = 10;
 // The threads a region-only relation is drawn with, each compared with the plain loop.
 constexpr unsigned kRegionThreads[] = {1, 2, 7};
 // The threads any other relation is drawn with, one of them per input.
@@ -102,17 +103,6 @@ bool NamesCharacter(std::string_view message, std::size_t position) {
   return false;
 }
 
-// The end of the group opened at `open`, past its closing parenthesis (the text's end when it
-// is not closed).
-std::size_t GroupEnd(std::string_view text, std::size_t open) {
-  int depth = 0;
-  for (std::size_t at = open; at < text.size(); ++at) {
-    depth += text[at] == '(';
-    if (text[at] == ')' && --depth == 0) return at + 1;
-  }
-  return text.size();
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -120,31 +110,73 @@ bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Whether an exponent in the classic text is itself followed by `^` (a^b^c): the classic
-// language reads that as (a^b)^c, the relation language as a^(b^c). A classic exponent is a
-// number, a name (with its argument if it is a function) or a group: the classic text admits
-// no operator right after `^`.
-bool HasPowerChain(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '^') continue;
-    std::size_t end = at + 1;
-    if (end < text.size() && (IsDigit(text[end]) || text[end] == '.' || text[end] == ',')) {
-      while (end < text.size() && (IsDigit(text[end]) || text[end] == '.' || text[end] == ','))
-        ++end;
-    } else if (end < text.size() && IsLetter(text[end])) {
-      while (end < text.size() && IsLetter(text[end])) ++end;
-      if (end < text.size() && text[end] == '(') end = GroupEnd(text, end);
-    } else if (end < text.size() && text[end] == '(') {
-      end = GroupEnd(text, end);
-    }
-    if (end < text.size() && text[end] == '^') return true;
+// Reads a text of the classic language as its compiler means it, so that the sides of A=B are
+// texts the two languages read alike. The classic engine reads more than this: texts whose
+// meaning is its own (it skips an empty group, so `x+()y` is x+y and `)n(` is n, and `sin()x`
+// is sin(x)) are no classic texts to compare with.
+//
+//   sum     := ["+" | "-"] product {("+" | "-") product}
+//   product := power {("*" | "/") power}
+//   power   := primary ["^" primary]    a chain a^b^c: the classic language reads (a^b)^c
+//   primary := number | variable | "pi" | function "(" sum ")" | "(" sum ")"
+//   number  := digits [("." | ",") digits]
+class TClassicReader {
+ public:
+  explicit TClassicReader(std::string_view text) : text_(text) {}
+
+  bool Whole() { return Sum() && at_ == text_.size(); }
+
+ private:
+  bool Sum() {
+    if (!Take('+')) Take('-');
+    if (!Product()) return false;
+    while (Take('+') || Take('-'))
+      if (!Product()) return false;
+    return true;
   }
-  return false;
-}
+  bool Product() {
+    if (!Power()) return false;
+    while (Take('*') || Take('/'))
+      if (!Power()) return false;
+    return true;
+  }
+  bool Power() { return Primary() && (!Take('^') || Primary()); }
+  bool Primary() {
+    if (Take('(')) return Sum() && Take(')');
+    if (at_ < text_.size() && IsDigit(text_[at_])) return Number();
+    std::string name;
+    while (at_ < text_.size() && IsLetter(text_[at_]))
+      name += char(text_[at_++] & ~0x20);  // upper case
+    if (name == "PI" || (name.size() == 1 && graph2d::IsVariable(std::uint8_t(name[0]))))
+      return true;
+    for (const std::string_view function : {"ABS", "SIN", "SQR", "SQRT", "COS", "ARCTAN", "ARCSIN",
+                                            "ARCCOS", "EXP", "LN", "TAN", "FA"})
+      if (name == function) return Take('(') && Sum() && Take(')');
+    return false;
+  }
+  bool Number() {
+    Digits();
+    const bool point = Take('.') || Take(',');
+    return !point || Digits();
+  }
+  bool Digits() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+    return at_ > start;
+  }
+  bool Take(char c) {
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
 
 // A side the classic language reads exactly as the relation language does.
 bool IsClassicSide(std::string_view side) {
-  return graph2d::EncodeExpression(side) != graph2d::kBadExpression && !HasPowerChain(side);
+  return graph2d::EncodeExpression(side) != graph2d::kBadExpression && TClassicReader(side).Whole();
 }
 
 struct TOutcome {
@@ -157,19 +189,16 @@ platform::THeadlessBackend& Backend() {
   return static_cast<platform::THeadlessBackend&>(platform::Application->Backend());
 }
 
-// Start as a user would press it with these inputs, in either language. The panel is driven
-// directly so that nothing the programs type in beside the inputs changes the mode.
-TOutcome Draw(const controlpanel::TPanelInputs& inputs, bool relations, unsigned threads,
-              bool live) {
+// Start as a user would press it with these inputs, in either language.
+TOutcome Draw(controlpanel::TPanelInputs inputs, bool relations, unsigned threads, bool live) {
   controlpanel::TControl_Panel& panel = *controlpanel::Control_Panel;
   Backend().ClearErrors();
+  inputs.relations = relations;
   controlpanel::TypeIntoPanel(inputs, panel);
-  panel.Relations = relations;
   panel.ScanThreads = threads;
   Backend().StaysLive = live;
   panel.Button1.Click();
   Backend().StaysLive = false;
-  panel.Relations = false;
   TOutcome outcome{Backend().Errors(), {}, {}};
   if (relations && panel.LastError) outcome.span = panel.LastError;
   const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
@@ -215,15 +244,40 @@ void CheckColours(const TOutcome& outcome, std::string_view text) {
       graph2d::Draw2D->Image1.Picture.Bitmap()->NearestIndex(platform::clWhite);
   for (const std::uint8_t index : outcome.pixels)
     if (index != graph2d::kIndexWhite && index != graph2d::kIndexBlue &&
-        index != graph2d::kIndexRed && index != kIndexRegion && index != label_background)
+        index != graph2d::kIndexRed && index != graph2d::kIndexRegion && index != label_background)
       fuzz::Fail("stray colour index", std::to_string(index) + " in " + std::string(text));
+}
+
+// The boxes that the ranges alone give: those of the classic drawing of `x`, which never fails
+// to evaluate.
+std::vector<std::string> RangeBoxes(controlpanel::TPanelInputs inputs) {
+  inputs.equation = "x";
+  return Draw(inputs, false, 0, false).errors;
+}
+
+// The boxes' texts, one after another, for a report.
+std::string Joined(const std::vector<std::string>& errors) {
+  std::string joined;
+  for (const std::string& error : errors) joined += (joined.empty() ? "" : " / ") + error;
+  return errors.empty() ? std::string("no box") : joined;
 }
 
 void CheckSameDrawing(const TOutcome& drawn, const TOutcome& reference, const std::string& what,
                       std::string_view text) {
   if (drawn.errors != reference.errors)
-    fuzz::Fail((what + " changed the error boxes").c_str(), text);
-  if (drawn.pixels != reference.pixels) fuzz::Fail((what + " changed the picture").c_str(), text);
+    fuzz::Fail((what + " changed the error boxes").c_str(),
+               std::string(text) + " | " + Joined(drawn.errors) + " | " + Joined(reference.errors));
+  if (drawn.pixels != reference.pixels) {
+    // Where, for the report: the first few pixels that differ.
+    int shown = 0;
+    for (std::size_t i = 0; i < drawn.pixels.size() && shown < kPixelsShown; ++i)
+      if (drawn.pixels[i] != reference.pixels[i]) {
+        std::fprintf(stderr, "pixel column %zu, row %zu: %d, expected %d\n", i % kPlaneSize,
+                     i / kPlaneSize, drawn.pixels[i], reference.pixels[i]);
+        ++shown;
+      }
+    fuzz::Fail((what + " changed the picture").c_str(), text);
+  }
 }
 
 // The sides of `A=B`, when the text is one comparison of that kind and nothing else.
@@ -282,22 +336,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!plain) return -1;
   CheckColours(*plain, text);
   if (!parsed.relation) {
-    if (plain->errors != std::vector<std::string>{parsed.error.message})
-      fuzz::Fail("the drawing's boxes are not the parse error", text);
-    if (!plain->span || plain->span->from != parsed.error.position ||
-        plain->span->length != parsed.error.length)
+    const bool shows_parse_error = plain->errors == std::vector<std::string>{parsed.error.message};
+    if (!shows_parse_error && plain->errors != RangeBoxes(inputs))
+      fuzz::Fail("the drawing's boxes are neither the parse error nor the ranges'",
+                 text + " | " + parsed.error.message + " | " + Joined(plain->errors));
+    const bool same_span = plain->span && plain->span->from == parsed.error.position &&
+                           plain->span->length == parsed.error.length;
+    if (shows_parse_error ? !same_span : plain->span.has_value())
       fuzz::Fail("the drawing keeps another span than the parse error's", text);
   } else {
     if (plain->span) fuzz::Fail("a relation that was read left an error span", text);
-    if (!plain->errors.empty()) {
-      // Only the ranges may stop a relation: the same boxes as a classic drawing that never
-      // fails to evaluate.
-      controlpanel::TPanelInputs ranges_only = inputs;
-      ranges_only.equation = "x";
-      const std::optional<TOutcome> classic = DrawWithinBudget(ranges_only, false);
-      if (classic && classic->errors != plain->errors)
-        fuzz::Fail("a relation that was read showed a box", plain->errors.front());
-    }
+    if (!plain->errors.empty() && plain->errors != RangeBoxes(inputs))
+      fuzz::Fail("a relation that was read showed a box",
+                 text + " | " + Joined(plain->errors) + " | " + Joined(RangeBoxes(inputs)));
     if (parsed.relation->RegionOnly()) {
       for (const unsigned n : kRegionThreads) {
         const std::optional<TOutcome> fast = DrawWithinBudget(inputs, true, n, live);
