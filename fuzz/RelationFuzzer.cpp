@@ -1,8 +1,10 @@
 // The relation language, read and drawn. The input's lines are the relation, x1, x2, y1, y2
 // (a missing or empty line keeps the panel's default, so that most inputs draw), the axes flag
 // ("0" clears the box) and the values of K N R S T Z separated by spaces; the input's last byte
-// picks the number of threads, whether the program's own thread stays live, and the language
-// of the messages. Start runs on the headless program with a 40 by 40 plane.
+// picks the number of threads, whether the program's own thread stays live, the language of
+// the messages, and whether the first line is the relation itself or the bytes from which
+// TClassicWriter writes the two classic sides of one. Start runs on the headless program
+// with a 40 by 40 plane.
 //
 // Invariants:
 // - ParseRelation reads the text or says where it stopped: a span inside the text (or the one
@@ -174,6 +176,85 @@ class TClassicReader {
   std::size_t at_ = 0;
 };
 
+// Writes a classic text from bytes, by the grammar TClassicReader reads: so that a good part
+// of the inputs compare A=B with the classic A-(B), which texts found by mutation alone seldom
+// do. Each byte read picks one choice; once the bytes run out, every choice is the first.
+class TClassicWriter {
+ public:
+  explicit TClassicWriter(std::string_view bytes) : bytes_(bytes) {}
+
+  std::string Side() { return Sum(kDepth); }
+
+ private:
+  static constexpr int kDepth = 5;
+
+  unsigned Pick(unsigned choices) {
+    return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) % choices : 0;
+  }
+  // Each choice is read in its own statement, so that the bytes are read in the text's order.
+  std::string Sum(int depth) {
+    static constexpr std::string_view kSigns[] = {"", "", "-", "+"};
+    std::string text(kSigns[Pick(4)]);
+    text += Product(depth);
+    while (depth > 0 && Pick(3) == 1) {
+      text += Pick(2) == 0 ? "+" : "-";
+      text += Product(depth - 1);
+    }
+    return text;
+  }
+  std::string Product(int depth) {
+    std::string text = Power(depth);
+    while (depth > 0 && Pick(3) == 1) {
+      text += Pick(2) == 0 ? "*" : "/";
+      text += Power(depth - 1);
+    }
+    return text;
+  }
+  std::string Power(int depth) {
+    std::string text = Primary(depth);
+    if (Pick(4) == 1) {
+      text += "^";
+      text += Primary(depth - 1);
+    }
+    return text;
+  }
+  std::string Primary(int depth) {
+    static constexpr std::string_view kNames[] = {"x", "y", "X", "Y", "t",  "k",
+                                                  "n", "r", "s", "z", "pi", "PI"};
+    static constexpr std::string_view kFunctions[] = {
+        "abs", "sin", "sqr", "sqrt", "cos", "arctan", "arcsin", "arccos", "exp", "ln", "tan", "fa"};
+    std::string text;
+    switch (depth > 0 ? Pick(8) : Pick(2)) {
+      case 0:
+        return std::string(kNames[Pick(std::size(kNames))]);
+      case 1:
+        return Number();
+      case 2:
+      case 3:
+        text = kFunctions[Pick(std::size(kFunctions))];
+        text += "(";
+        text += Sum(depth - 1);
+        return text + ")";
+      case 4:
+        return "(" + Sum(depth - 1) + ")";
+      default:
+        return std::string(kNames[Pick(2)]);
+    }
+  }
+  std::string Number() {
+    static constexpr std::string_view kPoints[] = {"", "", ".", ","};
+    std::string text = std::to_string(Pick(1000));
+    if (const std::string_view point = kPoints[Pick(4)]; !point.empty()) {
+      text += point;
+      text += std::to_string(Pick(100));
+    }
+    return text;
+  }
+
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
 // A side the classic language reads exactly as the relation language does.
 bool IsClassicSide(std::string_view side) {
   return graph2d::EncodeExpression(side) != graph2d::kBadExpression && TClassicReader(side).Whole();
@@ -315,14 +396,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> lines =
       Lines(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
   controlpanel::TPanelInputs inputs;
   inputs.equation = lines[0];
+  if ((choice & 16) != 0) {
+    // Both sides written as classic texts from the line's bytes.
+    TClassicWriter writer(lines[0]);
+    const std::string a = writer.Side();
+    const std::string b = writer.Side();
+    if (!TClassicReader(a).Whole() || !TClassicReader(b).Whole())
+      fuzz::Fail("the classic writer wrote what its reader refuses", a + "=" + b);
+    inputs.equation = a + "=" + b;
+  }
   std::string* const ranges[] = {&inputs.x1, &inputs.x2, &inputs.y1, &inputs.y2};
   for (std::size_t i = 0; i < std::size(ranges); ++i)
     if (i + 1 < lines.size() && !lines[i + 1].empty()) *ranges[i] = lines[i + 1];
   inputs.axes = !(lines.size() > 5 && lines[5] == "0");
   if (lines.size() > 6) inputs.parameters = ReadValues(lines[6]);
-  const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
   const unsigned threads = kThreads[choice % 4];
   const bool live = (choice & 4) != 0;
   platform::SetMessageLanguage((choice & 8) != 0 ? platform::TLanguage::English
