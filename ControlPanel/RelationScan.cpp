@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ControlPanel.h"
@@ -25,6 +26,29 @@ using TCorner = TFastPath::TCorner;
 using relation::TVerdict;
 
 constexpr double kUndefined = __builtin_nan("");
+// Atoms whose values the speed-up finds; the others (a relation of many parts) the plain loop
+// evaluates, so that the speed-up's memory stays that of a few programs.
+constexpr std::size_t kMostSpedUpAtoms = 16;
+
+// Calls f with the comparison as a compile-time constant, so that a run of rows tests one
+// comparison without asking which at every row.
+template <class F>
+void WithComparison(relation::TComparison comparison, F&& f) {
+  using relation::TComparison;
+  using std::integral_constant;
+  switch (comparison) {
+    case TComparison::Equal:
+      return f(integral_constant<TComparison, TComparison::Equal>{});
+    case TComparison::Less:
+      return f(integral_constant<TComparison, TComparison::Less>{});
+    case TComparison::Greater:
+      return f(integral_constant<TComparison, TComparison::Greater>{});
+    case TComparison::LessEqual:
+      return f(integral_constant<TComparison, TComparison::LessEqual>{});
+    case TComparison::GreaterEqual:
+      return f(integral_constant<TComparison, TComparison::GreaterEqual>{});
+  }
+}
 
 class TRelationCells {
  public:
@@ -38,12 +62,20 @@ class TRelationCells {
   }
 
   // An undefined point is a value here (a NaN), not a message for the plain loop to find.
+  // Each atom's speed-up has workers of its own for as long as it runs, so the workers are
+  // shared out among the atoms: all of them at work at once, none waiting for a thread of the
+  // pool that another atom holds. The scan's own thread helps every atom.
   void StartFastPaths(TFastPath::TOptions options) {
     if (!parsed_.relation) return;
     options.failures_are_values = true;
-    for (const relation::TAtom& atom : parsed_.relation->atoms)
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    const std::size_t sped_up = std::min(atoms.size(), kMostSpedUpAtoms);
+    const unsigned workers = options.threads - 1;
+    for (std::size_t a = 0; a < sped_up; ++a) {
+      options.threads = 1 + unsigned(workers / sped_up) + unsigned(a < workers % sped_up);
       fast_.push_back(std::make_unique<TFastPath>(
-          std::span<const graph2d::TPostfixItem>(atom.program), plane_.Variables(), options));
+          std::span<const graph2d::TPostfixItem>(atoms[a].program), plane_.Variables(), options));
+    }
   }
   void DropFastPaths() { fast_.clear(); }
   std::uint64_t FastEvaluations() const {
@@ -63,7 +95,7 @@ class TRelationCells {
     const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
     for (std::size_t a = 0; a < atoms.size(); ++a) {
       double& f = values_[a * 3 + static_cast<std::size_t>(corner)];
-      if (!fast_.empty())
+      if (a < fast_.size())
         if (const double* value = fast_[a]->Find(row, corner, plane_.X, plane_.Y)) {
           f = *value;
           continue;
@@ -82,25 +114,44 @@ class TRelationCells {
   }
   std::string Message() const { return parsed_.error.message; }
 
-  // Rows every atom's speed-up answers for: as many as the one that answers the fewest.
+  // Rows every atom's speed-up answers for: as many as the one that answers the fewest. Their
+  // marks are worked out at once, atom by atom, each with its comparison fixed for the run.
   std::size_t CleanRows(std::size_t row, double x, double y) {
-    if (fast_.empty()) return 0;
+    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
+    if (fast_.empty() || fast_.size() < atoms.size()) return 0;
     clean_.resize(fast_.size());
     std::size_t fewest = SIZE_MAX;
     for (std::size_t a = 0; a < fast_.size() && fewest > 0; ++a) {
       clean_[a] = fast_[a]->CleanRows(row, x, y);
       fewest = std::min(fewest, clean_[a].rows.size());
     }
+    if (fewest == 0) return 0;
+    clean_marks_.resize(fewest);
+    if (atoms.size() == 1) {
+      WithComparison(atoms[0].comparison, [&](auto comparison) {
+        const TCleanRow* rows = clean_[0].rows.data();
+        for (std::size_t k = 0; k < fewest; ++k)
+          clean_marks_[k] =
+              Of(relation::AtomVerdict(comparison.value, rows[k].low, rows[k].high, rows[k].right));
+      });
+      return fewest;
+    }
+    clean_verdicts_.resize(atoms.size() * fewest);
+    for (std::size_t a = 0; a < atoms.size(); ++a)
+      WithComparison(atoms[a].comparison, [&](auto comparison) {
+        const TCleanRow* rows = clean_[a].rows.data();
+        TVerdict* out = clean_verdicts_.data() + a * fewest;
+        for (std::size_t k = 0; k < fewest; ++k)
+          out[k] =
+              relation::AtomVerdict(comparison.value, rows[k].low, rows[k].high, rows[k].right);
+      });
+    for (std::size_t k = 0; k < fewest; ++k) {
+      for (std::size_t a = 0; a < atoms.size(); ++a) verdicts_[a] = clean_verdicts_[a * fewest + k];
+      clean_marks_[k] = Of(parsed_.relation->Combine(verdicts_, work_));
+    }
     return fewest;
   }
-  TMark CleanMark(std::size_t k) {
-    const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
-    for (std::size_t a = 0; a < atoms.size(); ++a) {
-      const TCleanRow& r = clean_[a].rows[k];
-      verdicts_[a] = relation::AtomVerdict(atoms[a].comparison, r.low, r.high, r.right);
-    }
-    return Of(parsed_.relation->Combine(verdicts_, work_));
-  }
+  TMark CleanMark(std::size_t k) const { return clean_marks_[k]; }
   double CleanDown(std::size_t k) const { return clean_[0].rows[k].down; }
   double CleanX() const { return clean_[0].x; }
   // The row after the last one played back starts one step above where that row plots, by
@@ -125,6 +176,8 @@ class TRelationCells {
   std::vector<TVerdict> work_;                    // by node
   std::vector<std::unique_ptr<TFastPath>> fast_;  // by atom
   std::vector<TFastPath::TCleanRows> clean_;      // by atom
+  std::vector<TMark> clean_marks_;                // by row of the clean rows
+  std::vector<TVerdict> clean_verdicts_;          // by atom, then row of the clean rows
 };
 
 }  // namespace

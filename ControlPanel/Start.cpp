@@ -11,6 +11,7 @@
 #include "ControlPanel.h"
 #include "Graph2d_256_2005.h"
 #include "Legend.h"
+#include "Messages.h"
 #include "ThreadPool.h"
 
 namespace controlpanel {
@@ -43,7 +44,8 @@ void WriteParameters(const TParameterValues& values, graph2d::TDraw2D& plane) {
 
 void TControl_Panel::Report(std::string_view message) {
   if (CollectMessages != nullptr) {
-    CollectMessages->emplace_back(message);
+    // Shown later (the renderer prints them): in the user's language, as an error box shows.
+    CollectMessages->push_back(platform::Localized(message));
     return;
   }
   platform::MessageDlg(message, platform::TMsgDlgType::mtError, platform::mbOK, 0);
@@ -117,7 +119,9 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
     if (message.empty() || message == kept[k].reported) continue;
     const auto drawn = std::ranges::find(Kept, kept[k].id, &TKeptCurve::id);
     if (drawn != Kept.end()) drawn->reported = message;
-    Report("Kept curve " + std::to_string(k + 1) + " (" + kept[k].equation + "): " + message);
+    Report(
+        platform::Format(platform::TMessageId::KeptCurve,
+                         {std::to_string(k + 1), kept[k].equation, platform::Localized(message)}));
   }
 
   if (!Family) {
@@ -136,8 +140,9 @@ void TControl_Panel::DrawLayers(const std::function<bool()>& superseded) {
   for (int m = 0; m < family.count; ++m) {
     TParameterValues member = Parameters;
     member.Set(family.letter, values[std::size_t(m)]);
-    const std::string message = DrawLayer(equation, member, FamilyColours(m), true, Relations,
-                                          m == 0 ? &LastError : nullptr);
+    // In the user's language: the legend shows it too.
+    const std::string message = platform::Localized(DrawLayer(
+        equation, member, FamilyColours(m), true, Relations, m == 0 ? &LastError : nullptr));
     if (superseded()) return;
     const std::string label = SweepLabel(family, values[std::size_t(m)]);
     if (message.empty()) {

@@ -8,6 +8,7 @@
 #include "ControlPanel.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
+#include "Messages.h"
 #include "Parameters.h"
 #include "PngFile.h"
 
@@ -63,7 +64,7 @@ bool EncodeSweep(const TSweep& sweep, int delay_ms, std::vector<std::uint8_t>& a
     try {
       panel.Construction(&panel.Button1);
     } catch (const platform::EFault& fault) {
-      messages.emplace_back(fault.what());
+      messages.push_back(platform::Localized(fault.what()));
     }
     if (panel.DrawingsStarted() != before + 1) {
       error = "another drawing began while the sweep was drawn";

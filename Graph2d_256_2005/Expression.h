@@ -8,22 +8,33 @@
 #include <string>
 #include <string_view>
 
+#include "MessageTable.h"
+
 namespace graph2d {
 
-// Texts the user reads. The compiler's two are written without diacritics and double as a
-// signal to the evaluator that there is no program to run; the evaluator's carry diacritics.
-inline constexpr std::string_view kBadExpression = "Chybny vyraz";
-inline constexpr std::string_view kBadNumber = "Chybne cislo";
-inline constexpr std::string_view kEvalBadExpression = "Chybný výraz";
-inline constexpr std::string_view kDivisionByZero = "Dělení nulou";
-inline constexpr std::string_view kBadPowerBase = "Nepřípustný základ reálné mocniny";
-inline constexpr std::string_view kBadLogArgument = "Nepřípustný argument logaritmu";
-inline constexpr std::string_view kUndefinedTangent = "Nedefinovaný tangens";
-inline constexpr std::string_view kNegativeRoot = "Záporný argument odmocniny";
-inline constexpr std::string_view kBadArcsin = "Nepřípustný argument arcsin";
-inline constexpr std::string_view kBadArccos = "Nepřípustný argument arccos";
-inline constexpr std::string_view kBadFactorial = "Nepřípustný argument faktoriálu";
-inline constexpr std::string_view kStepTooSmall = "Příliš malý krok";
+// The engine's texts: the message table's Czech ones, which the engine produces whatever the
+// user's language (the places that show a text translate it). The compiler's two are written
+// without diacritics and double as a signal to the evaluator that there is no program to run;
+// the evaluator's carry diacritics.
+inline constexpr std::string_view EngineText(platform::TMessageId id) {
+  return platform::Text(id, platform::TLanguage::Czech);
+}
+inline constexpr std::string_view kBadExpression = EngineText(platform::TMessageId::BadExpression);
+inline constexpr std::string_view kBadNumber = EngineText(platform::TMessageId::BadNumber);
+inline constexpr std::string_view kEvalBadExpression =
+    EngineText(platform::TMessageId::EvalBadExpression);
+inline constexpr std::string_view kDivisionByZero =
+    EngineText(platform::TMessageId::DivisionByZero);
+inline constexpr std::string_view kBadPowerBase = EngineText(platform::TMessageId::BadPowerBase);
+inline constexpr std::string_view kBadLogArgument =
+    EngineText(platform::TMessageId::BadLogArgument);
+inline constexpr std::string_view kUndefinedTangent =
+    EngineText(platform::TMessageId::UndefinedTangent);
+inline constexpr std::string_view kNegativeRoot = EngineText(platform::TMessageId::NegativeRoot);
+inline constexpr std::string_view kBadArcsin = EngineText(platform::TMessageId::BadArcsin);
+inline constexpr std::string_view kBadArccos = EngineText(platform::TMessageId::BadArccos);
+inline constexpr std::string_view kBadFactorial = EngineText(platform::TMessageId::BadFactorial);
+inline constexpr std::string_view kStepTooSmall = EngineText(platform::TMessageId::StepTooSmall);
 
 // Tags of postfix items and bytes of the encoded expression.
 inline constexpr std::uint8_t kTagConstant = '$';
@@ -61,10 +72,10 @@ inline constexpr std::uint8_t kCodeFloor = 0xDF;
 inline constexpr std::uint8_t kCodeCeil = 0xE0;
 inline constexpr std::uint8_t kCodeSign = 0xE1;
 // Two-operand functions, a the first argument and b the second, as for the operators.
-inline constexpr std::uint8_t kCodeMod = 0xE8;    // a - b * floor(a / b)
+inline constexpr std::uint8_t kCodeMod = 0xE8;  // a - b * floor(a / b)
 inline constexpr std::uint8_t kCodeMin = 0xE9;
 inline constexpr std::uint8_t kCodeMax = 0xEA;
-inline constexpr std::uint8_t kCodeAtan2 = 0xEB;  // atan2(a = y, b = x), in (-pi, pi]
+inline constexpr std::uint8_t kCodeAtan2 = 0xEB;    // atan2(a = y, b = x), in (-pi, pi]
 inline constexpr std::uint8_t kCodeLogBase = 0xEC;  // log of b to the base a
 
 inline constexpr bool IsExtendedUnaryCode(std::uint8_t tag) {

@@ -1,5 +1,6 @@
 // A relation at one point: each atom's F by the one-point evaluator of relation programs, the
 // atoms' verdicts, and the tree's.
+#include <algorithm>
 #include <array>
 
 #include "Operations.h"
@@ -60,27 +61,24 @@ bool TRelation::RegionOnly() const {
 
 TVerdict TRelation::CombineNodes(std::span<const TVerdict> verdicts,
                                  std::vector<TVerdict>& of_node) const {
-  // Every node comes after the nodes it holds, so one pass in order settles them all.
-  of_node.resize(nodes.size());
+  static_assert(TVerdict::False < TVerdict::Region && TVerdict::Region < TVerdict::Curve);
+  // Every node comes after the nodes it holds, so one pass in order settles them all. In the
+  // order False < Region < Curve, `or` is the greatest of its parts, and `and` too unless a part
+  // is False.
+  if (of_node.size() != nodes.size()) of_node.resize(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const TNode& node = nodes[i];
     if (node.kind == TNode::TKind::Atom) {
       of_node[i] = verdicts[node.atom];
       continue;
     }
-    const bool is_and = node.kind == TNode::TKind::And;
-    TVerdict v = is_and ? TVerdict::Curve : TVerdict::False;
-    bool any_curve = false, any_false = false, any_region = false;
+    TVerdict least = TVerdict::Curve, most = TVerdict::False;
     for (const std::uint32_t child : node.children) {
-      any_curve |= of_node[child] == TVerdict::Curve;
-      any_false |= of_node[child] == TVerdict::False;
-      any_region |= of_node[child] == TVerdict::Region;
+      least = std::min(least, of_node[child]);
+      most = std::max(most, of_node[child]);
     }
-    if (is_and)
-      v = any_false ? TVerdict::False : any_curve ? TVerdict::Curve : TVerdict::Region;
-    else
-      v = any_curve ? TVerdict::Curve : any_region ? TVerdict::Region : TVerdict::False;
-    of_node[i] = v;
+    of_node[i] =
+        node.kind == TNode::TKind::And && least == TVerdict::False ? TVerdict::False : most;
   }
   return of_node[root];
 }

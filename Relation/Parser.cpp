@@ -76,35 +76,31 @@ class TParser {
  private:
   // disjunction := conjunction { ("or" | "||") conjunction }
   bool Disjunction(TOperand& out) {
-    if (!Conjunction(out)) return false;
-    if (!AtOr()) return true;
-    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
-    const std::size_t from = out.from;
-    while (AtOr()) {
-      Next(Peek().kind == TTokenKind::Bar ? 2 : 1);
-      TOperand part;
-      if (!Conjunction(part)) return false;
-      out.to = part.to;
-      children.push_back(NodeOf(std::move(part)));
-    }
-    out = Logic(TNode::TKind::Or, std::move(children), from, out.to);
-    return true;
+    return Joined(out, TNode::TKind::Or, &TParser::Conjunction, &TParser::OrTokens);
   }
 
   // conjunction := comparison { ("and" | "&&") comparison }
   bool Conjunction(TOperand& out) {
-    if (!Comparison(out)) return false;
-    if (!AtAnd()) return true;
-    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
+    return Joined(out, TNode::TKind::And, &TParser::Comparison, &TParser::AndTokens);
+  }
+
+  // Parts of one level joined by its logic word, which takes `word()` tokens where it stands
+  // (none: no word there).
+  bool Joined(TOperand& out, TNode::TKind kind, bool (TParser::*part)(TOperand&),
+              std::size_t (TParser::*word)() const) {
+    if (!(this->*part)(out)) return false;
+    if ((this->*word)() == 0) return true;
     const std::size_t from = out.from;
-    while (AtAnd()) {
-      Next();
-      TOperand part;
-      if (!Comparison(part)) return false;
-      out.to = part.to;
-      children.push_back(NodeOf(std::move(part)));
+    std::size_t to = out.to;
+    std::vector<std::uint32_t> children{NodeOf(std::move(out))};
+    while (const std::size_t tokens = (this->*word)()) {
+      Next(tokens);
+      TOperand next;
+      if (!(this->*part)(next)) return false;
+      to = next.to;
+      children.push_back(NodeOf(std::move(next)));
     }
-    out = Logic(TNode::TKind::And, std::move(children), from, out.to);
+    out = Logic(kind, std::move(children), from, to);
     return true;
   }
 
@@ -366,21 +362,27 @@ class TParser {
       case TTokenKind::CeilOpen:
         return true;
       case TTokenKind::Bar:
-        return bars_ == 0 && !AtOr();
+        return bars_ == 0 && OrTokens() == 0;
       default:
         return false;
     }
   }
 
-  bool AtOr() const {
+  // The tokens of an `or` where it stands: "or", or "||" where no bar is open (there the two
+  // bars close and open absolute values).
+  std::size_t OrTokens() const {
     const TToken& token = Peek();
-    if (token.kind == TTokenKind::Name) return token.text == "or";
+    if (token.kind == TTokenKind::Name) return token.text == "or" ? 1 : 0;
     return token.kind == TTokenKind::Bar && bars_ == 0 && Peek(1).kind == TTokenKind::Bar &&
-           !Peek(1).spaced;
+                   !Peek(1).spaced
+               ? 2
+               : 0;
   }
-  bool AtAnd() const {
+  std::size_t AndTokens() const {
     const TToken& token = Peek();
-    return token.kind == TTokenKind::And || (token.kind == TTokenKind::Name && token.text == "and");
+    return token.kind == TTokenKind::And || (token.kind == TTokenKind::Name && token.text == "and")
+               ? 1
+               : 0;
   }
 
   static std::optional<TComparison> ComparisonOf(TTokenKind kind) {

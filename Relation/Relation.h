@@ -22,8 +22,10 @@ namespace relation {
 
 // Limits of what the language reads; beyond them a text is refused with a message.
 inline constexpr std::size_t kMaxTextCharacters = 200000;
-inline constexpr std::size_t kMaxNesting =
-    400;  // parentheses, bars and functions inside each other
+// Parentheses, bars, functions, signs and exponents inside each other: the parser descends
+// once per level, about 2.5 KB of stack each, and the window program parses on its main
+// thread, whose stack is 2 MB on Windows.
+inline constexpr std::size_t kMaxNesting = 200;
 
 enum class TComparison : std::uint8_t { Equal, Less, Greater, LessEqual, GreaterEqual };
 

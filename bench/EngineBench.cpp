@@ -1,5 +1,6 @@
 // Evaluations per second of the engine against the same equations written by hand, and
-// against muparser; and the whole headless scan against a native three-evaluation loop.
+// against muparser; the whole headless scan against a native three-evaluation loop; and the
+// relation scan against the classic scan of the same F.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -177,6 +178,41 @@ void BM_NativeScan(benchmark::State& state) {
   }
 }
 
+// A relation against the classic text of the same F, through the whole headless Start: the
+// relation scan costs at most a fifth more where it draws the same curve, and a relation of
+// inequalities alone evaluates once per grid point where the classic scan evaluates three
+// times (the counter says how often per grid point each evaluated, the speed-up included).
+struct TRelationPair {
+  const char* name;
+  const char* relation;
+  const char* classic;
+  const char* low;
+  const char* high;
+};
+const TRelationPair kRelationPairs[] = {
+    {"sine", "y=sin(x)", "y-(sin(x))", "-5", "5"},
+    {"default", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2 = 0", "((x+y)^3+(y-x)^2)*x^2-2*(x+y)^2", "-2",
+     "1.5"},
+    {"disc", "x^2+y^2<1", "x^2+y^2-(1)", "-2", "2"},
+};
+constexpr int kRelationSides[] = {500, 2000};
+constexpr unsigned kRelationThreads[] = {1, 2};
+
+void RelationScan(benchmark::State& state, const TRelationPair& pair, bool relation, int side,
+                  unsigned threads) {
+  controlpanel::TPanelInputs inputs;
+  inputs.equation = relation ? pair.relation : pair.classic;
+  inputs.relations = relation;
+  inputs.x1 = inputs.y1 = pair.low;
+  inputs.x2 = inputs.y2 = pair.high;
+  inputs.axes = false;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(headless::RenderPlane(inputs, threads, side).bitmap);
+  const auto& scan = controlpanel::Control_Panel->LastScan;
+  state.counters["per_point"] =
+      static_cast<double>(scan.plain + scan.fast) / (double(side + 1) * double(side + 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +243,22 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("NativeScan", BM_NativeScan)->Unit(benchmark::kMillisecond);
   for (const char* threads : {"1", "2", "4"})
     ratios.emplace_back(std::string("HeadlessScan/") + threads + "/real_time", "NativeScan");
+  for (const TRelationPair& pair : kRelationPairs)
+    for (const int side : kRelationSides)
+      for (const unsigned threads : kRelationThreads) {
+        const std::string tail = std::string(pair.name) + "/" + std::to_string(side) + "px/" +
+                                 std::to_string(threads) + "threads";
+        for (const bool relation : {true, false})
+          benchmark::RegisterBenchmark(
+              ((relation ? "RelationScan/" : "ClassicScan/") + tail).c_str(),
+              [&pair, relation, side, threads](benchmark::State& state) {
+                RelationScan(state, pair, relation, side, threads);
+              })
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
+        ratios.emplace_back("RelationScan/" + tail + "/real_time",
+                            "ClassicScan/" + tail + "/real_time");
+      }
   bench::TRatioReporter reporter(ratios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

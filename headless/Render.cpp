@@ -35,6 +35,13 @@ platform::THeadlessBackend* Prepare(const controlpanel::TPanelInputs& inputs,
   return backend;
 }
 
+// Where the drawing just made found the current relation unreadable, if it did.
+std::optional<TUnreadRelation> Unread() {
+  const auto& place = controlpanel::Control_Panel->LastError;
+  if (!place) return std::nullopt;
+  return TUnreadRelation{controlpanel::EquationText, place->from, place->length};
+}
+
 }  // namespace
 
 TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optional<unsigned> threads,
@@ -46,6 +53,7 @@ TRenderResult RenderPlane(const controlpanel::TPanelInputs& inputs, std::optiona
   result.errors = backend->Errors();
   if (!result.errors.empty()) result.error = result.errors.front();
   result.bitmap = graph2d::Draw2D->Image1.Picture.Bitmap();
+  result.unread = Unread();
   return result;
 }
 
@@ -58,6 +66,7 @@ TSweepResult RenderSweep(const controlpanel::TPanelInputs& inputs,
     result.apng.clear();
   // Messages that went past the sweep's collection (a fault the application handled).
   for (const std::string& error : backend->Errors()) result.stopped.push_back(error);
+  result.unread = Unread();
   return result;
 }
 

@@ -12,6 +12,13 @@
 
 namespace headless {
 
+// The relation a drawing stopped on because it could not be read: its text, and the
+// characters the message is about, counted as the message counts them.
+struct TUnreadRelation {
+  std::string text;
+  std::size_t from = 0, length = 0;
+};
+
 struct TRenderResult {
   // Empty for a complete drawing, else the text of the first error box.
   std::string error;
@@ -19,6 +26,8 @@ struct TRenderResult {
   std::vector<std::string> errors;
   // The plane's bitmap as the drawing left it.
   const platform::TBitmap* bitmap = nullptr;
+  // Set when the current relation could not be read (its message is the last error).
+  std::optional<TUnreadRelation> unread = {};
 };
 
 // Creates the headless program (application, panel and plane) on first use, types the
@@ -37,6 +46,8 @@ struct TSweepResult {
   // One line for each frame that stopped on an error, naming its value.
   std::vector<std::string> stopped;
   std::vector<std::uint8_t> apng;
+  // Set when the relation could not be read (its message is that of every frame).
+  std::optional<TUnreadRelation> unread = {};
 };
 
 // The same program draws the sweep of one letter, frame by frame, into an animated PNG.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Messages.h"
+
 namespace platform {
 
 TApplication* Application = nullptr;
@@ -50,7 +52,8 @@ void TApplication::ShowException(const std::exception& error) {
 
 void TApplication::ShowError(std::string_view text) {
   ++error_boxes_;
-  backend_->ShowError(text);
+  backend_->ShowError(Localized(text));
+  if (OnErrorBoxClosed) OnErrorBoxClosed();
 }
 
 int MessageDlg(std::string_view text, TMsgDlgType, int, int) {

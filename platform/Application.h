@@ -51,6 +51,8 @@ class TBackend {
   virtual bool DrawingSuperseded() const { return false; }
   // Start draws faithfully from now on, or no longer: the plane's title says so while it does.
   virtual void ShowFaithfulMode(bool) {}
+  // Start reads relations from now on, or no longer: the plane's title says so while it does.
+  virtual void ShowRelationMode(bool) {}
   // Handles events until the main form is closed.
   virtual void Run(TForm* main_form) = 0;
   // A modal error box with the text and one OK button.
@@ -123,8 +125,12 @@ class TApplication {
   // Calls a handler; a fault or any other error leaving it is shown in an error box.
   void Dispatch(const TNotifyEvent& handler, TObject* sender);
   void ShowException(const std::exception& error);
-  // Every error box goes through here: shown by the backend, and counted.
+  // Every error box goes through here: shown by the backend in the user's language
+  // (Localized), and counted.
   void ShowError(std::string_view text);
+  // Called each time an error box has closed, so that the windows can point at what it was
+  // about (the characters of a relation that could not be read).
+  std::function<void()> OnErrorBoxClosed;
   // Error boxes shown so far, counted as each opens.
   std::uint64_t ErrorBoxesShown() const { return error_boxes_; }
   [[noreturn]] void Halt(int exit_code = 0);

@@ -2,18 +2,21 @@
 
 #include <cmath>
 
+#include "MessageTable.h"
+
 namespace platform {
 
 const char* EFault::what() const noexcept {
+  // The table's texts are whole literals, so each view is a C string.
   switch (kind_) {
     case TFaultKind::Overflow:
-      return "Floating point overflow";
+      return Text(TMessageId::FaultOverflow, TLanguage::Czech).data();
     case TFaultKind::DivisionByZero:
-      return "Floating point division by zero";
+      return Text(TMessageId::FaultDivisionByZero, TLanguage::Czech).data();
     case TFaultKind::InvalidOperation:
       break;
   }
-  return "Invalid floating point operation";
+  return Text(TMessageId::FaultInvalidOperation, TLanguage::Czech).data();
 }
 
 void RaiseFault(TFaultKind kind) {

@@ -18,7 +18,8 @@ namespace platform {
 
 enum class TFaultKind { Overflow, DivisionByZero, InvalidOperation };
 
-// The one exception type for arithmetic faults; what() is the text the user sees.
+// The one exception type for arithmetic faults; what() is its text in the message table (the
+// same in both languages), which the places that show it pass through Localized.
 class EFault : public std::exception {
  public:
   explicit EFault(TFaultKind kind) : kind_(kind) {}

@@ -36,22 +36,6 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   std::copy(std::begin(kHighStatic), std::end(kHighStatic), colors_.end() - 10);
 }
 
-void TBitmap::Touch(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  left = std::max<std::int64_t>(left, 0);
-  top = std::max<std::int64_t>(top, 0);
-  right = std::min<std::int64_t>(right, width_);
-  bottom = std::min<std::int64_t>(bottom, height_);
-  if (left >= right || top >= bottom) return;
-  if (touched_.right <= touched_.left) {
-    touched_ = {int(left), int(top), int(right), int(bottom)};
-    return;
-  }
-  touched_.left = std::min(touched_.left, int(left));
-  touched_.top = std::min(touched_.top, int(top));
-  touched_.right = std::max(touched_.right, int(right));
-  touched_.bottom = std::max(touched_.bottom, int(bottom));
-}
-
 TBitmap::TArea TBitmap::TakeTouched() {
   const TArea area = touched_;
   touched_ = TArea{};

@@ -6,6 +6,7 @@
 // that whoever shows it knows to repaint.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -91,7 +92,22 @@ class TBitmap {
   struct TArea {
     int left = 0, top = 0, right = 0, bottom = 0;
   };
-  void Touch(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+  // Inline: a picture's regions touch most of its pixels one by one.
+  void Touch(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, width_);
+    bottom = std::min<std::int64_t>(bottom, height_);
+    if (left >= right || top >= bottom) return;
+    if (touched_.right <= touched_.left) {
+      touched_ = {int(left), int(top), int(right), int(bottom)};
+      return;
+    }
+    touched_.left = std::min(touched_.left, int(left));
+    touched_.top = std::min(touched_.top, int(top));
+    touched_.right = std::max(touched_.right, int(right));
+    touched_.bottom = std::max(touched_.bottom, int(bottom));
+  }
   TArea Touched() const { return touched_; }
   TArea TakeTouched();
 

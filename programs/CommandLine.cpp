@@ -403,8 +403,8 @@ const std::vector<TLanguageRow>& RelationLanguage() {
        "as in (x<1)+2, is an error"},
       {"12 1.5 .5 5. 1e5",
        "numbers, 1.5E-3 and 2e+3 too, but 2e is 2·e; 2,5 is 2.5 as in the classic language, "
-       "except between the arguments of a function of several, where the comma separates "
-       "them; a semicolon separates arguments anywhere"},
+       "except right inside the arguments of log, mod, min, max and atan2, where a comma "
+       "separates them (max(1,5) is 5); a semicolon separates arguments anywhere"},
       {"x y k n r s t z",
        "the point and the parameter letters; pi or π, and e (Euler's number); names are read "
        "whole and in any case, so xy and sinx are unknown names"},
@@ -417,9 +417,10 @@ const std::vector<TLanguageRow>& RelationLanguage() {
       {"|x| ⌊x⌋ ⌈x⌉", "absolute value (bars nest: ||x|-1|), floor, ceiling"},
       {"sin(x)",
        "functions take their arguments in parentheses (sin x is an error): abs sqr sqrt cbrt "
-       "exp ln log(x) (base 10) log(b,x) sin cos tan cot sec csc arcsin asin arccos acos "
-       "arctan atan atan2(y,x) sinh cosh tanh asinh acosh atanh floor ceil sign sgn fa "
-       "(factorial) mod(a,b) min(a,b,...) max(a,b,...)"},
+       "exp ln log(x) (base 10) log(b,x) (base b) sin cos tan cot sec csc arcsin asin arccos "
+       "acos arctan atan atan2(y,x) (in (-pi,pi]) sinh cosh tanh asinh acosh atanh (or arsinh "
+       "arcosh artanh) floor ceil sign sgn (-1, 0, 1) fa (factorial) mod(a,b) (a-b·floor(a/b), "
+       "with b's sign) min(a,b,...) max(a,b,...)"},
   };
   return rows;
 }

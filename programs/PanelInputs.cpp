@@ -1,6 +1,7 @@
 #include "PanelInputs.h"
 
 #include "Application.h"
+#include "RelationMode.h"
 
 namespace controlpanel {
 
@@ -21,6 +22,7 @@ void TypeIntoPanel(const TPanelInputs& inputs, controlpanel::TControl_Panel& pan
         {.equation = equation, .values = inputs.parameters, .relation = inputs.relations});
   if (platform::Application != nullptr)
     platform::Application->Backend().ShowFaithfulMode(inputs.faithful);
+  platform::ShowRelationMode(panel.StaticText1, inputs.relations);
 }
 
 }  // namespace controlpanel

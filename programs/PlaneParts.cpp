@@ -7,6 +7,7 @@
 #include "Drawing.h"
 #include "FloatFault.h"
 #include "Graph2d_256_2005.h"
+#include "Messages.h"
 #include "Parameters.h"
 
 namespace controlpanel {
@@ -21,7 +22,7 @@ std::optional<std::string> ReadFamily(const platform::TFamilyTexts& texts, TSwee
     sweep.low = platform::Val(texts.low);
     sweep.high = platform::Val(texts.high);
   } catch (const platform::EFault& fault) {
-    return std::string("A value of the family is too large: ") + fault.what() + ".";
+    return "A value of the family is too large: " + platform::Localized(fault.what()) + ".";
   }
   if (sweep.low == sweep.high)
     return "The family's low and high values must differ: both are " +
@@ -91,6 +92,13 @@ platform::TPlaneParts PlaneParts() {
             return platform::TView{plane.X1, plane.X2, plane.Y1, plane.Y2};
           },
       .faithful = panel.Faithful,
+      .relations = panel.Relations,
+      .equation = panel.EditRov,
+      .equals_label = panel.StaticText1,
+      .unread = [&panel]() -> std::optional<platform::TTextSpan> {
+        if (!panel.LastError) return std::nullopt;
+        return platform::TTextSpan{panel.LastError->from, panel.LastError->length};
+      },
       .undecided =
           [&plane](int col, int row) {
             const platform::TBitmap* bitmap = plane.Image1.Picture.Bitmap();

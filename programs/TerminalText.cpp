@@ -1,8 +1,10 @@
 #include "TerminalText.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "Lexer.h"
 
 namespace controlpanel {
 namespace {
@@ -10,47 +12,19 @@ namespace {
 constexpr std::string_view kCut = "…";
 constexpr std::string_view kUnreadable = "\xEF\xBF\xBD";  // U+FFFD, for a byte of no character
 
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// The bytes of the character that begins at `at`: a whole UTF-8 sequence (no overlong form,
-// no surrogate, nothing past U+10FFFF), else the one byte.
-std::size_t CharacterSize(std::string_view text, std::size_t at, char32_t& code) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  code = lead;
-  if (lead < 0x80) return 1;
-  const std::size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                          : 0;
-  if (size == 0 || at + size > text.size()) return 1;
-  char32_t value = lead & (0x7F >> size);
-  for (std::size_t i = 1; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(text[at + i]);
-    if (!IsContinuation(byte)) return 1;
-    value = (value << 6) | (byte & 0x3F);
-  }
+// Whether the bytes are one well-formed UTF-8 character: no overlong form, no surrogate,
+// nothing past U+10FFFF. Its code point then; else none, and it shows as U+FFFD.
+std::optional<char32_t> CodePoint(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 1) return lead < 0x80 ? std::optional<char32_t>(lead) : std::nullopt;
+  char32_t value = lead & (0x7F >> bytes.size());
+  for (std::size_t i = 1; i < bytes.size(); ++i)
+    value = (value << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
   static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kLeast[size] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
-  code = value;
-  return size;
-}
-
-struct TCharacter {
-  std::string_view bytes;
-  char32_t code;
-};
-
-std::vector<TCharacter> Characters(std::string_view text) {
-  std::vector<TCharacter> characters;
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t code = 0;
-    const std::size_t size = CharacterSize(text, at, code);
-    characters.push_back({text.substr(at, size), code});
-    at += size;
-  }
-  return characters;
+  if (bytes.size() > 4 || value < kLeast[bytes.size()] || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return std::nullopt;
+  return value;
 }
 
 // Characters that move the cursor, or that a terminal may not show in one column of its own.
@@ -59,27 +33,23 @@ bool IsControl(char32_t code) {
 }
 
 // How the character shows in one column.
-std::string_view Shown(const TCharacter& character) {
-  if (character.bytes.size() == 1 && character.code >= 0x80) return kUnreadable;
-  if (IsControl(character.code)) return " ";
-  return character.bytes;
+std::string_view Shown(std::string_view bytes) {
+  const std::optional<char32_t> code = CodePoint(bytes);
+  if (!code) return kUnreadable;
+  if (IsControl(*code)) return " ";
+  return bytes;
 }
 
 }  // namespace
 
 std::size_t Columns(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size(); ++columns) {
-    char32_t code = 0;
-    at += CharacterSize(text, at, code);
-  }
-  return columns;
+  return relation::CountCharacters(text);
 }
 
 TMarkedText MarkPlace(std::string_view text, std::size_t from, std::size_t length,
                       std::size_t indent, std::size_t width) {
-  const std::vector<TCharacter> characters = Characters(text);
-  const std::size_t count = characters.size();
+  const std::vector<std::size_t> starts = relation::CharacterStarts(text);
+  const std::size_t count = starts.size() - 1;
   // The place as columns [first, last): past the end, the one column after the text.
   const std::size_t first = std::min(from, count);
   const std::size_t last =
@@ -114,7 +84,8 @@ TMarkedText MarkPlace(std::string_view text, std::size_t from, std::size_t lengt
     marked.text += kCut;
     marked.carets += ' ';
   }
-  for (std::size_t i = begin; i < std::min(end, count); ++i) marked.text += Shown(characters[i]);
+  for (std::size_t i = begin; i < std::min(end, count); ++i)
+    marked.text += Shown(text.substr(starts[i], starts[i + 1] - starts[i]));
   if (end < count) marked.text += kCut;
   marked.carets.append(first - begin, ' ');
   marked.carets.append(std::min(last, end) - first, '^');

@@ -1,9 +1,9 @@
 // Text laid out for a terminal: how many columns a UTF-8 text takes, and a place in a text
 // shown under it with carets, as the renderer shows where a relation could not be read.
 //
-// A column is one character (one UTF-8 code point, and each byte that is no part of a valid
-// one), which is how a message counts "at character N" and how a terminal lays out the texts
-// that equations are written in.
+// A column is one character, counted as the relation language counts the characters of a
+// text (a UTF-8 code point, or a byte that begins none), so that the carets stand under the
+// characters a message's "at character N" counts, as a terminal lays them out.
 #pragma once
 
 #include <cstddef>

@@ -57,6 +57,11 @@ TEST(GoldenTest, DrawingsMatchTheirPictures) {
     const char* error;
   };
   const TPanelInputs defaults;
+  const auto relation = [](const char* text, const char* low, const char* high) {
+    TPanelInputs inputs{text, low, high, low, high, true};
+    inputs.relations = true;
+    return inputs;
+  };
   const TCase cases[] = {
       {"default.png", defaults, ""},
       {"unit-circle.png", {"x^2+y^2-1", "-1.5", "1.5", "-1.5", "1.5", true}, ""},
@@ -70,6 +75,12 @@ TEST(GoldenTest, DrawingsMatchTheirPictures) {
       // the progress mark of a later column covers it there.
       {"progress-over-a-curve-ahead.png",
        {"y-1.995", "4503599627370496", "4503599627370796", "-2", "2", false},
+       ""},
+      // Regions of `and` and `or` over white only, the axes showing through.
+      {"relation-regions.png",
+       relation("(x > 0 or y > 0) and x^2 + y^2 < 4 and y < 1 + |x|", "-3", "3"), ""},
+      // Undefined halves satisfy nothing and stop nothing; >= marks its sign changes blue.
+      {"relation-undefined.png", relation("y = sqrt(x) or y < ln(x) - 1 or y >= 1/x", "-2", "2"),
        ""},
   };
   for (const TCase& c : cases) {

@@ -16,6 +16,7 @@
 #include "ColourTable.h"
 #include "ControlPanel.h"
 #include "Drawing.h"
+#include "Drawn.h"
 #include "Graph2d_256_2005.h"
 #include "Legend.h"
 #include "Parameters.h"
@@ -40,19 +41,13 @@ struct TPicture {
 };
 
 TPicture Picture(const TRenderResult& result) {
-  TPicture picture{.errors = result.errors, .table = result.bitmap->ColorTable()};
-  for (int r = 0; r < result.bitmap->Height(); ++r)
-    picture.pixels.insert(picture.pixels.end(), result.bitmap->ScanLine(r),
-                          result.bitmap->ScanLine(r) + result.bitmap->Width());
-  return picture;
+  return {.pixels = testing_support::PixelsOf(*result.bitmap),
+          .errors = result.errors,
+          .table = result.bitmap->ColorTable()};
 }
 
 TPanelInputs Inputs(std::string equation, std::string low = "-2", std::string high = "2") {
-  TPanelInputs inputs;
-  inputs.equation = std::move(equation);
-  inputs.x1 = inputs.y1 = std::move(low);
-  inputs.x2 = inputs.y2 = std::move(high);
-  return inputs;
+  return testing_support::SquareWindow(std::move(equation), std::move(low), std::move(high));
 }
 
 TPicture Draw(const TPanelInputs& inputs, unsigned threads = 2) {

@@ -44,6 +44,7 @@ TEST(PlaneMenu, ShortcutsLeadToTheirCommands) {
       {TModifier::Ctrl, 'C', TPlaneCommand::CopyPicture, "Ctrl+C"},
       {TModifier::Ctrl, '-', TPlaneCommand::ZoomOut, "Ctrl+-"},
       {TModifier::Alt, kLeftArrowKey, TPlaneCommand::PreviousView, "Alt+Left"},
+      {TModifier::Ctrl, 'R', TPlaneCommand::Relations, "Ctrl+R"},
       // A key without its modifier, or with the other one, is no shortcut.
       {TModifier::Alt, 'S', TPlaneCommand::Separator, ""},
       {TModifier::Ctrl, kLeftArrowKey, TPlaneCommand::Separator, ""},
@@ -59,12 +60,18 @@ TEST(PlaneMenu, ShortcutsLeadToTheirCommands) {
 TEST(PlaneMenu, EnabledAndTickedFollowTheState) {
   const TPlaneMenuEntry& previous = PlaneMenuEntry(TPlaneCommand::PreviousView);
   const TPlaneMenuEntry& faithful = PlaneMenuEntry(TPlaneCommand::Faithful);
+  const TPlaneMenuEntry& relations = PlaneMenuEntry(TPlaneCommand::Relations);
   EXPECT_FALSE(previous.Enabled({}));
   EXPECT_TRUE(previous.Enabled({.previous_view = true}));
   EXPECT_FALSE(previous.Checkable());
   EXPECT_TRUE(faithful.Checkable());
   EXPECT_FALSE(faithful.Checked({}));
   EXPECT_TRUE(faithful.Checked({.faithful = true}));
+  EXPECT_FALSE(faithful.Checked({.relations = true}));
+  EXPECT_TRUE(relations.Checkable());
+  EXPECT_FALSE(relations.Checked({}));
+  EXPECT_FALSE(relations.Checked({.faithful = true}));
+  EXPECT_TRUE(relations.Checked({.relations = true}));
   EXPECT_TRUE(PlaneMenuEntry(TPlaneCommand::SavePicture).Enabled({}));
 }
 

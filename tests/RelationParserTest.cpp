@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 #include <random>
 #include <string>
 
+#include "EnglishMessages.h"
 #include "Graph2d_256_2005.h"
 #include "Messages.h"
 #include "RandomEquation.h"
@@ -17,18 +21,7 @@ using relation::ParseRelation;
 using relation::TParsed;
 using relation::TRelation;
 
-// Messages in English for the tests that read them; the language before is put back.
-class RelationParser : public ::testing::Test {
- protected:
-  void SetUp() override {
-    before_ = platform::MessageLanguage();
-    platform::SetMessageLanguage(platform::TLanguage::English);
-  }
-  void TearDown() override { platform::SetMessageLanguage(before_); }
-
- private:
-  platform::TLanguage before_ = platform::TLanguage::Czech;
-};
+using RelationParser = testing_support::EnglishMessages;
 
 struct TPoint {
   double x, y, t;
@@ -268,5 +261,38 @@ TEST_F(RelationParser, SizeLimitsAreMessages) {
             "The text is longer than " + std::to_string(relation::kMaxTextCharacters) +
                 " characters at character " + std::to_string(relation::kMaxTextCharacters + 1));
 }
+
+#if !defined(_WIN32)
+// The deepest text the parser reads needs well under the 2 MB stack of the window program's
+// main thread on Windows: parsed here on a thread with half of that.
+TEST_F(RelationParser, TheDeepestTextFitsHalfOfTheSmallestStack) {
+  constexpr std::size_t kStack = 1 << 20;
+  const std::size_t levels = relation::kMaxNesting / 6;  // six levels each
+  std::string deepest;
+  for (std::size_t k = 0; k < levels; ++k) deepest += "(-|max(2^-";
+  deepest += "x";
+  for (std::size_t k = 0; k < levels; ++k) deepest += ",1)|)";
+  struct TJob {
+    std::string text;
+    bool read = false;
+  } job{deepest};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStack);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* p) -> void* {
+                  auto* j = static_cast<TJob*>(p);
+                  j->read = ParseRelation(j->text).relation.has_value();
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_TRUE(job.read);
+}
+#endif
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "Application.h"
 #include "ControlPanel.h"
+#include "Drawn.h"
+#include "EnglishMessages.h"
 #include "Graph2d_256_2005.h"
 #include "Messages.h"
 #include "RandomEquation.h"
@@ -35,32 +37,14 @@ struct TPicture {
 TPicture Draw(TPanelInputs inputs, bool relation, unsigned threads = 2) {
   inputs.relations = relation;
   const headless::TRenderResult result = headless::RenderPlane(inputs, threads, 200);
-  TPicture p{result.errors, {}, result.bitmap->Width()};
-  for (int row = 0; row < result.bitmap->Height(); ++row)
-    p.pixels.insert(p.pixels.end(), result.bitmap->ScanLine(row),
-                    result.bitmap->ScanLine(row) + result.bitmap->Width());
-  return p;
+  return {result.errors, testing_support::PixelsOf(*result.bitmap), result.bitmap->Width()};
 }
 
 TPanelInputs Window(std::string text, std::string low = "-2", std::string high = "2") {
-  TPanelInputs inputs;
-  inputs.equation = std::move(text);
-  inputs.x1 = inputs.y1 = std::move(low);
-  inputs.x2 = inputs.y2 = std::move(high);
-  return inputs;
+  return testing_support::SquareWindow(std::move(text), std::move(low), std::move(high));
 }
 
-class RelationScan : public ::testing::Test {
- protected:
-  void SetUp() override {
-    before_ = platform::MessageLanguage();
-    platform::SetMessageLanguage(platform::TLanguage::English);
-  }
-  void TearDown() override { platform::SetMessageLanguage(before_); }
-
- private:
-  platform::TLanguage before_ = platform::TLanguage::Czech;
-};
+using RelationScan = testing_support::EnglishMessages;
 
 TEST_F(RelationScan, TextsThatMeanTheSameDrawTheSame) {
   const struct {

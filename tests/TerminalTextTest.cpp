@@ -20,11 +20,9 @@ TEST(TerminalTextTest, ColumnsCountCharactersNotBytes) {
       {"π·x−1", 5},
       {"…", 1},
       {"\t", 1},
-      {"a\xff"
-       "b",
-       3},              // a byte of no character is a column of its own
+      {"a\xffz", 3},    // a byte that begins no character is a column of its own
       {"\xe2\x89", 2},  // so is each byte of a sequence cut short
-      {"\xc0\xaf", 2},  // and of an overlong form
+      {"\xc0\xaf", 1},  // an overlong form is one, as the relation language counts it
       {"\xf0\x9f\x98\x80", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(Columns(c.text), c.columns) << c.text;
@@ -48,17 +46,9 @@ TEST(TerminalTextTest, MarksThePlaceUnderTheText) {
       {"a name", "y=sinx", 2, 4, 79, "  y=sinx", "    ^^^^"},
       {"characters before it, not bytes", "y≤sinx", 2, 4, 79, "  y≤sinx", "    ^^^^"},
       {"tabs as spaces", "y\t=\tsinx", 4, 4, 79, "  y = sinx", "      ^^^^"},
-      {"control characters as spaces",
-       "a\nb\x7f"
-       "c",
-       4, 1, 79, "  a b c", "      ^"},
-      {"a byte of no character",
-       "a\xff"
-       "b",
-       2, 1, 79,
-       "  a\xef\xbf\xbd"
-       "b",
-       "    ^"},
+      {"control characters as spaces", "a\nb\x7fz", 4, 1, 79, "  a b z", "      ^"},
+      {"a byte of no character", "a\xffz", 2, 1, 79, "  a\xef\xbf\xbdz", "    ^"},
+      {"an overlong form", "\xc0\xafx", 1, 1, 79, "  \xef\xbf\xbdx", "   ^"},
       {"the end", "x+", 2, 1, 79, "  x+", "    ^"},
       {"past the end", "x+", 10, 3, 79, "  x+", "    ^"},
       {"reaching past the end", "x+(", 2, 5, 79, "  x+(", "    ^"},

@@ -21,6 +21,10 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cases.sh
 . "$(dirname "$0")/cases.sh"
 status=0
+# The cases compare the classic Czech messages, shown where no language is set, whatever the
+# machine's language; the cases of the languages set their own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE LC_MESSAGES LANG
 
 # Runs the renderer with the given arguments; keeps its status, stdout and stderr.
 run() {
@@ -131,6 +135,9 @@ usage_cases=(
   "--animate T=0:1:1001 --output $work/usage.png"
   "--animate T=0:1:5 --family T=0:1:5 --output $work/usage.png"
   "--delay 50 --output $work/usage.png"
+  "--equation x-y --relation y=x --output $work/usage.png"
+  "--relation y=x --output $work/usage.png --equation x-y"
+  "--output $work/usage.png --relation"
   ""
 )
 for args in "${usage_cases[@]}"; do
@@ -246,6 +253,7 @@ done
 begin "--help shows the usage"
 run --help
 grep -q -- "--output FILE" "$work/stdout" || fail "no usage in --help"
+grep -q -- "--relation TEXT" "$work/stdout" || fail "no --relation in --help"
 end
 
 begin "--version names the program"
@@ -293,6 +301,173 @@ begin "kept curve that stops"
 run --equation 'x-y' --also 'y-1/K' --output "$work/kept.png"
 expect_status 1
 expect_stderr_line "Error: Kept curve 1 (y-1/K): Dělení nulou"
+end
+
+# The messages in the user's language, read from the variables as gettext reads them: Czech
+# where it is Czech or none is set, English for any other. SETTINGS are the only language
+# variables the renderer sees.
+run_in() {
+  local settings=$1
+  shift
+  # shellcheck disable=SC2086 # the settings are words by design
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG $settings "$renderer" "$@" \
+    >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  ((status < 128)) || fail "crashed with status $status"
+}
+while IFS='|' read -r settings language; do
+  begin "messages with ${settings:-no language variable}"
+  run_in "$settings" --equation 1/x --x1 -250 --x2 250 --output "$work/language.png"
+  expect_status 1
+  case $language in
+    Czech) expect_stderr_line "Error: Dělení nulou" ;;
+    English) expect_stderr_line "Error: Division by zero" ;;
+  esac
+  expect_same_file "$work/language.png" "$golden/reciprocal-stopped.png"
+  end
+done <<'CASES'
+|Czech
+LANG=C|Czech
+LC_ALL=C LANGUAGE=en|Czech
+LANGUAGE=en LANG=C|Czech
+LANG=C.UTF-8|Czech
+LANG=cs_CZ.UTF-8|Czech
+LANGUAGE=en LANG=en_US.UTF-8|English
+LANG=en_US.UTF-8|English
+LANG=de_DE.UTF-8|English
+LANGUAGE=en LANG=C.UTF-8|English
+LC_ALL=en_US.UTF-8 LANG=cs_CZ.UTF-8|English
+LC_MESSAGES=cs_CZ.UTF-8 LANG=en_US.UTF-8|Czech
+LANGUAGE=de:cs LANG=de_DE.UTF-8|Czech
+LANGUAGE=cs LANG=en_US.UTF-8|Czech
+CASES
+
+# Every text a user reads is in English there: the compiler's, a kept curve's and a family
+# member's; the platform's faults read as they always did.
+english="LANGUAGE=en LANG=en_US.UTF-8"
+begin "English messages"
+run_in "$english" --equation '(x' --output "$work/bad.png"
+expect_status 1
+expect_stderr_line "Error: Invalid expression"
+expect_same_file "$work/bad.png" "$golden/compile-error.png"
+run_in "$english" --equation 'x-y' --also 'y-1/K' --output "$work/kept.png"
+expect_status 1
+expect_stderr_line "Error: Kept curve 1 (y-1/K): Division by zero"
+run_in "$english" --equation 'y-x/T' --family T=-1:1:3 --output "$work/family.png"
+expect_status 1
+expect_stderr_line "Error: T = 0: Division by zero"
+run_in "$english" --equation 'y-x/T' --animate T=-1:1:3 --output "$work/anim.png"
+expect_status 1
+expect_stderr_line "Error: T = 0: Division by zero"
+run_in "$english" --x1 1e400 --output "$work/fault.png"
+expect_status 1
+expect_stderr_line "Error: Floating point overflow"
+end
+
+# Relations: --relation reads the text in the relation language. An equation keeps its meaning
+# there, and A=B draws what the classic A-(B) draws.
+for pair in 'x^2+y^2-1|x^2+y^2-1' 'x^2+y^2=1|x^2+y^2-(1)' 'y=sin(3*x)|y-(sin(3*x))'; do
+  begin "--relation ${pair%%|*} draws the classic ${pair#*|}"
+  run --relation "${pair%%|*}" --output "$work/relation.png"
+  expect_status 0
+  expect_empty stderr
+  run --equation "${pair#*|}" --output "$work/classic.png"
+  expect_same_file "$work/relation.png" "$work/classic.png"
+  end
+done
+
+begin "a relation undefined at some points draws without a message"
+run --relation 'y=sqrt(x)' --x1 -2 --x2 2 --output "$work/sqrt.png"
+expect_status 0
+expect_empty stderr
+end
+
+# A relation that cannot be read: the Error line, then the text two columns in and a line of
+# carets under the characters the message is about, counted in characters; status 1 and the
+# picture as it stands. Each case: the language's variables, the text, the three lines.
+english=(env LC_ALL=en_US.UTF-8 LANGUAGE=en)
+czech=(env LC_ALL=cs_CZ.UTF-8 LANGUAGE=)
+c_locale=(env LC_ALL=C LANGUAGE=en)  # in the C locale LANGUAGE is not looked at
+unread_case() {
+  local what=$1 text=$2 error=$3 shown=$4 carets=$5
+  shift 5
+  begin "unreadable relation: $what"
+  "$@" "$renderer" --relation "$text" --output "$work/unread.png" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  expect_status 1
+  printf '%s\n' "Error: $error" "$shown" "$carets" >"$work/expected"
+  cmp -s "$work/expected" "$work/stderr" ||
+    fail "stderr: $(cat "$work/stderr"), expected: $(cat "$work/expected")"
+  expect_same_file "$work/unread.png" "$golden/compile-error.png"
+  end
+}
+unread_case "a name" 'y=sinx' \
+  "Unknown name 'sinx' at character 3: did you mean sin(x)?" \
+  '  y=sinx' \
+  '    ^^^^' "${english[@]}"
+unread_case "in Czech" 'y=sinx' \
+  "Neznámé jméno 'sinx' na znaku 3: nemysleli jste sin(x)?" \
+  '  y=sinx' \
+  '    ^^^^' "${czech[@]}"
+unread_case "in the C locale, whatever LANGUAGE says" 'y=sinx' \
+  "Neznámé jméno 'sinx' na znaku 3: nemysleli jste sin(x)?" \
+  '  y=sinx' \
+  '    ^^^^' "${c_locale[@]}"
+unread_case "characters before it, not bytes" 'π·y≤sinx' \
+  "Unknown name 'sinx' at character 5: did you mean sin(x)?" \
+  '  π·y≤sinx' \
+  '      ^^^^' "${english[@]}"
+unread_case "tabs shown as spaces" "$(printf 'y\t=\tsinx')" \
+  "Unknown name 'sinx' at character 5: did you mean sin(x)?" \
+  '  y = sinx' \
+  '      ^^^^' "${english[@]}"
+unread_case "a number after an operand" 'y=x2' \
+  "A number right after an operand at character 4: did you mean x^2 or x*2?" \
+  '  y=x2' \
+  '     ^' "${english[@]}"
+unread_case "past the end" 'y=x+' \
+  "An operand is missing at character 5" \
+  '  y=x+' \
+  '      ^' "${english[@]}"
+
+# A text of 100,000 characters: a line as wide as a terminal, cut with "…" on both sides,
+# and the carets under the name.
+long_sum=$(printf 'x+%.0s' {1..25000})
+long_relation="y=${long_sum}sinx+${long_sum}x"
+begin "unreadable relation of 100,008 characters"
+"${english[@]}" "$renderer" --relation "$long_relation" --output "$work/unread.png" \
+  >"$work/stdout" 2>"$work/stderr"
+status=$?
+expect_status 1
+expect_stderr_line "Error: Unknown name 'sinx' at character 50003: did you mean sin(x)?"
+python3 - "$work/stderr" <<'CHECK' || fail "the marked text: $(tail -n 2 "$work/stderr")"
+import sys
+error, shown, carets = open(sys.argv[1], encoding="utf-8").read().splitlines()
+assert len(shown) == 79 and shown.startswith("  …") and shown.endswith("…"), shown
+start = carets.index("^")
+assert carets[start:] == "^^^^" and shown[start:start + 4] == "sinx", (shown, carets)
+CHECK
+end
+
+begin "unreadable kept relation: its message alone, naming it"
+"${english[@]}" "$renderer" --relation 'y=x' --also 'y=sinx' --output "$work/kept.png" \
+  >"$work/stdout" 2>"$work/stderr"
+status=$?
+expect_status 1
+printf '%s\n' "Error: Kept curve 1 (y=sinx): Unknown name 'sinx' at character 3: did you mean sin(x)?" \
+  >"$work/expected"
+cmp -s "$work/expected" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+end
+
+begin "unreadable relation in a family: the marked text after the members' lines"
+"${english[@]}" "$renderer" --relation 'y=T*sinx' --family T=1:2:2 --output "$work/family.png" \
+  >"$work/stdout" 2>"$work/stderr"
+status=$?
+expect_status 1
+grep -q "^Error: .*Unknown name 'sinx' at character 5" "$work/stderr" ||
+  fail "stderr: $(cat "$work/stderr")"
+[[ $(tail -n 2 "$work/stderr") == "$(printf '  y=T*sinx\n      ^^^^')" ]] ||
+  fail "stderr: $(cat "$work/stderr")"
 end
 
 long_number=$(printf '9%.0s' {1..100000})

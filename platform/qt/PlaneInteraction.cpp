@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -85,9 +87,14 @@ TPlaneInteraction::TPlaneInteraction(TPlaneParts parts)
   // The state may have changed since (the command line sets the mode): the menu shows it as
   // it is.
   connect(menu_, &QMenu::aboutToShow, this, [this] { ShowState(); });
+
+  if (QWidget* box = EquationBox()) box->installEventFilter(this);
+  if (Application != nullptr) Application->OnErrorBoxClosed = [this] { SelectUnreadRelation(); };
 }
 
-TPlaneInteraction::~TPlaneInteraction() = default;
+TPlaneInteraction::~TPlaneInteraction() {
+  if (Application != nullptr) Application->OnErrorBoxClosed = nullptr;
+}
 
 QAction* TPlaneInteraction::Action(TPlaneCommand command) const {
   const auto found = actions_.find(command);
@@ -98,7 +105,8 @@ TPlaneMenuState TPlaneInteraction::State() const {
   const TParameterCommands& parameters = views_.Parts().parameters;
   return {.previous_view = views_.HasPreviousView(),
           .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
-          .faithful = views_.Parts().faithful};
+          .faithful = views_.Parts().faithful,
+          .relations = views_.Parts().relations};
 }
 
 void TPlaneInteraction::ShowState() {
@@ -122,6 +130,8 @@ void TPlaneInteraction::Choose(TPlaneCommand command) {
       return PreviousView();
     case TPlaneCommand::Faithful:
       return SetFaithful(!views_.Parts().faithful);
+    case TPlaneCommand::Relations:
+      return SetRelations(!views_.Parts().relations);
     case TPlaneCommand::ShowControlPanel:
       return ShowControlPanel();
     case TPlaneCommand::Parameters:
@@ -141,7 +151,13 @@ QWidget* TPlaneInteraction::Plane() const {
   return PeerOf(views_.Parts().image);
 }
 
+QWidget* TPlaneInteraction::EquationBox() const {
+  return PeerOf(views_.Parts().equation);
+}
+
 bool TPlaneInteraction::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EquationBox() && event->type() == QEvent::ToolTip)
+    return ShowEquationTip(static_cast<QHelpEvent*>(event)->globalPos());
   if (watched != Plane()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -231,6 +247,40 @@ void TPlaneInteraction::SetFaithful(bool on) {
   ShowState();
   if (Application != nullptr) Application->Backend().ShowFaithfulMode(on);
   PressStart();
+}
+
+void TPlaneInteraction::SetRelations(bool on) {
+  views_.Parts().relations = on;
+  ShowState();
+  ShowRelationMode(views_.Parts().equals_label, on);
+  PressStart();
+}
+
+bool TPlaneInteraction::ShowEquationTip(QPoint at_global) {
+  QWidget* box = EquationBox();
+  // A note of the box's own (how the program read it) comes first.
+  if (!box->toolTip().isEmpty()) return false;
+  const std::string tip = EquationTip(views_.Parts().equation.Text(), views_.Parts().relations);
+  if (tip.empty()) {
+    QToolTip::hideText();
+    return true;
+  }
+  QToolTip::showText(at_global, QString::fromStdString(tip), box);
+  return true;
+}
+
+void TPlaneInteraction::SelectUnreadRelation() {
+  const TPlaneParts& parts = views_.Parts();
+  const std::optional<TTextSpan> unread = parts.unread ? parts.unread() : std::nullopt;
+  auto* box = qobject_cast<QLineEdit*>(EquationBox());
+  if (!unread || box == nullptr) return;
+  ShowControlPanel();
+  box->setFocus(Qt::OtherFocusReason);
+  const TTextSpan units = Utf16Span(parts.equation.Text(), *unread);
+  if (units.length == 0)
+    box->setCursorPosition(int(units.from));
+  else
+    box->setSelection(int(units.from), int(units.length));
 }
 
 void TPlaneInteraction::OpenParameters() {

@@ -1,8 +1,10 @@
 // What the plane's window offers beyond showing the picture: a context menu and shortcuts (from
 // either window) to save and copy the picture, Zoom Out and Previous View, zooming by dragging
-// a rectangle or turning the wheel, the choice of the faithful drawing, showing the panel again,
-// a crosshair and a tip with the world coordinates under the pointer; the Parameters window,
-// families of curves and kept curves.
+// a rectangle or turning the wheel, the choice of the faithful drawing and of relations,
+// showing the panel again, a crosshair and a tip with the world coordinates under the pointer;
+// the Parameters window, families of curves and kept curves. For the relation mode it also
+// gives the panel's equation box its tip and, once the error box of a relation that could not
+// be read closes, selects the characters it concerns (RelationMode.h).
 //
 // The wheel zooms about the pointer, a notch at a time. A zoom acts through the panel, as a user
 // would (see PlaneViews.h). Nothing here runs unless the user drags, right-clicks, presses a
@@ -40,6 +42,8 @@ class TPlaneInteraction : public QObject {
   void ShowControlPanel();
   // Switches the faithful drawing on or off and draws the view again, as Start does.
   void SetFaithful(bool on);
+  // Switches relations on or off and draws the view again, as Start does.
+  void SetRelations(bool on);
   // Opens the Parameters window (made the first time), in front and active.
   void OpenParameters();
   // Asks for a family with the family dialog and draws it.
@@ -69,6 +73,7 @@ class TPlaneInteraction : public QObject {
   QAction* PreviousViewAction() const { return Action(TPlaneCommand::PreviousView); }
   QAction* ShowPanelAction() const { return Action(TPlaneCommand::ShowControlPanel); }
   QAction* FaithfulAction() const { return Action(TPlaneCommand::Faithful); }
+  QAction* RelationsAction() const { return Action(TPlaneCommand::Relations); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +81,12 @@ class TPlaneInteraction : public QObject {
  private:
   void Report(TZoomResult result);
   QWidget* Plane() const;
+  QWidget* EquationBox() const;
+  // The equation box's tip, asked as it is about to show; whether one was shown.
+  bool ShowEquationTip(QPoint at_global);
+  // After an error box: the characters of the relation that could not be read, selected in
+  // the equation box, the panel active and the box focused.
+  void SelectUnreadRelation();
   void Choose(TPlaneCommand command);
   void PressStart();
   TPlaneMenuState State() const;

@@ -218,12 +218,17 @@ void TQtBackend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& plane = *Application->MainForm();
   if (QWidget* window = AsWidget(plane))
-    window->setWindowTitle(ToQString(PlaneTitle(plane.Caption(), faithful_mode_,
-                                                gate_.HasWaitingClicks(), gate_.ClosePending())));
+    window->setWindowTitle(ToQString(
+        PlaneTitle(plane.Caption(), modes_, gate_.HasWaitingClicks(), gate_.ClosePending())));
 }
 
 void TQtBackend::ShowFaithfulMode(bool on) {
-  faithful_mode_ = on;
+  modes_.faithful = on;
+  ShowWaitingTitle();
+}
+
+void TQtBackend::ShowRelationMode(bool on) {
+  modes_.relations = on;
   ShowWaitingTitle();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "BusyFeedback.h"
 #include "ClickGate.h"
 
 class QWidget;
@@ -35,6 +36,7 @@ class TQtBackend : public TBackend {
   bool StaysLiveWhileBusy() const override { return true; }
   [[noreturn]] void Halt(int exit_code) override;
   void ShowFaithfulMode(bool on) override;
+  void ShowRelationMode(bool on) override;
   bool EndRequested() const override { return gate_.ClosePending(); }
   bool DrawingSuperseded() const override { return gate_.HandlerSuperseded(); }
 
@@ -66,7 +68,7 @@ class TQtBackend : public TBackend {
   std::vector<const TControl*> constructing_;  // forms built but not yet shown
   QElapsedTimer handler_started_;              // when the outermost handler began
   bool busy_cursor_ = false;                   // the application shows the busy cursor
-  bool faithful_mode_ = false;                 // the plane's title names the faithful drawing
+  TDrawingModes modes_;                        // the modes the plane's title names
 };
 
 // The widget that shows a control's form, for tests and the window layer.

@@ -23,6 +23,10 @@ using platform::windows::WideFromUtf8;
 namespace {
 
 constexpr UINT_PTR kTipId = 1;
+// The equation box's subclass, among the others it may have.
+constexpr UINT_PTR kEquationBoxSubclass = 1;
+// The equation box's tip breaks its lines this wide, in the layout's pixels.
+constexpr int kEquationTipWidth = 320;
 // The longest path the save dialog hands back.
 constexpr DWORD kMaxPath = 32768;
 
@@ -88,11 +92,73 @@ TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
   tool.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   backend_.SetImageAddition(views_.Parts().image, this);
+
+  // The equation box's tip: a tool over the whole box, its text set as the pointer comes.
+  if (HWND box = EquationBox()) {
+    equation_tip_ = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(box, GA_ROOT),
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW box_tool{};
+    box_tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    box_tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    box_tool.hwnd = GetParent(box);
+    box_tool.uId = reinterpret_cast<UINT_PTR>(box);
+    box_tool.lpszText = equation_tip_text_.data();
+    SendMessageW(equation_tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&box_tool));
+    // A wide tip breaks into lines.
+    SendMessageW(equation_tip_, TTM_SETMAXTIPWIDTH, 0, Scaled(kEquationTipWidth, DpiOf(box)));
+    // Set after the tip window's own, so that it sees each move first.
+    SetWindowSubclass(box, EquationBoxMessage, kEquationBoxSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
+  if (Application != nullptr) Application->OnErrorBoxClosed = [this] { SelectUnreadRelation(); };
 }
 
 TPlaneInteraction::~TPlaneInteraction() {
+  if (Application != nullptr) Application->OnErrorBoxClosed = nullptr;
+  if (HWND box = EquationBox()) RemoveWindowSubclass(box, EquationBoxMessage, kEquationBoxSubclass);
+  if (equation_tip_ != nullptr) DestroyWindow(equation_tip_);
   backend_.SetImageAddition(views_.Parts().image, nullptr);
   if (tip_ != nullptr) DestroyWindow(tip_);
+}
+
+HWND TPlaneInteraction::EquationBox() const {
+  return WindowOf(views_.Parts().equation);
+}
+
+LRESULT CALLBACK TPlaneInteraction::EquationBoxMessage(HWND window, UINT message, WPARAM wparam,
+                                                       LPARAM lparam, UINT_PTR, DWORD_PTR self) {
+  if (message == WM_MOUSEMOVE) reinterpret_cast<TPlaneInteraction*>(self)->UpdateEquationTip();
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+void TPlaneInteraction::UpdateEquationTip() {
+  const TPlaneParts& parts = views_.Parts();
+  // A note of the box's own (how the program read it) comes first.
+  const std::wstring text = parts.equation.ReadAs().empty()
+                                ? WideFromUtf8(EquationTip(parts.equation.Text(), parts.relations))
+                                : std::wstring();
+  if (text == equation_tip_text_) return;
+  equation_tip_text_ = text;
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = GetParent(EquationBox());
+  tool.uId = reinterpret_cast<UINT_PTR>(EquationBox());
+  tool.lpszText = equation_tip_text_.data();
+  SendMessageW(equation_tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TPlaneInteraction::SelectUnreadRelation() {
+  const TPlaneParts& parts = views_.Parts();
+  const std::optional<TTextSpan> unread = parts.unread ? parts.unread() : std::nullopt;
+  HWND box = EquationBox();
+  if (!unread || box == nullptr) return;
+  backend_.Activate(parts.panel);
+  SetFocus(box);
+  const TTextSpan units = Utf16Span(parts.equation.Text(), *unread);
+  SendMessageW(box, EM_SETSEL, units.from, units.from + units.length);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
 HWND TPlaneInteraction::Plane() const {
@@ -249,7 +315,8 @@ TPlaneMenuState TPlaneInteraction::State() const {
   const TParameterCommands& parameters = views_.Parts().parameters;
   return {.previous_view = views_.HasPreviousView(),
           .kept_curves = parameters.has_kept_curves && parameters.has_kept_curves(),
-          .faithful = views_.Parts().faithful};
+          .faithful = views_.Parts().faithful,
+          .relations = views_.Parts().relations};
 }
 
 void TPlaneInteraction::Choose(TPlaneCommand command) {
@@ -264,6 +331,8 @@ void TPlaneInteraction::Choose(TPlaneCommand command) {
       return PreviousView();
     case TPlaneCommand::Faithful:
       return SetFaithful(!views_.Parts().faithful);
+    case TPlaneCommand::Relations:
+      return SetRelations(!views_.Parts().relations);
     case TPlaneCommand::ShowControlPanel:
       return backend_.Activate(views_.Parts().panel);
     case TPlaneCommand::Parameters:
@@ -342,6 +411,12 @@ void TPlaneInteraction::PreviousView() {
 void TPlaneInteraction::SetFaithful(bool on) {
   views_.Parts().faithful = on;
   backend_.ShowFaithfulMode(on);
+  backend_.Press(views_.Parts().start);
+}
+
+void TPlaneInteraction::SetRelations(bool on) {
+  views_.Parts().relations = on;
+  ShowRelationMode(views_.Parts().equals_label, on);
   backend_.Press(views_.Parts().start);
 }
 

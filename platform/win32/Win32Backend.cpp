@@ -659,13 +659,18 @@ void TWin32Backend::ShowWaitingTitle() {
   if (Application == nullptr || Application->MainForm() == nullptr) return;
   const TForm& main_form = *Application->MainForm();
   if (HWND window = WindowOf(main_form))
-    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), faithful_mode_,
+    SetWindowTextW(window, WideFromUtf8(PlaneTitle(main_form.Caption(), modes_,
                                                    gate_.HasWaitingClicks(), gate_.ClosePending()))
                                .c_str());
 }
 
 void TWin32Backend::ShowFaithfulMode(bool on) {
-  faithful_mode_ = on;
+  modes_.faithful = on;
+  ShowWaitingTitle();
+}
+
+void TWin32Backend::ShowRelationMode(bool on) {
+  modes_.relations = on;
   ShowWaitingTitle();
 }
 

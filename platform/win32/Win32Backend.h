@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "BusyFeedback.h"
 #include "ClickGate.h"
 #include "WinApi.h"
 
@@ -55,6 +56,7 @@ class TWin32Backend : public TBackend {
   void ShowError(std::string_view text) override;
   [[noreturn]] void Halt(int exit_code) override;
   void ShowFaithfulMode(bool on) override;
+  void ShowRelationMode(bool on) override;
 
   // Presses the button as a click on it does.
   void Press(TButton& button) { gate_.Clicked(button); }
@@ -110,7 +112,7 @@ class TWin32Backend : public TBackend {
   bool busy_cursor_ = false;        // the busy cursor is shown over the forms
   HWND read_as_tip_ = nullptr;      // the boxes' notes, made when the first is needed
   HBRUSH read_as_brush_ = nullptr;  // the noted boxes' tint
-  bool faithful_mode_ = false;      // the plane's title names the faithful drawing
+  TDrawingModes modes_;             // the modes the plane's title names
 };
 
 // The window that shows a control, for the window layer and tests.

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,6 +41,7 @@
 #include "PanelDriver.h"
 #include "ParametersWindow.h"
 #include "QtBackend.h"
+#include "RelationMode.h"
 #include "WindowSetup.h"
 
 namespace {
@@ -107,6 +110,33 @@ QByteArray RendererFile(const QString& equation, const TTexts& ranges, bool axes
   return file.readAll();
 }
 
+QByteArray ReadFile(const QString& path);
+
+// The renderer's file for a relation over the ranges.
+QByteArray RendererRelationFile(const QString& relation, const TTexts& ranges,
+                                const QStringList& more = {}) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("relation.png");
+  QProcess renderer;
+  renderer.start(QStringLiteral(RENDERER_PATH),
+                 QStringList{"--relation", relation, "--x1=" + ranges[0], "--x2=" + ranges[1],
+                             "--y1=" + ranges[2], "--y2=" + ranges[3], "--output", path} +
+                     more);
+  renderer.waitForFinished(60000);
+  return ReadFile(path);
+}
+
+// The message the renderer prints for an equation it cannot draw, without its "Error: ".
+QString RendererMessage(const QString& equation) {
+  QTemporaryDir folder;
+  QProcess renderer;
+  renderer.start(QStringLiteral(RENDERER_PATH),
+                 {"--equation", equation, "--output", folder.filePath("none.png")});
+  renderer.waitForFinished(60000);
+  const QString first = QString::fromUtf8(renderer.readAllStandardError()).section('\n', 0, 0);
+  return first.startsWith(QStringLiteral("Error: ")) ? first.mid(7) : first;
+}
+
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -158,6 +188,25 @@ TEST(WindowCommandLineTest, FillsThePanelAndStartDraws) {
   QApplication::processEvents();
   EXPECT_FALSE(Peer<QCheckBox>(Control_Panel->CheckBox1)->isChecked());
   EXPECT_EQ(controlpanel::EquationText, "x^2+y^2-1");
+
+  // --relation ticks Relations, as the menu does: no "= 0", the title says so.
+  QWidget* plane = platform::qt::PeerOf(*Draw2D);
+  const QString title = plane->windowTitle();
+  const char* relation[] = {"implicit-curve", "--relation", "y<sin(3x)", "--start"};
+  controlpanel::TCommandLine relations;
+  ASSERT_FALSE(
+      controlpanel::ParseCommandLine(controlpanel::TProgram::Window, 4, relation, relations));
+  controlpanel::ApplyCommandLine(relations);
+  QApplication::processEvents();
+  interaction->Menu()->popup(QPoint(0, 0));
+  EXPECT_TRUE(interaction->RelationsAction()->isChecked());
+  interaction->Menu()->hide();
+  EXPECT_FALSE(Peer<QWidget>(Control_Panel->StaticText1)->isVisible());
+  EXPECT_EQ(plane->windowTitle(), title + QStringLiteral(" \u2014 relations"));
+  EXPECT_TRUE(PlaneEquals(RendererRelationFile("y<sin(3x)", kDefaultRanges)));
+  Type(Control_Panel->EditRov, QStringLiteral("x*y-1"));
+  interaction->RelationsAction()->trigger();
+  EXPECT_TRUE(Peer<QWidget>(Control_Panel->StaticText1)->isVisible());
 }
 
 TEST(WindowCommandLineTest, RendererOnlyAndUnknownOptionsAreUsageErrors) {
@@ -315,6 +364,119 @@ TEST_F(PlaneInteractionTest, FaithfulDrawingIsAToggleThatRedrawsTheView) {
   EXPECT_FALSE(Control_Panel->Faithful);
   EXPECT_TRUE(PlaneEquals(RendererFile(kDefaultEquation, kDefaultRanges)));
   EXPECT_EQ(window->windowTitle(), title);
+}
+
+// Relations reads the box in the relation language and draws the renderer's picture of it; while
+// it is on the "= 0" after the box is hidden and the plane's title says so, with the faithful
+// drawing's name when that is on too. Off again, the classic language refuses the relation with
+// its own box, unchanged.
+TEST_F(PlaneInteractionTest, RelationsIsAToggleThatHidesTheEqualsAndRedrawsTheView) {
+  QAction* relations = interaction->RelationsAction();
+  ASSERT_TRUE(relations->isCheckable());
+  EXPECT_FALSE(relations->isChecked());
+  EXPECT_TRUE(interaction->Menu()->actions().contains(relations));
+  EXPECT_EQ(relations->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  QWidget* window = platform::qt::PeerOf(*Draw2D);
+  QWidget* equals = Peer<QWidget>(Control_Panel->StaticText1);
+  const QString title = window->windowTitle();
+  const QString relation = QStringLiteral("y<sin(3x)+x/2 or x^2+y^2=1");
+  Type(Control_Panel->EditRov, relation);
+
+  relations->trigger();
+  EXPECT_TRUE(relations->isChecked());
+  EXPECT_TRUE(Control_Panel->Relations);
+  EXPECT_FALSE(equals->isVisible());
+  EXPECT_EQ(window->windowTitle(), title + QStringLiteral(" \u2014 relations"));
+  EXPECT_TRUE(PlaneEquals(RendererRelationFile(relation, kDefaultRanges)));
+
+  interaction->FaithfulAction()->trigger();
+  EXPECT_EQ(window->windowTitle(), title + QStringLiteral(" \u2014 faithful drawing, relations"));
+  EXPECT_TRUE(PlaneEquals(RendererRelationFile(relation, kDefaultRanges, {"--faithful"})));
+  interaction->FaithfulAction()->trigger();
+
+  QString box;
+  OnNextMessageBox([&box](QMessageBox* shown) { box = shown->text(); });
+  relations->trigger();
+  EXPECT_FALSE(Control_Panel->Relations);
+  EXPECT_TRUE(equals->isVisible());
+  EXPECT_EQ(window->windowTitle(), title);
+  EXPECT_EQ(box, RendererMessage(relation)) << "the classic box changed";
+}
+
+// With the classic language reading the box, a relation sign in it brings a tip that points at
+// Relations; without one, or with Relations on, the box has no tip.
+TEST_F(PlaneInteractionTest, TheEquationBoxsTipPointsAtRelations) {
+  const struct {
+    const char* text;
+    bool relations;
+    bool tip;
+  } cases[] = {
+      {"y=sin(x)", false, true},  {"x^2+y^2<1", false, true}, {"x>0 and y>0", false, true},
+      {"y-sin(x)", false, false}, {"y=sin(x)", true, false},
+  };
+  auto* box = Peer<QLineEdit>(Control_Panel->EditRov);
+  const auto hidden = [] { return !QToolTip::isVisible(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Type(Control_Panel->EditRov, QString::fromUtf8(c.text));
+    Control_Panel->Relations = c.relations;
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor(hidden));  // a tip fades out a moment after it is hidden
+    QHelpEvent asked(QEvent::ToolTip, QPoint(10, 5), box->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(box, &asked);
+    if (c.tip) {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), QString::fromUtf8(platform::kRelationsTip));
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor(hidden)) << QToolTip::text().toStdString();
+    }
+  }
+  QToolTip::hideText();
+  Control_Panel->Relations = false;
+}
+
+// Once the error box of a relation that cannot be read closes, the panel is active and the
+// equation box has the focus, with the characters the message names selected (a character
+// beyond the Basic Multilingual Plane whole), or the caret where the text ended too soon. A
+// classic equation's error leaves the focus where it was.
+TEST_F(PlaneInteractionTest, AfterARelationsErrorBoxTheBoxSelectsWhereItIs) {
+  const struct {
+    const char* text;
+    bool relations;
+    const char* selected;
+    int caret;  // where the caret stands, or -1 where the box has no focus
+  } cases[] = {
+      {"x+(", false, "", -1},  {"y=sinx+1", true, "sinx", 6},
+      {"x y 2", true, "2", 5}, {"y=\U0001d465", true, "\U0001d465", 4},
+      {"x+", true, "", 2},
+  };
+  auto* box = Peer<QLineEdit>(Control_Panel->EditRov);
+  auto* start = Peer<QAbstractButton>(Control_Panel->Button1);
+  QWidget* plane = platform::qt::PeerOf(*Draw2D);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // As a paste: a character beyond the keyboard's is typed by no key.
+    box->selectAll();
+    box->insert(QString::fromUtf8(c.text));
+    Control_Panel->Relations = c.relations;
+    // The box was left for the plane, as when Start is pressed there by a zoom.
+    plane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(plane));
+    bool shown = false;
+    OnNextMessageBox([&shown](QMessageBox*) { shown = true; });
+    start->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Control_Panel->LastError.has_value(), c.relations);
+    if (c.caret < 0) {
+      EXPECT_NE(QApplication::focusWidget(), box);
+      continue;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(platform::qt::PeerOf(*Control_Panel)));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), QString::fromUtf8(c.selected));
+    EXPECT_EQ(box->cursorPosition(), c.caret);
+  }
+  Control_Panel->Relations = false;
 }
 
 // Over a pixel the faithful drawing left undecided (light blue, or the tint of a kept curve or
@@ -486,6 +648,13 @@ TEST_F(PlaneInteractionTest, ShortcutsActFromEitherWindow) {
     EXPECT_EQ(RangeTexts(), zoomed_out);
     QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(RangeTexts(), kDefaultRanges);
+
+    // A text with no relation sign means "= 0" in relations too: the same picture.
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(Control_Panel->Relations);
+    EXPECT_TRUE(PlaneEquals(RendererRelationFile(kDefaultEquation, kDefaultRanges)));
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(Control_Panel->Relations);
 
     bool asked = false;
     QTimer::singleShot(0, [&asked] {

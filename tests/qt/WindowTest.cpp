@@ -29,6 +29,7 @@
 #include "Decimal.h"
 #include "Graph2d_256_2005.h"
 #include "LineEdit.h"
+#include "Messages.h"
 #include "PanelDriver.h"
 #include "QtBackend.h"
 #include "WindowSystem.h"
@@ -268,6 +269,19 @@ TEST_F(WindowTest, CompileErrorShowsErrorBoxAfterAxesAndProgressMark) {
   });
   ClickStart();
   EXPECT_TRUE(shown);
+  EXPECT_TRUE(PlaneEquals(Golden("compile-error.png")));
+}
+
+// The box shows the engine's text in the user's language: the same drawing, the English text.
+TEST_F(WindowTest, ErrorBoxShowsTheMessageInTheUsersLanguage) {
+  const platform::TLanguage before = platform::MessageLanguage();
+  platform::SetMessageLanguage(platform::TLanguage::English);
+  Type(Control_Panel->EditRov, QStringLiteral("(x"));
+  QString text;
+  OnNextErrorBox([&text](QMessageBox* box) { text = box->text(); });
+  ClickStart();
+  platform::SetMessageLanguage(before);
+  EXPECT_EQ(text, QStringLiteral("Invalid expression"));
   EXPECT_TRUE(PlaneEquals(Golden("compile-error.png")));
 }
 

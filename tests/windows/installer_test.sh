@@ -9,6 +9,9 @@
 # TEMPLATE_PREFIX is a prepared Wine prefix with nothing installed (scripts/windows's); the
 # test works on a copy of it and leaves it as it was.
 set -uo pipefail
+# The installed renderer's messages are compared in Czech, the classic texts; Wine's interface
+# language is English, and on Windows LANGUAGE comes first.
+export LANGUAGE=cs
 
 if [[ $# -ne 3 ]]; then
   echo "usage: $0 INSTALLER.exe GOLDEN_DIR TEMPLATE_PREFIX" >&2

@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/cases.sh
 . "$here/../cases.sh"
 status=0
+# The cases compare the classic Czech messages. Wine's interface language is English, and on
+# Windows LANGUAGE comes first: it keeps them Czech, and the cases of other languages set it.
+export LANGUAGE=cs
 
 # What Wine itself writes on a program's stderr when one of its threads, though already joined,
 # still talks to the Wine server as the process ends ("wine client error:14c: write: Bad file
@@ -110,6 +113,53 @@ begin "Unicode equation is refused like on Linux"
 run --equation 'x²+y²-1' --output "$work/unicode.png"
 expect_status 1
 expect_stderr "Error: Chybny vyraz"
+end
+
+# A relation that cannot be read, as on Linux: the Error line in the language LANGUAGE names,
+# then the text and carets under the place, counted in characters of the Unicode argument.
+begin "unreadable relation marked under its message"
+LANGUAGE=en run --relation 'π·y≤sinx' --output "$work/unread.png"
+expect_status 1
+printf '%s\n' "Error: Unknown name 'sinx' at character 5: did you mean sin(x)?" '  π·y≤sinx' \
+  '      ^^^^' >"$work/expected"
+cmp -s "$work/expected" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+expect_same_picture "$work/unread.png" "$golden/compile-error.png"
+end
+
+begin "unreadable relation in Czech"
+LANGUAGE=cs run --relation 'y=sinx' --output "$work/unread.png"
+expect_status 1
+expect_stderr "Error: Neznámé jméno 'sinx' na znaku 3: nemysleli jste sin(x)?"
+expect_stderr '    ^^^^'
+end
+
+# The messages in the language LANGUAGE names, as on Linux: English for English and for any
+# language the program has no texts for, Czech for Czech and for the untranslated C.
+while IFS='|' read -r language expected; do
+  begin "messages with LANGUAGE=$language"
+  LANGUAGE=$language run --equation 1/x --x1 -250 --x2 250 --output "$work/language.png"
+  expect_status 1
+  expect_stderr "Error: $expected"
+  expect_same_picture "$work/language.png" "$golden/reciprocal-stopped.png"
+  end
+done <<'CASES'
+cs|Dělení nulou
+cs_CZ.UTF-8|Dělení nulou
+en|Division by zero
+en_US:en|Division by zero
+de|Division by zero
+de:cs|Dělení nulou
+C|Dělení nulou
+CASES
+
+begin "English messages of kept curves and families"
+LANGUAGE=en run --equation '(x' --also 'y-1/K' --output "$work/english.png"
+expect_status 1
+expect_stderr "Error: Kept curve 1 (y-1/K): Division by zero"
+expect_stderr "Error: Invalid expression"
+LANGUAGE=en run --equation 'y-x/T' --family T=-1:1:3 --output "$work/english.png"
+expect_status 1
+expect_stderr "Error: T = 0: Division by zero"
 end
 
 begin "--output - writes the picture to standard output unchanged"

@@ -94,7 +94,7 @@ bool ShowsGolden(const TProgram& program, const QImage& golden, int scale = 1) {
                  200);
 }
 
-// How far the progress mark runs along the plane's top row: red, or blue where the curve
+// How far the scan's progress mark runs along the plane's top row: red, or blue where the curve
 // meets the top edge.
 int Progress(const TProgram& program) {
   const QImage row = Grab(QRect(program.plane_at.topLeft(), QSize(program.plane_at.width(), 1)));
@@ -104,6 +104,15 @@ int Progress(const TProgram& program) {
   };
   while (length < row.width() && marked(length)) ++length;
   return length;
+}
+
+// Whether a drawing over a white plane without axes shows on the plane's top row: the progress
+// mark, or a strip that the faithful drawing has decided (painted over the mark).
+bool DrawingShows(const TProgram& program) {
+  const QImage row = Grab(QRect(program.plane_at.topLeft(), QSize(program.plane_at.width(), 1)));
+  for (int x = 0; x < row.width(); ++x)
+    if (row.pixel(x, 0) != qRgb(255, 255, 255)) return true;
+  return false;
 }
 
 TEST(RealWindowTest, StartDrawsTheCurveOnScreenAndExitEndsTheProgram) {
@@ -177,18 +186,21 @@ TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
   EXPECT_EQ(program.process.exitCode(), 0);
 }
 
-// A faithful drawing ends at once when the plane is closed, however long its strip of columns
-// takes: every pixel here is subdivided to the end, each evaluation 28 terms long, the terms
-// holding x and y together so that none is kept per column.
+// A faithful drawing ends at once when the plane is closed, however much of it is left. No
+// machine draws this one in moments: a family of 64 members, each a whole faithful drawing of
+// its own whose every pixel is subdivided as far as the drawing goes, each evaluation 28 terms
+// long, the terms holding x and y together so that none is kept per column. F is T (1 to 64)
+// everywhere, but no interval shows it: every pixel is undecided.
 TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
-  QString equation = QStringLiteral("(x-x)*1000000+1");
+  QString equation = QStringLiteral("(x-x)*1000000+T");
   constexpr int kTerms = 27;  // 9 items each: as many as a program's 255 items hold
   for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+y+%1)*0").arg(i);
   TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),
+                        QStringLiteral("--family"), QStringLiteral("T=1:64:64"),
                         QStringLiteral("--equation"), equation, QStringLiteral("--start")});
   ASSERT_TRUE(program.Ready());
-  ASSERT_TRUE(WaitFor([&] { return Progress(program) > 0; }, 10000));
-  const int progress_at_close = Progress(program);
+  ASSERT_TRUE(WaitFor([&] { return DrawingShows(program); }, 20000, 50))
+      << "the faithful drawing shows nothing on the plane";
   QElapsedTimer closing;
   closing.start();
   CloseWindow(program.plane);
@@ -197,7 +209,6 @@ TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
   // The target is 0.5 s; the bound is generous for a shared, busy machine.
   constexpr double kBoundSeconds = 2.0;
   std::printf("close to exit during a faithful drawing: %.2f s (target 0.5 s)\n", seconds);
-  EXPECT_LT(progress_at_close, 400) << "the drawing was too quick to close the plane during it";
   EXPECT_LT(seconds, kBoundSeconds);
   EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process.exitCode(), 0);

@@ -26,8 +26,11 @@ PLANE = "Implicit Curve f(x,y)=0"
 # Where the layout puts the frames' top-left corners, and the client sizes inside them.
 PANEL_AT, PANEL_CLIENT = (16, 105), (276, 182)
 PLANE_AT, PLANE_CLIENT = (311, 91), (500, 500)
-# A drawing of several seconds (a million multiplications per point), and one of about a second.
-LONG_DRAWING = "(1+x/1000000000)^1000000-y"
+# A drawing far longer than the test waits, whatever the machine: the whole power makes all its
+# 2^31 - 1 multiplications at every column's x (a base this close to 1 never settles), so each
+# of its 500 columns takes a second or more. And an ordinary drawing, as quick as the machine
+# makes it.
+LONG_DRAWING = "(1+x/1000000000000)^2147483647-y"
 SHORTER_DRAWING = "(1+x/1000000000)^200000-y"
 DIVISION_BY_ZERO = "1/(x-x)"
 DIVISION_BY_ZERO_TEXT = "Dělení nulou"
@@ -49,10 +52,13 @@ PASTES = [("y-x\\u2028^2", "y-x"), ("x*y-0.5\\r2", "x*y-0.5"),
           ("x^2+y^2-1\\r\\n+7", "x^2+y^2-1")]
 # A spot of the panel's client area clear of its controls.
 PANEL_BARE = (150, 170)
-# A faithful drawing whose every pixel is subdivided to the end, each evaluation 28 terms long
-# (of x and y together, so that none is kept per column): a strip of 8 columns takes
-# seconds. A close must not wait for it.
-SLOW_FAITHFUL = "(x-x)*1000000+1" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
+# A faithful drawing that no machine ends in moments: a family of 64 members, each member a
+# whole faithful drawing of its own whose every pixel is subdivided as far as the drawing goes,
+# each evaluation 28 terms long (of x and y together, so that none is kept per column). F is T
+# (1 to 64) everywhere, but no interval shows it: every pixel is undecided. A close must not
+# wait for the rest.
+SLOW_FAITHFUL = "(x-x)*1000000+T" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
+SLOW_FAMILY = "T=1:64:64"
 # The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
 # the bound is generous for a shared, busy machine, and the figure is printed.
 CLOSE_SECONDS, CLOSE_BOUND_SECONDS = 0.5, 2.0
@@ -513,14 +519,23 @@ class Program:
     def exit(self):
         click(*self.on_panel(85 + 59 // 2, 7 + 26 // 2))
 
-    def progress(self):
-        """How far the progress mark runs along the plane's top row, in the plane's pixels."""
+    def top_row(self):
         x, y, width, _ = self.plane_at
-        row = grab(x, y, width, 1)[0]
-        length = 0
-        while length < width and row[3 * length:3 * length + 3] in (RED, BLUE):
+        return grab(x, y, width, 1)[0]
+
+    def progress(self):
+        """How far the scan's progress mark runs along the plane's top row, in the plane's
+        pixels (the faithful drawing paints its strips over the mark)."""
+        row, length = self.top_row(), 0
+        while length < len(row) // 3 and row[3 * length:3 * length + 3] in (RED, BLUE):
             length += 1
         return length // self.scale
+
+    def begun(self):
+        """Whether a drawing over a white plane without axes shows on the plane's top row: the
+        progress mark, or a strip that the faithful drawing has decided."""
+        row = self.top_row()
+        return row != WHITE * (len(row) // 3)
 
     def exit_status(self, seconds=30):
         try:
@@ -740,7 +755,8 @@ def at_normal_scale(golden):
               f"and no longer once its text is edited: {spot().hex()}")
 
         # A Start during one long evaluation abandons that drawing at once, without its error
-        # box: the next drawing's first column follows within a moment.
+        # box: the next drawing shows within a moment. It is told by the plane changing from
+        # what the slow column left on it, however quickly the next drawing ends.
         for box, text in zip(RANGE_BOXES, SLOW_RANGES):
             program.paste_into(box, text)
         program.type_equation(SLOW_COLUMN)
@@ -749,12 +765,13 @@ def at_normal_scale(golden):
                  "the slow drawing reaches its last column"):
             time.sleep(0.5)  # well into it
             program.type_equation(SHORTER_DRAWING)
+            in_slow_column = program.plane_pixels()
             clicked = time.monotonic()
             program.start()
-            began = wait_for(lambda: 0 < program.progress() < PLANE_CLIENT[0], 30, 0.02)
+            began = wait_for(lambda: program.plane_pixels() != in_slow_column, 30, 0.02)
             took = time.monotonic() - clicked
-            print(f"  Start during the slow column: the new drawing's first column on screen "
-                  f"{took:.2f} s after the click")
+            print(f"  Start during the slow column: the new drawing on screen {took:.2f} s after "
+                  f"the click")
             check(began and took < SUPERSEDE_SECONDS,
                   f"a Start during the slow column draws anew at once ({took:.2f} s)")
             shorter = render("shorter.png", SLOW_RANGES, "--equation", SHORTER_DRAWING)
@@ -764,7 +781,7 @@ def at_normal_scale(golden):
         # Exit during a drawing ends the program at once, with status 0.
         program.type_equation(LONG_DRAWING)
         program.start()
-        check(wait_for(lambda: program.progress() > 0, 20), "the long drawing runs")
+        check(wait_for(lambda: program.progress() > 0, 60), "the long drawing runs")
         # A moment into the drawing, the busy-but-clickable cursor is over the panel.
         busy = cursor_at(*program.on_panel(*PANEL_BARE), unlike=arrow, seconds=2)
         check(busy not in (arrow, cross), "a busy cursor over the panel while it draws")
@@ -815,18 +832,21 @@ def at_double_scale(golden):
 
 # A close of the plane ends a faithful drawing, and the program, at once.
 def closing_a_faithful_drawing():
-    program = Program(["--faithful", "--no-axes", "--equation", SLOW_FAITHFUL, "--start"])
+    program = Program(["--faithful", "--no-axes", "--family", SLOW_FAMILY, "--equation",
+                       SLOW_FAITHFUL])
     try:
         if not check(program.ready(), "both windows open for the faithful drawing"):
             return
-        check(wait_for(lambda: program.progress() > 0, 20), "a faithful drawing runs")
-        at_close = program.progress()
+        arrow = cursor_at(*program.on_panel(*PANEL_BARE))
+        program.start()
+        check(wait_for(program.begun, 20, 0.05), "a faithful drawing shows on the plane")
+        busy = cursor_at(*program.on_panel(*PANEL_BARE), unlike=arrow, seconds=2)
+        check(busy != arrow, "and the busy cursor says it runs")
         xdotool("windowactivate", "--sync", program.plane, "key", "alt+F4")
         closed = time.monotonic()
         status = program.exit_status(30)
         took = time.monotonic() - closed
         print(f"close to exit during a faithful drawing: {took:.2f} s (target {CLOSE_SECONDS} s)")
-        check(at_close < 400, f"the plane is closed during the drawing ({at_close})")
         check(status == 0 and took < CLOSE_BOUND_SECONDS,
               f"the close ends the program at once with status 0: {status} after {took:.2f} s")
     finally:

@@ -5,6 +5,9 @@
 #
 #   wine_real_windows_test.sh PROGRAM.exe RENDERER.exe PROBE.exe GOLDEN_DIR [SCREENSHOT.png]
 set -u
+# The test reads the classic Czech messages in the windows; Wine's interface language is
+# English, and on Windows LANGUAGE comes first.
+export LANGUAGE=cs
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 # shellcheck source=tests/windows/wine_prefix.sh

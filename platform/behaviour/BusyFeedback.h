@@ -7,7 +7,7 @@
 // instead when it finds one waiting inside a long evaluation. So that the user sees that the
 // program is working and that the click was noticed, the windows show the busy-but-clickable
 // cursor once a drawing has run for a moment, and the plane's title says what is waiting. The
-// title also names the faithful drawing while Start draws that way.
+// title also names the modes Start draws in: the faithful drawing, relations.
 #pragma once
 
 #include <string>
@@ -24,9 +24,15 @@ inline constexpr std::string_view kClosingAfterDrawing = "closing when the drawi
 inline constexpr std::string_view kFaithfulTitle = "faithful drawing";
 inline constexpr std::string_view kTitleSeparator = " \u2014 ";
 
-// The plane's title: its caption, the faithful drawing's name while that is on, then what
-// waits in parentheses.
-std::string PlaneTitle(std::string_view caption, bool faithful, bool click_waiting,
+// The modes that the plane's title names while they are on.
+struct TDrawingModes {
+  bool faithful = false;
+  bool relations = false;  // kRelationsTitle (RelationMode.h)
+};
+
+// The plane's title: its caption, after a dash the modes that are on (the faithful drawing
+// first, then relations, with a comma between), then what waits in parentheses.
+std::string PlaneTitle(std::string_view caption, TDrawingModes modes, bool click_waiting,
                        bool close_waiting);
 
 }  // namespace platform

@@ -31,6 +31,11 @@ constexpr std::array kMenu = {
     TPlaneMenuEntry{.command = Faithful,
                     .label = "Faithful Drawing",
                     .checked = [](const TPlaneMenuState& s) { return s.faithful; }},
+    // R for relations: neither the boxes (Qt's nor Windows') nor either window takes Ctrl+R.
+    TPlaneMenuEntry{.command = Relations,
+                    .label = "Relations",
+                    .shortcut = {TModifier::Ctrl, 'R'},
+                    .checked = [](const TPlaneMenuState& s) { return s.relations; }},
     TPlaneMenuEntry{},
     TPlaneMenuEntry{.command = ShowControlPanel, .label = "Show Control Panel"},
 };

@@ -14,6 +14,7 @@
 
 #include "Controls.h"
 #include "ParameterSliders.h"
+#include "RelationMode.h"
 #include "ZoomRanges.h"
 
 namespace platform {
@@ -50,6 +51,12 @@ struct TPlaneParts {
   TButton& start;                // pressed after a zoom
   std::function<TView()> shown;  // the ranges of the drawing on the plane
   bool& faithful;                // whether Start draws faithfully
+  bool& relations;               // whether Start reads relations (RelationMode.h)
+  TEdit& equation;               // the equation box
+  TControl& equals_label;        // the "= 0" after it
+  // Where the relation that the latest drawing stopped on could not be read, in characters of
+  // its text; none when it was read, or was no relation.
+  std::function<std::optional<TTextSpan>()> unread;
   // Whether the pixel shows the faithful drawing's colour for "not decided"; null: none does.
   std::function<bool(int col, int row)> undecided;
   TParameterCommands parameters = {};

@@ -21,6 +21,7 @@ enum class TPlaneCommand {
   KeepCurve,
   ClearKeptCurves,
   Faithful,
+  Relations,
   ShowControlPanel,
 };
 
@@ -39,6 +40,7 @@ struct TPlaneMenuState {
   bool previous_view = false;  // a zoom can be gone back
   bool kept_curves = false;    // some curve is kept
   bool faithful = false;       // Start draws faithfully
+  bool relations = false;      // Start reads relations
 };
 
 struct TPlaneMenuEntry {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Decimal.h"
+#include "Messages.h"
 
 namespace platform {
 namespace {
@@ -106,7 +107,7 @@ std::optional<std::string> TParameterSliders::TypeValue(char letter, std::string
   try {
     value = read_(text);
   } catch (const std::exception& error) {
-    return std::string(error.what());
+    return Localized(error.what());
   }
   row.playing = false;
   row.position = PositionOf(row, value);
@@ -122,7 +123,7 @@ std::optional<std::string> TParameterSliders::TypeEnd(char letter, bool high,
   try {
     end = read_(text);
   } catch (const std::exception& error) {
-    return std::string(error.what());
+    return Localized(error.what());
   }
   if (end == (high ? row.low : row.high))
     return std::string("The slider's ends must differ: both would be ") + ShortestDecimal(end) +
