@@ -28,7 +28,7 @@ using relation::TVerdict;
 constexpr double kUndefined = __builtin_nan("");
 // Atoms whose values the speed-up finds; the others (a relation of many parts) the plain loop
 // evaluates, so that the speed-up's memory stays that of a few programs.
-constexpr std::size_t kMostSpedUpAtoms = 16;
+constexpr std::size_t kMostSpedUpAtoms = 32;
 
 // Calls f with the comparison as a compile-time constant, so that a run of rows tests one
 // comparison without asking which at every row.

@@ -63,8 +63,8 @@ class TParser {
       Fail(0, 1, std::string(platform::Text(TMessageId::RelationEmpty)), false);
     } else {
       TOperand whole;
-      if (Disjunction(whole) && Expect(TTokenKind::End)) {
-        relation_.root = NodeOf(std::move(whole));
+      if (Disjunction(whole) && Expect(TTokenKind::End)) relation_.root = NodeOf(std::move(whole));
+      if (!failed_) {
         parsed.relation = std::move(relation_);
         return parsed;
       }
@@ -99,6 +99,7 @@ class TParser {
       if (!(this->*part)(next)) return false;
       to = next.to;
       children.push_back(NodeOf(std::move(next)));
+      if (failed_) return false;
     }
     out = Logic(kind, std::move(children), from, to);
     return true;
@@ -120,7 +121,8 @@ class TParser {
       TItems program = left.items;
       program.insert(program.end(), right.items.begin(), right.items.end());
       program.push_back({'-', 0.0});
-      atoms.push_back(Atom(*comparison, std::move(program)));
+      atoms.push_back(Atom(*comparison, std::move(program), left.from));
+      if (failed_) return false;
       left = std::move(right);
     }
     if (atoms.size() == 1) {
@@ -415,7 +417,13 @@ class TParser {
     left.to = right.to;
   }
 
-  std::uint32_t Atom(TComparison comparison, TItems program) {
+  // A new atom, refused past kMaxComparisons (the error is kept; the node is made all the
+  // same, and unused).
+  std::uint32_t Atom(TComparison comparison, TItems program, std::size_t from) {
+    if (relation_.atoms.size() >= kMaxComparisons)
+      Fail(from, 1,
+           platform::Format(TMessageId::RelationTooManyComparisons,
+                            {std::to_string(kMaxComparisons)}));
     program.push_back({graph2d::kTagEnd, 0.0});
     TAtom atom{.comparison = comparison, .program = std::move(program)};
     atom.depth = DepthOf(atom.program);
@@ -428,7 +436,7 @@ class TParser {
   // The node of an operand: a relation is one; an expression alone means "= 0".
   std::uint32_t NodeOf(TOperand&& operand) {
     if (operand.is_relation) return operand.node;
-    return Atom(TComparison::Equal, std::move(operand.items));
+    return Atom(TComparison::Equal, std::move(operand.items), operand.from);
   }
 
   // An `and` or `or` of nodes; parts of the same kind are merged into it.

@@ -26,6 +26,11 @@ inline constexpr std::size_t kMaxTextCharacters = 200000;
 // once per level, about 2.5 KB of stack each, and the window program parses on its main
 // thread, whose stack is 2 MB on Windows.
 inline constexpr std::size_t kMaxNesting = 200;
+// Comparisons (atoms, a bare expression counting as one): each is evaluated apart at every
+// point, and the speed-up serves only the first few (ControlPanel/RelationScan.cpp), so that a
+// text of thousands of comparisons would take minutes where one of thousands of terms takes
+// seconds.
+inline constexpr std::size_t kMaxComparisons = 256;
 
 enum class TComparison : std::uint8_t { Equal, Less, Greater, LessEqual, GreaterEqual };
 

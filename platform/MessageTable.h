@@ -52,6 +52,7 @@ enum class TMessageId : std::uint16_t {
   RelationArgumentsAtLeast,    // "... for '{}': it takes at least {}"
   RelationTooLong,             // "The text is longer than {} characters"
   RelationTooDeep,             // "More than {} levels of nesting"
+  RelationTooManyComparisons,  // "More than {} comparisons"
   RelationBadCharacter,        // "Character '{}' is not part of the language"
   RelationMissingOperator,     // "An operator is missing"
   // Program-wide texts around the messages.
@@ -117,6 +118,8 @@ inline constexpr std::array kMessageTable{
                   "The text is longer than {} characters"},
     TMessageTexts{TMessageId::RelationTooDeep, "Víc než {} úrovní vnoření",
                   "More than {} levels of nesting"},
+    TMessageTexts{TMessageId::RelationTooManyComparisons, "Víc než {} porovnání",
+                  "More than {} comparisons"},
     TMessageTexts{TMessageId::RelationBadCharacter, "Znak '{}' do jazyka nepatří",
                   "Character '{}' is not part of the language"},
     TMessageTexts{TMessageId::RelationMissingOperator, "Chybí operátor", "An operator is missing"},

@@ -11,12 +11,14 @@
 
 #include "EnglishMessages.h"
 #include "Graph2d_256_2005.h"
+#include "Lexer.h"
 #include "Messages.h"
 #include "RandomEquation.h"
 #include "Relation.h"
 
 namespace {
 
+using relation::CountCharacters;
 using relation::ParseRelation;
 using relation::TParsed;
 using relation::TRelation;
@@ -255,6 +257,14 @@ TEST_F(RelationParser, SizeLimitsAreMessages) {
                 " levels of nesting at character " + std::to_string(relation::kMaxNesting + 1));
   const std::string signs = std::string(100000, '-') + "x";
   EXPECT_FALSE(ParseRelation(signs).relation);
+
+  std::string many = "x<0";
+  for (std::size_t k = 1; k < relation::kMaxComparisons; ++k) many += " or x<" + std::to_string(k);
+  EXPECT_TRUE(ParseRelation(many).relation);
+  const std::size_t last = CountCharacters(many) + 5;  // the x of the last comparison
+  EXPECT_EQ(ParseRelation(many + " or x<-1").error.message,
+            "More than " + std::to_string(relation::kMaxComparisons) +
+                " comparisons at character " + std::to_string(last));
 
   const TParsed too_long = ParseRelation(std::string(relation::kMaxTextCharacters + 1, 'x'));
   EXPECT_EQ(too_long.error.message,
