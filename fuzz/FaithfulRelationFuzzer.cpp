@@ -40,8 +40,11 @@ constexpr int kFineSamples = 64;    // and again before it is
 constexpr long double kMargin = 4;  // |F| over the largest step, for a side kept by a margin
 // Long double values this close to 0 may have either sign through rounding alone.
 constexpr long double kSignTolerance = 1e-9L;
-// Where a bisection ends on neighbouring doubles with |F| this small, it found a zero.
+// Where a bisection ends on neighbouring doubles with |F| this small at both, and shrunk this
+// much from the samples it started from, it found a zero. At a jump one end keeps the jump's
+// height: floor(y) - x^21 at x = -0.46 goes from -1 to 9e-8 across y = 0, and has no zero.
 constexpr long double kNearZero = 1e-6L;
+constexpr long double kShrink = 1e-3L;
 constexpr int kHalvings = 2200;  // from any two doubles to neighbours, through the subnormals
 constexpr std::size_t kWindowBytes = 3;
 
@@ -137,10 +140,15 @@ int KeptSign(const relation::TAtom& atom, const faithful::TInnerBounds& in, int 
 }
 
 // Bisects from a sample where F > 0 to one where F < 0 down to neighbouring doubles; the point
-// it ends on where it closed in on a zero (not a pole, an undefined point or an underflow).
+// it ends on where it closed in on a zero (not a pole, a jump, an undefined point or an
+// underflow).
 std::optional<std::pair<double, double>> ZeroBetween(const relation::TAtom& atom,
                                                      std::pair<double, double> plus,
                                                      std::pair<double, double> minus) {
+  const auto at_plus = testing_support::TrustedF(atom.program, plus.first, plus.second);
+  const auto at_minus = testing_support::TrustedF(atom.program, minus.first, minus.second);
+  if (!at_plus || !at_minus) return std::nullopt;
+  const long double start = std::min(std::fabs(*at_plus), std::fabs(*at_minus));
   for (int i = 0; i < kHalvings; ++i) {
     const std::pair<double, double> middle{plus.first / 2 + minus.first / 2,
                                            plus.second / 2 + minus.second / 2};
@@ -152,7 +160,9 @@ std::optional<std::pair<double, double>> ZeroBetween(const relation::TAtom& atom
   }
   const auto a = testing_support::TrustedF(atom.program, plus.first, plus.second);
   const auto b = testing_support::TrustedF(atom.program, minus.first, minus.second);
-  if (!a || !b || std::min(std::fabs(*a), std::fabs(*b)) > kNearZero) return std::nullopt;
+  if (!a || !b) return std::nullopt;
+  const long double end = std::max(std::fabs(*a), std::fabs(*b));
+  if (!(end <= kNearZero && end <= kShrink * start)) return std::nullopt;
   return std::fabs(*a) < std::fabs(*b) ? plus : minus;
 }
 
