@@ -114,9 +114,23 @@ double At(double low, double high, int i, int steps) {
   return i == steps ? high : low + (high - low) * i / steps;
 }
 
+// Whether F may take a value at a point that no point beside it comes near: at a jump, floor,
+// ceil, sign and mod take one side's value, and atan2 takes pi on its cut. So
+// tanh(x) - ceil(x x y) is 0 on the line x = 0 and about tanh(x) - 1 on either side, and
+// tan(y) ceil(x^2)^3 is 0 there too: no sampling tells that a line of such points is not there.
+bool MayJump(const relation::TAtom& atom) {
+  using namespace graph2d;
+  return std::any_of(atom.program.begin(), atom.program.end(), [](const TPostfixItem& item) {
+    const std::uint8_t tag = item.Tag;
+    return tag == kCodeFloor || tag == kCodeCeil || tag == kCodeSign || tag == kCodeMod ||
+           tag == kCodeAtan2;
+  });
+}
+
 // The sign F keeps over the inner bounds by a wide margin, sampled on a grid of `steps` per
-// axis: +1 or -1, or 0 where it does not surely keep one.
+// axis: +1 or -1, or 0 where it does not surely keep one (or may jump).
 int KeptSign(const relation::TAtom& atom, const faithful::TInnerBounds& in, int steps) {
+  if (MayJump(atom)) return 0;
   std::vector<long double> values;
   values.reserve(std::size_t(steps + 1) * std::size_t(steps + 1));
   for (int i = 0; i <= steps; ++i)
