@@ -11,11 +11,13 @@
 // - empty: no sample satisfies the relation, and where an equality atom's F changes sign
 //   between neighbouring samples, bisecting finds a pole or an undefined point, or a zero at
 //   which the rest of the relation does not hold;
-// - region or curve: the claim is refuted only where every atom it needs keeps one side over
-//   the square by a wide margin (each sample's |F| several times F's largest step between
-//   neighbouring samples, on a coarse grid and again on a fine one), and the relation with
-//   those sides cannot reach the claim: no point for a region pixel, no zero of an equality
-//   where the rest holds for a curve pixel.
+// - region or curve: no sampling can refute these soundly in general (a line of zeros between
+//   samples is missed), so only atoms whose F is plainly monotone along each axis count: such
+//   an F lies between its values at the box's corners, and where those are defined and clear
+//   of 0 with one sign, it keeps that side over the whole square. The claim is refuted where
+//   the relation, those atoms taken at their sides and every other at its strongest, cannot
+//   reach it: no point for a region pixel, no zero of an equality where the rest holds for a
+//   curve pixel.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,10 +36,7 @@ using relation::TComparison;
 using relation::TVerdict;
 
 constexpr int kSide = 12;
-constexpr int kSamples = 4;         // steps per axis of the samples of an empty pixel
-constexpr int kCoarseSamples = 8;   // steps per axis when a claim may be refuted
-constexpr int kFineSamples = 64;    // and again before it is
-constexpr long double kMargin = 4;  // |F| over the largest step, for a side kept by a margin
+constexpr int kSamples = 4;  // steps per axis of the samples of an empty pixel
 // Long double values this close to 0 may have either sign through rounding alone.
 constexpr long double kSignTolerance = 1e-9L;
 // Where a bisection ends on neighbouring doubles with |F| this small at both, and shrunk this
@@ -114,43 +113,134 @@ double At(double low, double high, int i, int steps) {
   return i == steps ? high : low + (high - low) * i / steps;
 }
 
-// Whether F may take a value at a point that no point beside it comes near: at a jump, floor,
-// ceil, sign and mod take one side's value, and atan2 takes pi on its cut. So
-// tanh(x) - ceil(x x y) is 0 on the line x = 0 and about tanh(x) - 1 on either side, and
-// tan(y) ceil(x^2)^3 is 0 there too: no sampling tells that a line of such points is not there.
-bool MayJump(const relation::TAtom& atom) {
-  using namespace graph2d;
-  return std::any_of(atom.program.begin(), atom.program.end(), [](const TPostfixItem& item) {
-    const std::uint8_t tag = item.Tag;
-    return tag == kCodeFloor || tag == kCodeCeil || tag == kCodeSign || tag == kCodeMod ||
-           tag == kCodeAtan2;
-  });
+// How F changes along x and along y over the whole plane, where its program tells it plainly:
+// each of them +1 (never decreasing), -1 (never increasing), 0 (constant) or kUnknown. Only an
+// F monotone along both axes is used to refute a claim: over a box it lies between its values
+// at two corners, whatever it does between them (jumps of floor, ceil and sign included), where
+// any sampling misses a line such as y = 0 in -9 |6561 x tanh(y) - y^2|, 0 there and far below
+// on either side. A side undefined somewhere in the box is undefined at a corner, since every
+// operation allowed is monotone and its domain an interval.
+constexpr int kUnknown = 2;
+
+struct TTrend {
+  int x = 0, y = 0;
+  // For a literal constant (or its negation): its sign, which a product may take, and value.
+  int constant_sign = kUnknown;
+  double value = 0;
+  bool Constant() const { return x == 0 && y == 0; }
+};
+
+int Joined(int a, int b) {
+  return a == 0 ? b : b == 0 || a == b ? a : kUnknown;
+}
+int Flipped(int a) {
+  return a == kUnknown ? a : -a;
 }
 
-// The sign F keeps over the inner bounds by a wide margin, sampled on a grid of `steps` per
-// axis: +1 or -1, or 0 where it does not surely keep one (or may jump).
-int KeptSign(const relation::TAtom& atom, const faithful::TInnerBounds& in, int steps) {
-  if (MayJump(atom)) return 0;
-  std::vector<long double> values;
-  values.reserve(std::size_t(steps + 1) * std::size_t(steps + 1));
-  for (int i = 0; i <= steps; ++i)
-    for (int j = 0; j <= steps; ++j) {
-      const TSample s =
-          SampleOf(atom, At(in.x_low, in.x_high, i, steps), At(in.y_low, in.y_high, j, steps));
+std::optional<TTrend> TrendOf(const relation::TAtom& atom) {
+  using namespace graph2d;
+  std::vector<TTrend> stack;
+  const auto scaled = [](TTrend t, int sign) {
+    if (sign == kUnknown) return TTrend{kUnknown, kUnknown};
+    return TTrend{sign == 0  ? 0
+                  : sign > 0 ? t.x
+                             : Flipped(t.x),
+                  sign == 0  ? 0
+                  : sign > 0 ? t.y
+                             : Flipped(t.y)};
+  };
+  for (const TPostfixItem& item : atom.program) {
+    const std::uint8_t tag = item.Tag;
+    if (tag == kTagEnd) break;
+    if (tag == kTagConstant) {
+      stack.push_back({0, 0, item.Value > 0 ? 1 : item.Value < 0 ? -1 : 0, item.Value});
+      continue;
+    }
+    if (IsVariable(tag)) {
+      stack.push_back(tag == 'X' ? TTrend{1, 0} : tag == 'Y' ? TTrend{0, 1} : TTrend{});
+      continue;
+    }
+    if (IsBinaryItem(tag)) {
+      if (stack.size() < 2) return std::nullopt;
+      const TTrend b = stack.back();
+      stack.pop_back();
+      const TTrend a = stack.back();
+      TTrend v{kUnknown, kUnknown};
+      if (a.Constant() && b.Constant()) {
+        v = {0, 0};
+      } else if (tag == '+' || tag == kCodeMin || tag == kCodeMax) {
+        v = {Joined(a.x, b.x), Joined(a.y, b.y)};
+      } else if (tag == '-') {
+        v = {Joined(a.x, Flipped(b.x)), Joined(a.y, Flipped(b.y))};
+      } else if (tag == '*') {
+        v = a.Constant()   ? scaled(b, a.constant_sign)
+            : b.Constant() ? scaled(a, b.constant_sign)
+                           : v;
+      } else if (tag == '/') {
+        if (b.Constant()) v = scaled(a, b.constant_sign);
+      } else if (tag == '^' && b.Constant() && b.constant_sign > 0) {
+        // An odd whole exponent, or one that is not whole (the base then positive): rising.
+        const double n = std::nearbyint(b.value);
+        if (n != b.value || std::fmod(n, 2.0) != 0) v = {a.x, a.y};
+      }
+      stack.back() = v;
+      continue;
+    }
+    if (stack.empty()) return std::nullopt;
+    TTrend& a = stack.back();
+    if (tag == kCodeNegate && a.constant_sign != kUnknown) {
+      a = {0, 0, -a.constant_sign, -a.value};
+      continue;
+    }
+    if (a.Constant()) {
+      a = {0, 0};
+      continue;
+    }
+    switch (tag) {
+      case kCodeNegate:
+        a = {Flipped(a.x), Flipped(a.y)};
+        break;
+      case kCodeArccos:
+        a = {Flipped(a.x), Flipped(a.y)};
+        break;
+      case kCodeExp:
+      case kCodeLn:
+      case kCodeArctan:
+      case kCodeSqrt:
+      case kCodeArcsin:
+      case kCodeSinh:
+      case kCodeTanh:
+      case kCodeAsinh:
+      case kCodeAcosh:
+      case kCodeAtanh:
+      case kCodeLog10:
+      case kCodeCbrt:
+      case kCodeFloor:
+      case kCodeCeil:
+      case kCodeSign:
+        break;
+      default:
+        a = {kUnknown, kUnknown};
+    }
+  }
+  if (stack.size() != 1 || stack[0].x == kUnknown || stack[0].y == kUnknown) return std::nullopt;
+  return stack[0];
+}
+
+// The sign F keeps over the box, from its values at the box's corners, where F is monotone along
+// both axes: +1 or -1, or 0 where it does not surely keep one.
+int KeptSign(const relation::TAtom& atom, const faithful::TBox& box) {
+  if (!TrendOf(atom)) return 0;
+  int sign = 0;
+  for (const double x : {box.x.lower(), box.x.upper()})
+    for (const double y : {box.y.lower(), box.y.upper()}) {
+      const TSample s = SampleOf(atom, x, y);
       if (s.kind != TSample::TKind::Value || s.value == 0) return 0;
-      values.push_back(s.value);
+      const int here = s.value < 0 ? -1 : 1;
+      if (sign != 0 && here != sign) return 0;
+      sign = here;
     }
-  const auto value = [&](int i, int j) { return values[std::size_t(i * (steps + 1) + j)]; };
-  long double step = 0, least = std::fabs(values[0]);
-  for (int i = 0; i <= steps; ++i)
-    for (int j = 0; j <= steps; ++j) {
-      if ((value(i, j) < 0) != (values[0] < 0)) return 0;
-      least = std::min(least, std::fabs(value(i, j)));
-      if (i < steps) step = std::max(step, std::fabs(value(i + 1, j) - value(i, j)));
-      if (j < steps) step = std::max(step, std::fabs(value(i, j + 1) - value(i, j)));
-    }
-  if (!(least > kMargin * step)) return 0;
-  return values[0] < 0 ? -1 : 1;
+  return sign;
 }
 
 // Bisects from a sample where F > 0 to one where F < 0 down to neighbouring doubles; the point
@@ -229,21 +319,21 @@ class TChecker {
 
   // A region or curve pixel: what the relation can reach over the square when every atom that
   // keeps a side by a wide margin on a grid of `steps` is taken at that side.
-  TVerdict Most(const faithful::TInnerBounds& in, int steps) {
+  TVerdict Most(const faithful::TBox& box) {
     for (std::size_t a = 0; a < relation_.atoms.size(); ++a) {
       const relation::TAtom& atom = relation_.atoms[a];
-      const int sign = KeptSign(atom, in, steps);
+      const int sign = KeptSign(atom, box);
       verdicts_[a] =
           sign == 0 ? faithful::Strongest(atom.comparison) : MostWithSign(atom.comparison, sign);
     }
     return relation_.Combine(verdicts_, work_);
   }
 
-  void Proven(const faithful::TInnerBounds& in, faithful::TRelationKind kind) {
+  void Proven(const faithful::TBox& box, faithful::TRelationKind kind) {
     const TVerdict claim =
         kind == faithful::TRelationKind::Curve ? TVerdict::Curve : TVerdict::Region;
     // A region pixel needs some point that satisfies the relation, a curve pixel a zero.
-    if (Most(in, kCoarseSamples) >= claim || Most(in, kFineSamples) >= claim) return;
+    if (Most(box) >= claim) return;
     fuzz::Fail(kind == faithful::TRelationKind::Curve
                    ? "a curve pixel where no equality can be 0 with the rest holding"
                    : "a region pixel where no point can satisfy the relation",
@@ -284,7 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         case faithful::TRelationKind::Region:
         case faithful::TRelationKind::Curve:
-          check.Proven(inner, picture.Kind(c, r));
+          check.Proven(picture.BoxOf(c, c + 1, r, r + 1), picture.Kind(c, r));
           break;
         case faithful::TRelationKind::Undecided:
           break;
