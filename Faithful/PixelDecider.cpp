@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LineWitness.h"
 #include "PixelGrid.h"
 
 namespace faithful {
@@ -31,7 +32,18 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
 
 TPixelKind TPixelDecider::Decide(TWitness& witness) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness);
+  const TPixelKind kind =
+      DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness);
+  if (kind != TPixelKind::Undecided) return kind;
+  // A pole or a jump inside: the curve may lie closer to it than the grid's boxes reach.
+  const int whole = IntervalKey(0, kSubGrid - 1);
+  const TBox box{TInterval(xs_.front(), xs_.back()), TInterval(ys_.front(), ys_.back())};
+  const TDecoration d =
+      evaluator_.EvaluateOrdinary(box, PartsOver(whole, box.x, whole, box.y)).decoration;
+  if ((d == TDecoration::Trivial || d == TDecoration::Defined) &&
+      FindWitnessOnLines(evaluator_, inner_, witness))
+    return TPixelKind::Curve;
+  return kind;
 }
 
 TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,

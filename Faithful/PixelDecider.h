@@ -20,7 +20,9 @@
 // pixel stays small even where no pixel can be decided: when F's enclosure holds 0 (or the
 // evaluator faults) at the corners and the centre of a box, since every quarter holds the
 // centre and a corner; and when two halvings have shrunk a box's enclosure of F by less than
-// kNoShrink, as where rounding, not the box, makes its width. Such pixels are undecided.
+// kNoShrink, as where rounding, not the box, makes its width. Such pixels are undecided,
+// unless F is not continuous on the pixel (a pole or a jump inside) and a line through it shows
+// a zero beside the pole (LineWitness.h).
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LineWitness.h"
 #include "PixelGrid.h"
 
 namespace faithful {
@@ -191,7 +192,16 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
   const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0);
-  if (result.found != result.most) return TRelationKind::Undecided;
+  if (result.found != result.most) {
+    // A single equality whose pixel holds a pole or a jump: its zero, the greatest verdict
+    // there is, may lie closer to the pole than the grid's boxes reach (LineWitness.h).
+    TWitness witness;
+    const bool single = relation_.nodes.size() == 1 && atoms_.size() == 1 && atoms_[0].evaluator;
+    if (single && Strongest(atoms_[0].comparison) == TVerdict::Curve && !continuous_[0] &&
+        FindWitnessOnLines(*atoms_[0].evaluator, inner_, witness))
+      return TRelationKind::Curve;
+    return TRelationKind::Undecided;
+  }
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;

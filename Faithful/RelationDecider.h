@@ -21,7 +21,9 @@
 // curve's is (PixelDecider.h: F continuous on a sub-box and opposite signs, or 0, at points of
 // it within the inner bounds), together with the other atoms' least verdicts over that
 // sub-box, which hold at the zero too. So an `and` of two equations is proven only where a
-// box shows one of them 0 all over; where either is proven to have no zero, it is empty.
+// box shows one of them 0 all over; where either is proven to have no zero, it is empty. A
+// relation that is one equality (or <=, >=), undecided on a pixel that holds a pole or a jump,
+// is proven where a line through the pixel shows its zero (LineWitness.h).
 //
 // The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels, while
 // its least and greatest verdicts differ and some atom that is not decided on the box can
