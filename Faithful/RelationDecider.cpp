@@ -192,19 +192,26 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
   const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0);
-  if (result.found != result.most) {
-    // A single equality whose pixel holds a pole or a jump: its zero, the greatest verdict
-    // there is, may lie closer to the pole than the grid's boxes reach (LineWitness.h).
-    TWitness witness;
-    const bool single = relation_.nodes.size() == 1 && atoms_.size() == 1 && atoms_[0].evaluator;
-    if (single && Strongest(atoms_[0].comparison) == TVerdict::Curve && !continuous_[0] &&
-        FindWitnessOnLines(*atoms_[0].evaluator, inner_, witness))
-      return TRelationKind::Curve;
-    return TRelationKind::Undecided;
-  }
+  if (result.found != result.most)
+    return ZeroBesideAPole() ? TRelationKind::Curve : TRelationKind::Undecided;
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;
+}
+
+bool TRelationDecider::ZeroBesideAPole() {
+  const auto zero_of = [this](std::uint32_t node) {
+    const relation::TNode& n = relation_.nodes[node];
+    if (n.kind != relation::TNode::TKind::Atom) return false;
+    const TRelationAtom& atom = atoms_[n.atom];
+    TWitness witness;
+    return atom.evaluator && Strongest(atom.comparison) == TVerdict::Curve &&
+           !continuous_[n.atom] && FindWitnessOnLines(*atom.evaluator, inner_, witness);
+  };
+  const relation::TNode& root = relation_.nodes[relation_.root];
+  if (root.kind == relation::TNode::TKind::Or)
+    return std::any_of(root.children.begin(), root.children.end(), zero_of);
+  return zero_of(relation_.root);
 }
 
 TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int j1, int level) {

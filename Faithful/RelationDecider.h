@@ -22,8 +22,9 @@
 // it within the inner bounds), together with the other atoms' least verdicts over that
 // sub-box, which hold at the zero too. So an `and` of two equations is proven only where a
 // box shows one of them 0 all over; where either is proven to have no zero, it is empty. A
-// relation that is one equality (or <=, >=), undecided on a pixel that holds a pole or a jump,
-// is proven where a line through the pixel shows its zero (LineWitness.h).
+// relation that is one equality (or <=, >=), or an `or` of atoms, undecided on a pixel where
+// such an atom is not continuous (a pole or a jump inside), is proven where a line through the
+// pixel shows that atom's zero (LineWitness.h).
 //
 // The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels, while
 // its least and greatest verdicts differ and some atom that is not decided on the box can
@@ -97,6 +98,10 @@ class TRelationDecider {
   // The least verdict of the relation at grid point (i, j).
   relation::TVerdict GridLeast(int i, int j);
   TFound DecideBox(int i0, int i1, int j0, int j1, int level);
+  // Whether a zero of an equality atom that alone makes the relation's greatest verdict (the
+  // relation itself, or an atom its root `or` joins) is found on lines through the pixel,
+  // where the pixel's box holds a pole or a jump of the atom.
+  bool ZeroBesideAPole();
   relation::TVerdict FromPoints(int i0, int i1, int j0, int j1, int level, relation::TVerdict most);
   bool Promising(int i0, int i1, int j0, int j1, int level);
   bool Reaches(int i0, int i1, int j0, int j1) const;

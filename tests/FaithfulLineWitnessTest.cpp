@@ -83,5 +83,34 @@ TEST(LineWitness, ProvesTheCurveBesideAPoleAndEachWitnessHolds) {
   }
 }
 
+// An equality that an `or` joins proves the relation by its zero alone, beside its pole too.
+TEST(LineWitness, ProvesAnEqualityThatAnOrJoins) {
+  struct TCase {
+    const char* relation;
+    int most_undecided_percent_of_curve;
+  };
+  const TCase cases[] = {
+      {"y = x (x-3) / (x-3.001) or x^2 + y^2 = 4", 40},
+      {"x^2 + y^2 = 4 or y = x (x-3) / (x-3.001) or y > 20", 40},
+  };
+  const TWindow w{-10, 10, -10, 10, 500, 500};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.relation);
+    TRelationPicture picture(*relation::ParseRelation(c.relation).relation, w);
+    {
+      TPoolRunner runner(2);
+      DecideAll(picture, runner);
+    }
+    int curve = 0, undecided = 0;
+    for (int col = 0; col < w.width; ++col)
+      for (int row = 0; row < w.height; ++row) {
+        curve += picture.Kind(col, row) == TRelationKind::Curve;
+        undecided += picture.Kind(col, row) == TRelationKind::Undecided;
+      }
+    EXPECT_LE(undecided * 100, c.most_undecided_percent_of_curve * curve)
+        << undecided << " undecided, " << curve << " curve";
+  }
+}
+
 }  // namespace
 }  // namespace faithful
