@@ -1,16 +1,20 @@
 #include "FaithfulPicture.h"
 
 #include <algorithm>
+#include <array>
 
 namespace faithful {
 
 TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses)
     : evaluator_(program, PartsWithin(window)),
+      costs_(CostsOf(program)),
       window_(window),
       keep_witnesses_(keep_witnesses),
       geometry_(window),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),
       witnesses_(keep_witnesses ? kinds_.size() : 0) {
+  sides_ = std::make_unique<TOpenSides>(program, costs_, window.x1, window.x2, window.y1, window.y2,
+                                        window.width, window.height);
   const TAxisParts& parts = evaluator_.Parts();
   if (!parts.x.empty() || !parts.y.empty()) {
     column_parts_ = std::make_unique<TAxisCache>(parts.x, true, window.width, kLineCacheKeys);
@@ -18,59 +22,108 @@ TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, 
   }
 }
 
-std::vector<TTile> TFaithfulPicture::Descend() const {
+std::vector<TTile> TFaithfulPicture::Descend() {
   std::vector<TTile> tiles;
   if (window_.width > 0 && window_.height > 0) {
     const TUpwardRounding upward;
-    DescendFrom({0, window_.width, 0, window_.height}, tiles);
+    const TWork all = std::max(kWorkPerPixel * window_.width * window_.height, kWorkPerPicture);
+    TWork work = all;
+    DescendFrom({0, window_.width, 0, window_.height}, tiles, work);
+    // What the regions proven empty left goes to the tiles, by their pixels; a tile that cannot
+    // pay for its own evaluation stays undecided.
+    ShareByPixels(tiles, costs_.ordinary, work);
+    descent_spent_ = all - work;
+    for (const TTile& tile : tiles) descent_spent_ -= tile.work;  // the tiles count their own
   }
   std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
     return a.c0 != b.c0 ? a.c0 < b.c0 : a.r0 < b.r0;
   });
+  second_rounds_.Begin(tiles);
   return tiles;
 }
 
-bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box) const {
+bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box, TWork& work) const {
+  if (costs_.ordinary > work) return false;
+  work -= costs_.ordinary;
   TPartsRoom room;
   const TLineCaches caches{column_parts_.get(), row_parts_.get()};
   const TPartValues* parts = caches.Over(region.c0, SpanKey(region.c1 - region.c0), box.x,
                                          region.r0, SpanKey(region.r1 - region.r0), box.y, room);
-  return evaluator_.Evaluate(box, parts).empty;
+  const TValue v = evaluator_.EvaluateOrdinary(box, parts);
+  if (ProvenEmpty(v)) return true;
+  if (!evaluator_.WorthSets(v) || costs_.sets > work) return false;
+  work -= costs_.sets;
+  return evaluator_.SetsProveEmpty(box);
 }
 
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
-void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles) const {
-  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1))) return;
+void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles,
+                                   TWork& work) const {
+  const bool affordable = costs_.ordinary <= work;
+  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
   if (region.c1 - region.c0 <= kTileColumns && region.r1 - region.r0 <= kTileRows) {
-    tiles.push_back(region);
+    TTile tile = region;
+    tile.work = work;
+    tiles.push_back(tile);
+    work = 0;
     return;
   }
-  for (const TTile& part : QuartersOnTileGrid(region))
-    if (part.c0 < part.c1 && part.r0 < part.r1) DescendFrom(part, tiles);
+  // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
+  if (!affordable) work = 0;
+  ShareAmong(QuartersOnTileGrid(region), work,
+             [&](const TTile& part, TWork& share) { DescendFrom(part, tiles, share); });
 }
 
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
   const TUpwardRounding upward;
-  DecideRegion(tile, stop);
+  TWork work = tile.work;
+  std::vector<TStarved> starved;
+  DecideRegion(tile, stop, work, starved);
+  if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
+  // The strip's second round: each starved pixel in turn takes its share of what the strip's
+  // tiles left, and is decided anew where that share is the larger.
+  const TWork pool = work;
+  for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
+    const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
+    if (share <= starved[k].had) continue;
+    TWork left = share;
+    DecidePixel(starved[k].column, starved[k].row, left);
+    work -= share - left;
+  }
+  second_rounds_.AddSpent(tile.index, pool - work);
 }
 
-void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop) {
+bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work) {
+  TWitness witness;
+  const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, column, row};
+  TPixelDecider decider(evaluator_, costs_, BoxOf(column, column + 1, row, row + 1),
+                        InnerBoundsOf(column, row), lines, sides_.get());
+  const TPixelKind kind = decider.Decide(witness, work);
+  kinds_[Index(column, row)] = kind;
+  if (keep_witnesses_ && kind == TPixelKind::Curve) witnesses_[Index(column, row)] = witness;
+  return kind == TPixelKind::Undecided && decider.Starved();
+}
+
+void TFaithfulPicture::MarkUndecided(const TTile& region) {
+  for (int r = region.r0; r < region.r1; ++r)
+    std::fill_n(kinds_.begin() + std::ptrdiff_t(Index(region.c0, r)), region.c1 - region.c0,
+                TPixelKind::Undecided);
+}
+
+void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
+                                    std::vector<TStarved>& starved) {
   if (stop.load(std::memory_order_relaxed)) return;
-  const int columns = region.c1 - region.c0, rows = region.r1 - region.r0;
-  const TBox box = BoxOf(region.c0, region.c1, region.r0, region.r1);
-  if (columns == 1 && rows == 1) {
-    TWitness witness;
-    const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, region.c0, region.r0};
-    const TPixelKind kind =
-        TPixelDecider(evaluator_, box, InnerBoundsOf(region.c0, region.r0), lines).Decide(witness);
-    kinds_[Index(region.c0, region.r0)] = kind;
-    if (keep_witnesses_ && kind == TPixelKind::Curve)
-      witnesses_[Index(region.c0, region.r0)] = witness;
+  if (region.c1 - region.c0 == 1 && region.r1 - region.r0 == 1) {
+    const TWork had = std::min(work, kFirstPixelWork);
+    TWork left = had;
+    if (DecidePixel(region.c0, region.r0, left)) starved.push_back({region.c0, region.r0, had});
+    work -= had - left;
     return;
   }
-  if (RegionEmpty(region, box)) return;
-  for (const TTile& part : Quarters(region))
-    if (part.c0 < part.c1 && part.r0 < part.r1) DecideRegion(part, stop);
+  if (costs_.ordinary > work) return MarkUndecided(region);
+  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
+  ShareAmong(Quarters(region), work,
+             [&](const TTile& part, TWork& share) { DecideRegion(part, stop, share, starved); });
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

@@ -1,13 +1,15 @@
 // The faithful drawing's picture: for each pixel, whether it provably holds a point of the
 // curve F = 0, provably holds none, or neither could be proven.
 //
-// Each pixel is its exact square (PictureGeometry.h). The work goes from the whole plane down:
-// regions whose enclosure of F excludes 0 (or where F is nowhere defined) are empty at once;
-// the rest are split, down to tiles that are handed out as jobs, then to pixels, then below
-// pixels to kSubPixelDepth levels. A box on which F is defined and
+// Each pixel is its half-open square (PictureGeometry.h, OpenSides.h). The work goes from the
+// whole plane down: regions whose enclosure of F excludes 0 (or where F is nowhere defined)
+// are empty at once; the rest are split, down to tiles that are handed out as jobs, then to
+// pixels, then below pixels to kSubPixelDepth levels. A box on which F is defined and
 // continuous proves its pixel when F has opposite signs at two of its points (a segment
 // between them lies in the box, so F is 0 somewhere on it) or is exactly 0 at one
-// (PixelDecider.h).
+// (PixelDecider.h). The work is bounded (Work.h): the plane has kWorkPerPixel per pixel, which
+// each region shares out among its parts down to the pixels; a region that cannot pay for its
+// evaluation is undecided.
 #pragma once
 
 #include <atomic>
@@ -20,8 +22,11 @@
 #include "IntervalEvaluator.h"
 #include "IntervalSet.h"
 #include "JobRunner.h"
+#include "OpenSides.h"
 #include "PictureGeometry.h"
 #include "PixelDecider.h"
+#include "Work.h"
+#include "WorkShares.h"
 
 namespace faithful {
 
@@ -31,10 +36,12 @@ class TFaithfulPicture {
   TFaithfulPicture(TProgramView program, const TWindow& window, bool keep_witnesses = false);
 
   // From the whole plane down to the tiles that are not proven empty, ordered by column
-  // strip (kTileColumns wide), then from the top.
-  std::vector<TTile> Descend() const;
-  // Decides every pixel of the tile; returns early, leaving pixels empty, once stop is set.
-  // Tiles may be decided on different threads at once.
+  // strip (kTileColumns wide), then from the top, each with its share of the plane's work.
+  std::vector<TTile> Descend();
+  // Decides every pixel of a tile of the last Descend within the tile's work, each pixel
+  // taking at most kFirstPixelWork at first; the last tile of a strip to be decided then
+  // gives what the strip's tiles left to the pixels that ran out (Work.h). Returns early,
+  // leaving pixels empty, once stop is set. Tiles may be decided on different threads at once.
   void DecideTile(const TTile& tile, const std::atomic<bool>& stop);
 
   int Width() const { return window_.width; }
@@ -48,24 +55,37 @@ class TFaithfulPicture {
   TInnerBounds InnerBoundsOf(int column, int row) const {
     return geometry_.InnerBoundsOf(column, row);
   }
+  // The work spent (Work.h), once DecideTile has returned for every tile.
+  TWork Spent() const { return descent_spent_ + second_rounds_.Spent(); }
 
  private:
   std::size_t Index(int column, int row) const {
     return std::size_t(row) * std::size_t(window_.width) + std::size_t(column);
   }
-  void DescendFrom(const TTile& region, std::vector<TTile>& tiles) const;
-  // Whether the region's box holds no point of the curve.
-  bool RegionEmpty(const TTile& region, const TBox& box) const;
-  void DecideRegion(const TTile& region, const std::atomic<bool>& stop);
+  // work: what the region may spend; on return, what it left.
+  void DescendFrom(const TTile& region, std::vector<TTile>& tiles, TWork& work) const;
+  // Whether the region's box holds no point of the curve; false, spending nothing, where the
+  // work cannot pay for the evaluation.
+  bool RegionEmpty(const TTile& region, const TBox& box, TWork& work) const;
+  // Each pixel takes at most kFirstPixelWork of its share; those it starves are listed.
+  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
+                    std::vector<TStarved>& starved);
+  // Whether the pixel is undecided for want of work.
+  bool DecidePixel(int column, int row, TWork& work);
+  void MarkUndecided(const TTile& region);
 
   TSetEvaluator evaluator_;
+  TWorkCosts costs_;
   TWindow window_;
   bool keep_witnesses_;
   TPictureGeometry geometry_;
   // The values of F's parts for each column's and each row's grid; none where F has no parts.
   std::unique_ptr<TAxisCache> column_parts_, row_parts_;
+  std::unique_ptr<TOpenSides> sides_;
   std::vector<TPixelKind> kinds_;
   std::vector<TWitness> witnesses_;
+  TSecondRounds second_rounds_;
+  TWork descent_spent_ = 0;
 };
 
 // The whole picture at once, the tiles run by the runner.

@@ -6,14 +6,19 @@
 // continuous (at most a few per level beside each pole or jump), down to kLineDepth levels:
 // a segment on which F is continuous (its decoration says so) and has opposite signs at its
 // ends, or a point where F is exactly 0, is a witness. Every point it uses lies within the
-// pixel's inner bounds. At most kLineEvaluations segments are evaluated per line, so that the
-// work stays small whatever F is.
+// pixel's inner bounds, so within its half-open square, short of the open sides
+// (PixelDecider.h). At most kLineEvaluations segments are evaluated per line, and every
+// evaluation is paid from the pixel's work (Work.h) as the deciders pay theirs: where one cannot
+// be paid the search stops there, undone.
 //
 // Must run with the processor rounding upward (TUpwardRounding).
 #pragma once
 
+#include <cstdint>
+
 #include "IntervalSet.h"
 #include "PixelDecider.h"
+#include "Work.h"
 
 namespace faithful {
 
@@ -22,8 +27,13 @@ inline constexpr int kLineDepth = 24;
 // Segments evaluated per line at most.
 inline constexpr int kLineEvaluations = 64;
 
-// Whether the search proves a zero of F within the inner bounds; the witness into witness.
-bool FindWitnessOnLines(const TSetEvaluator& evaluator, const TInnerBounds& inner,
-                        TWitness& witness);
+// Found: a zero of F within the inner bounds, its witness given; Unpaid: the work left could
+// not pay for an evaluation the search needed, and it stopped.
+enum class TLineSearch : std::uint8_t { Found, NotFound, Unpaid };
+
+// costs: what an evaluation of the evaluator's program costs; work: what the search may spend,
+// on return what it left.
+TLineSearch FindWitnessOnLines(const TSetEvaluator& evaluator, const TWorkCosts& costs,
+                               const TInnerBounds& inner, TWitness& witness, TWork& work);
 
 }  // namespace faithful

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "AxisParts.h"
 
@@ -12,12 +14,24 @@ TInterval HullOf(const TInterval& a, const TInterval& b) {
   return TInterval(std::min(a.lower(), b.lower()), std::max(a.upper(), b.upper()));
 }
 
-// The numbers certainly between two edges, each known to lie within its interval: empty
-// (low > high) where the intervals meet or overlap.
+// The double below a finite one, by its bits (nextafter's library call costs more than the
+// rest of the pixel's bounds).
+double NextDown(double v) {
+  if (v == 0.0) return -std::numeric_limits<double>::denorm_min();
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  return std::bit_cast<double>(v > 0.0 ? bits - 1 : bits + 1);
+}
+
+// The numbers certainly between two edges, each known to lie within its interval, the lower
+// edge included and the upper left out (OpenSides.h): empty (low > high) where the intervals
+// meet or overlap. An edge's bound equals the edge only where every step computing it was
+// exact, and then both bounds do: so the upper edge's lower bound lies below it unless that
+// edge is a double, which the number before it leaves out.
 void InnerBetween(const TInterval& a, const TInterval& b, double& low, double& high) {
   const bool increasing = a.upper() <= b.lower();
   low = increasing ? a.upper() : b.upper();
-  high = increasing ? b.lower() : a.lower();
+  const TInterval& upper = increasing ? b : a;
+  high = upper.lower() < upper.upper() ? upper.lower() : NextDown(upper.lower());
   if (!increasing && !(b.upper() <= a.lower())) low = 1.0, high = 0.0;
 }
 

@@ -3,8 +3,9 @@
 // (RelationPicture.h).
 //
 // Pixel (c, r) covers the world points that the plane maps to it: x within half a step of
-// X1 + c (X2 - X1) / W, y within half a step of Y2 - r (Y2 - Y1) / H. Its box is that exact
-// square rounded outward; its inner bounds lie within the square, where witnesses are taken.
+// X1 + c (X2 - X1) / W, y within half a step of Y2 - r (Y2 - Y1) / H, the lower ends included
+// and the upper left to the neighbours (OpenSides.h). Its box is that square rounded outward;
+// its inner bounds lie within the half-open square, where witnesses are taken.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "IntervalEvaluator.h"
 #include "PixelDecider.h"
+#include "Work.h"
 
 namespace faithful {
 
@@ -27,6 +29,8 @@ inline constexpr int kTileRows = 32;
 
 struct TTile {
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // columns [c0, c1), rows [r0, r1)
+  TWork work = 0;                      // what its first round may spend (Work.h)
+  int index = 0;                       // its place in the descent's list
 };
 
 // The keys of the caches of F's parts, per column and per row: a pixel's grid (PixelDecider.h),

@@ -89,7 +89,7 @@ TRelationDecider::TRelationDecider(std::span<const TRelationAtom> atoms,
       verdicts_(atoms.size()) {}
 
 TVerdict TRelationDecider::Combine(std::span<const TVerdict> verdicts) {
-  return relation_.Combine(verdicts, work_);
+  return relation_.Combine(verdicts, nodes_);
 }
 
 const TPartValues* TRelationDecider::PartsOver(const TRelationAtom& atom, int x_key,
@@ -98,19 +98,26 @@ const TPartValues* TRelationDecider::PartsOver(const TRelationAtom& atom, int x_
 }
 
 TVerdictBounds TRelationDecider::AtomBounds(const TRelationAtom& atom, const TBox& box,
-                                            const TPartValues* parts, TValue& v) const {
-  if (atom.evaluator == nullptr) {
+                                            const TPartValues* parts, TValue& v, TWork& work) {
+  if (atom.evaluator == nullptr || atom.costs.ordinary > work) {
+    starved_ = starved_ || atom.evaluator != nullptr;
     v = {TInterval::whole(), TDecoration::Fault};
     return {TVerdict::False, Strongest(atom.comparison)};
   }
+  work -= atom.costs.ordinary;
   v = atom.evaluator->EvaluateOrdinary(box, parts);
   TVerdictBounds bounds = BoundsOf(atom.comparison, v);
-  if (bounds.least != bounds.most && atom.evaluator->WorthSets(v))
-    bounds.most = std::min(bounds.most, MostOf(atom.comparison, atom.evaluator->SetsSigns(box)));
+  if (bounds.least == bounds.most || !atom.evaluator->WorthSets(v)) return bounds;
+  if (atom.costs.sets > work) {
+    starved_ = true;
+    return bounds;
+  }
+  work -= atom.costs.sets;
+  bounds.most = std::min(bounds.most, MostOf(atom.comparison, atom.evaluator->SetsSigns(box)));
   return bounds;
 }
 
-TVerdictBounds TRelationDecider::RegionBounds(const TTile& region, const TBox& box) {
+TVerdictBounds TRelationDecider::RegionBounds(const TTile& region, const TBox& box, TWork& work) {
   const std::size_t n = atoms_.size();
   for (std::size_t a = 0; a < n; ++a) {
     const TRelationAtom& atom = atoms_[a];
@@ -118,7 +125,7 @@ TVerdictBounds TRelationDecider::RegionBounds(const TTile& region, const TBox& b
         atom.caches.Over(region.c0, SpanKey(region.c1 - region.c0), box.x, region.r0,
                          SpanKey(region.r1 - region.r0), box.y, room_);
     TValue v;
-    box_bounds_[a] = AtomBounds(atom, box, parts, v);
+    box_bounds_[a] = AtomBounds(atom, box, parts, v, work);
   }
   for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[a].least;
   const TVerdict least = Combine(verdicts_);
@@ -127,8 +134,13 @@ TVerdictBounds TRelationDecider::RegionBounds(const TTile& region, const TBox& b
 }
 
 TRelationDecider::TPoint TRelationDecider::PointOf(const TRelationAtom& atom, double x, double y,
-                                                   const TPartValues* parts) const {
+                                                   const TPartValues* parts, TWork& work) {
   if (atom.evaluator == nullptr) return {{TVerdict::False, Strongest(atom.comparison)}};
+  if (atom.costs.ordinary > work) {
+    starved_ = true;
+    return {{TVerdict::False, Strongest(atom.comparison)}};
+  }
+  work -= atom.costs.ordinary;
   const TValue v = atom.evaluator->EvaluateOrdinary({TInterval(x), TInterval(y)}, parts);
   TPoint point{BoundsOf(atom.comparison, v)};
   if (v.decoration == TDecoration::Fault)
@@ -146,24 +158,32 @@ TRelationDecider::TPoint TRelationDecider::PointOf(const TRelationAtom& atom, do
   return point;
 }
 
-const TRelationDecider::TPoint& TRelationDecider::GridPoint(std::size_t atom, int i, int j) {
+TRelationDecider::TPoint TRelationDecider::GridPoint(std::size_t atom, int i, int j, TWork& work) {
   const std::size_t index = atom * kGridPoints + std::size_t(i * kSubGrid + j);
-  if (!known_[index]) {
-    const TInterval x(wxs_[i]), y(wys_[j]);
-    const TRelationAtom& a = atoms_[atom];
-    points_[index] = PointOf(a, wxs_[i], wys_[j], PartsOver(a, PointKey(i), x, PointKey(j), y));
-    known_[index] = 1;
+  if (known_[index]) return points_[index];
+  const TRelationAtom& a = atoms_[atom];
+  if (a.evaluator != nullptr && a.costs.ordinary > work) {
+    // Unknown, and not kept: a later box may pay for it.
+    starved_ = true;
+    return {{TVerdict::False, Strongest(a.comparison)}};
   }
+  const TInterval x(wxs_[i]), y(wys_[j]);
+  points_[index] = PointOf(a, wxs_[i], wys_[j], PartsOver(a, PointKey(i), x, PointKey(j), y), work);
+  known_[index] = 1;
   return points_[index];
 }
 
-TVerdict TRelationDecider::GridLeast(int i, int j) {
+TVerdict TRelationDecider::GridLeast(int i, int j, TWork& work) {
   std::uint8_t& least = grid_least_[std::size_t(i * kSubGrid + j)];
-  if (least == kUnknownLeast) {
-    for (std::size_t a = 0; a < atoms_.size(); ++a) verdicts_[a] = GridPoint(a, i, j).bounds.least;
-    least = std::uint8_t(Combine(verdicts_));
+  if (least != kUnknownLeast) return TVerdict(least);
+  bool all_known = true;
+  for (std::size_t a = 0; a < atoms_.size(); ++a) {
+    verdicts_[a] = GridPoint(a, i, j, work).bounds.least;
+    all_known = all_known && known_[a * kGridPoints + std::size_t(i * kSubGrid + j)];
   }
-  return TVerdict(least);
+  const TVerdict combined = Combine(verdicts_);
+  if (all_known) least = std::uint8_t(combined);
+  return combined;
 }
 
 bool TRelationDecider::Reaches(int i0, int i1, int j0, int j1) const {
@@ -172,7 +192,10 @@ bool TRelationDecider::Reaches(int i0, int i1, int j0, int j1) const {
 }
 
 TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
-                                       const TInnerBounds& inner) {
+                                       const TInnerBounds& inner, TWork& work) {
+  starved_ = false;
+  can_be_settled_ = true;
+  off_closed_sides_ = false;
   column_ = column;
   row_ = row;
   inner_ = inner;
@@ -191,22 +214,27 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   }
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
-  const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0);
+  const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
   if (result.found != result.most)
-    return ZeroBesideAPole() ? TRelationKind::Curve : TRelationKind::Undecided;
+    return (!off_closed_sides_ && ZeroAtCorner(work)) || ZeroBesideAPole(work)
+               ? TRelationKind::Curve
+               : TRelationKind::Undecided;
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;
 }
 
-bool TRelationDecider::ZeroBesideAPole() {
-  const auto zero_of = [this](std::uint32_t node) {
+bool TRelationDecider::ZeroBesideAPole(TWork& work) {
+  const auto zero_of = [this, &work](std::uint32_t node) {
     const relation::TNode& n = relation_.nodes[node];
     if (n.kind != relation::TNode::TKind::Atom) return false;
     const TRelationAtom& atom = atoms_[n.atom];
+    if (!atom.evaluator || Strongest(atom.comparison) != TVerdict::Curve || continuous_[n.atom])
+      return false;
     TWitness witness;
-    return atom.evaluator && Strongest(atom.comparison) == TVerdict::Curve &&
-           !continuous_[n.atom] && FindWitnessOnLines(*atom.evaluator, inner_, witness);
+    const TLineSearch line = FindWitnessOnLines(*atom.evaluator, atom.costs, inner_, witness, work);
+    if (line == TLineSearch::Unpaid) starved_ = true;
+    return line == TLineSearch::Found;
   };
   const relation::TNode& root = relation_.nodes[relation_.root];
   if (root.kind == relation::TNode::TKind::Or)
@@ -214,19 +242,23 @@ bool TRelationDecider::ZeroBesideAPole() {
   return zero_of(relation_.root);
 }
 
-TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int j1, int level) {
+TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int j1, int level,
+                                                     TWork& work) {
   const std::size_t n = atoms_.size(), at = std::size_t(level) * n;
   const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
   for (std::size_t a = 0; a < n; ++a) {
     const TRelationAtom& atom = atoms_[a];
     TValue v;
+    const bool paid = atom.costs.ordinary <= work;
     box_bounds_[at + a] = AtomBounds(
-        atom, box, PartsOver(atom, IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y), v);
+        atom, box,
+        paid ? PartsOver(atom, IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y) : nullptr, v,
+        work);
     widths_[at + a] = v.range.upper() - v.range.lower();
     continuous_[at + a] = v.decoration == TDecoration::Continuous;
   }
   for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].most;
-  const TVerdict most = Combine(verdicts_);
+  TVerdict most = Combine(verdicts_);
   if (most == TVerdict::False) return {TVerdict::False, TVerdict::False};
   const bool reaches = Reaches(i0, i1, j0, j1);
   TVerdict found = TVerdict::False;
@@ -235,13 +267,34 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
     for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].least;
     found = Combine(verdicts_);
   }
-  if (found < most && reaches) found = std::max(found, FromPoints(i0, i1, j0, j1, level, most));
-  if (found >= most || i1 - i0 < 2 || !Promising(i0, i1, j0, j1, level)) return {found, most};
+  if (found < most && reaches)
+    found = std::max(found, FromPoints(i0, i1, j0, j1, level, most, work));
+  if (found >= most) return {found, most};
+  if (i1 - i0 < 2 || !Promising(i0, i1, j0, j1, level, work)) {
+    // A box not split further, as the curve's decider settles one (PixelDecider.h: Leaf).
+    if (can_be_settled_ && SettleAlongOpenSides(box, i0, i1, j0, j1, at, work)) {
+      for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].most;
+      most = Combine(verdicts_);
+      if (level == 0 || reaches) {
+        for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].least;
+        found = std::max(found, Combine(verdicts_));
+      }
+    }
+    if (found < most) {
+      can_be_settled_ = false;
+      if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+    }
+    return {found, most};
+  }
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   TVerdict parts_most = TVerdict::False;
+  int quarters_left = 4;
   for (const auto& [a0, a1] : {std::pair{i0, im}, std::pair{im, i1}})
     for (const auto& [b0, b1] : {std::pair{j0, jm}, std::pair{jm, j1}}) {
-      const TFound part = DecideBox(a0, a1, b0, b1, level + 1);
+      const TWork share = ShareOf(work, 1, quarters_left--);
+      TWork left = share;
+      const TFound part = DecideBox(a0, a1, b0, b1, level + 1, left);
+      work -= share - left;
       found = std::max(found, part.found);
       parts_most = std::max(parts_most, part.most);
       if (found >= most) return {found, most};
@@ -252,14 +305,67 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
 // The sub-box reaches the inner bounds, and each point used lies within them and within the
 // sub-box (a point of the sub-box moved onto bounds that it reaches stays in it), so the
 // segment between two of them does too.
-TVerdict TRelationDecider::FromPoints(int i0, int i1, int j0, int j1, int level, TVerdict most) {
+// As the curve's decider tries it (PixelDecider.h): an equality atom exactly 0 at the pixel's
+// lower left corner, where the other atoms' least verdicts over a box around the corner make
+// the relation's verdict Curve.
+bool TRelationDecider::ZeroAtCorner(TWork& work) {
+  for (std::size_t a = 0; a < atoms_.size(); ++a) {
+    const TRelationAtom& atom = atoms_[a];
+    if (!HasEquality(atom.comparison) || !atom.sides || !atom.sides->Apply()) continue;
+    const TSideProof zero = atom.sides->ZeroAtCorner(*atom.evaluator, column_, row_, work);
+    if (zero == TSideProof::Unpaid) starved_ = true;
+    if (zero != TSideProof::Proven) continue;
+    const TBox corner = atom.sides->CornerBox(column_, row_);
+    for (std::size_t b = 0; b < atoms_.size(); ++b) {
+      TValue v;
+      verdicts_[b] =
+          b == a ? TVerdict::Curve : AtomBounds(atoms_[b], corner, nullptr, v, work).least;
+    }
+    if (Combine(verdicts_) == TVerdict::Curve) return true;
+  }
+  return false;
+}
+
+// Where an atom is not settled on the box but shows one sign all over the box's part of the
+// pixel's half-open square, its verdict there is known (OpenSides.h); tried, as by the curve's
+// decider, where the box's lower left corner and centre show one sign. Those bounds hold for
+// the points of the square in the box, the only ones the pixel's kind and its proofs read.
+// Whether any atom was settled.
+bool TRelationDecider::SettleAlongOpenSides(const TBox& box, int i0, int i1, int j0, int j1,
+                                            std::size_t at, TWork& work) {
+  const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
+  if (!right && !top) return false;
+  bool settled = false;
+  for (std::size_t a = 0; a < atoms_.size(); ++a) {
+    const TRelationAtom& atom = atoms_[a];
+    TVerdictBounds& bounds = box_bounds_[at + a];
+    if (bounds.least == bounds.most || !continuous_[at + a] || !atom.sides || !atom.sides->Apply())
+      continue;
+    const TSign corner = GridPoint(a, i0, j0, work).sign;
+    if ((corner != TSign::Positive && corner != TSign::Negative) ||
+        (i1 - i0 >= 2 && GridPoint(a, (i0 + i1) / 2, (j0 + j1) / 2, work).sign != corner))
+      continue;
+    int sign = 0;
+    const TSideProof proof =
+        atom.sides->EmptyBeside(*atom.evaluator, box, column_, row_, right, top, work, &sign);
+    if (proof == TSideProof::Unpaid) starved_ = true;
+    if (proof != TSideProof::Proven) continue;
+    const TSetSigns signs{.negative = sign<0, .zero = false, .positive = sign> 0};
+    bounds = {LeastOf(atom.comparison, signs), MostOf(atom.comparison, signs)};
+    settled = true;
+  }
+  return settled;
+}
+
+TVerdict TRelationDecider::FromPoints(int i0, int i1, int j0, int j1, int level, TVerdict most,
+                                      TWork& work) {
   const std::size_t n = atoms_.size(), at = std::size_t(level) * n;
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   std::array<std::pair<int, int>, 5> grid{{{i0, j0}, {i1, j0}, {i0, j1}, {i1, j1}, {im, jm}}};
   const int grid_count = i1 - i0 >= 2 ? 5 : 4;
   TVerdict best = TVerdict::False;
   for (int k = 0; k < grid_count; ++k) {
-    best = std::max(best, GridLeast(grid[k].first, grid[k].second));
+    best = std::max(best, GridLeast(grid[k].first, grid[k].second, work));
     if (best >= most) return best;
   }
   // Many atoms are exactly 0 somewhere on an axis (x^2 = 0, x*y >= 0), where no sign changes.
@@ -276,7 +382,7 @@ TVerdict TRelationDecider::FromPoints(int i0, int i1, int j0, int j1, int level,
   for (int k = 0; k < axis_count; ++k) {
     for (std::size_t a = 0; a < n; ++a) {
       axis_points[std::size_t(k) * n + a] =
-          PointOf(atoms_[a], axis[k].first, axis[k].second, nullptr);
+          PointOf(atoms_[a], axis[k].first, axis[k].second, nullptr, work);
       verdicts_[a] = axis_points[std::size_t(k) * n + a].bounds.least;
     }
     best = std::max(best, Combine(verdicts_));
@@ -293,7 +399,8 @@ TVerdict TRelationDecider::FromPoints(int i0, int i1, int j0, int j1, int level,
       negative = negative || s == TSign::Negative;
       zero = zero || s == TSign::Zero;
     };
-    for (int k = 0; k < grid_count; ++k) see(GridPoint(a, grid[k].first, grid[k].second).sign);
+    for (int k = 0; k < grid_count; ++k)
+      see(GridPoint(a, grid[k].first, grid[k].second, work).sign);
     for (int k = 0; k < axis_count; ++k) see(axis_points[std::size_t(k) * n + a].sign);
     if (!zero && !(positive && negative)) continue;
     for (std::size_t b = 0; b < n; ++b) verdicts_[b] = box_bounds_[at + b].least;
@@ -307,7 +414,7 @@ TVerdict TRelationDecider::FromPoints(int i0, int i1, int j0, int j1, int level,
 // Every quarter of the box holds its centre and one of its corners: an atom whose enclosure
 // cannot be decided at any of these points cannot be decided on a quarter either, and one whose
 // enclosure two halvings have not shrunk is held by rounding, not by the box (PixelDecider.h).
-bool TRelationDecider::Promising(int i0, int i1, int j0, int j1, int level) {
+bool TRelationDecider::Promising(int i0, int i1, int j0, int j1, int level, TWork& work) {
   const std::size_t n = atoms_.size(), at = std::size_t(level) * n;
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   for (std::size_t a = 0; a < n; ++a) {
@@ -320,7 +427,7 @@ bool TRelationDecider::Promising(int i0, int i1, int j0, int j1, int level) {
       continue;
     for (const auto& [i, j] : {std::pair{im, jm}, std::pair{i0, j0}, std::pair{i1, j0},
                                std::pair{i0, j1}, std::pair{i1, j1}}) {
-      const TVerdictBounds& at_point = GridPoint(a, i, j).bounds;
+      const TVerdictBounds at_point = GridPoint(a, i, j, work).bounds;
       if (at_point.least == at_point.most) return true;
     }
   }

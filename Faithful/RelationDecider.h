@@ -24,11 +24,14 @@
 // box shows one of them 0 all over; where either is proven to have no zero, it is empty. A
 // relation that is one equality (or <=, >=), or an `or` of atoms, undecided on a pixel where
 // such an atom is not continuous (a pole or a jump inside), is proven where a line through the
-// pixel shows that atom's zero (LineWitness.h).
+// pixel shows that atom's zero (LineWitness.h), the search paid from what the boxes left.
 //
 // The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels, while
 // its least and greatest verdicts differ and some atom that is not decided on the box can
-// still be (its enclosure shrinks and its points are not all undecided).
+// still be (its enclosure shrinks and its points are not all undecided). Along the pixel's open
+// sides an atom of a rational program may be settled as the curve's decider settles it there
+// (OpenSides.h). Every evaluation is paid from the pixel's work (Work.h), each quarter of a
+// box taking its share of what the box has left; what cannot be paid is not known.
 //
 // Must run with the processor rounding upward (TUpwardRounding).
 #pragma once
@@ -40,9 +43,11 @@
 
 #include "AxisCache.h"
 #include "IntervalSet.h"
+#include "OpenSides.h"
 #include "PictureGeometry.h"
 #include "PixelDecider.h"
 #include "Relation.h"
+#include "Work.h"
 
 namespace faithful {
 
@@ -67,6 +72,8 @@ struct TRelationAtom {
   relation::TComparison comparison = relation::TComparison::Equal;
   const TSetEvaluator* evaluator = nullptr;
   TLineCaches caches;
+  TWorkCosts costs;                   // of one evaluation of the atom's program
+  const TOpenSides* sides = nullptr;  // for its program, of the picture's pixels
 };
 
 // A workspace for the pixels and regions of one tile, used on one thread.
@@ -74,10 +81,15 @@ class TRelationDecider {
  public:
   TRelationDecider(std::span<const TRelationAtom> atoms, const relation::TRelation& relation);
 
-  // The bounds of the relation over a region's box, its lines' caches keyed by its spans.
-  TVerdictBounds RegionBounds(const TTile& region, const TBox& box);
-  // pixel encloses the pixel's exact square, inner lies within it (PictureGeometry.h).
-  TRelationKind Decide(int column, int row, const TBox& pixel, const TInnerBounds& inner);
+  // The bounds of the relation over a region's box, its lines' caches keyed by its spans; an
+  // atom that work cannot pay for bounds nothing.
+  TVerdictBounds RegionBounds(const TTile& region, const TBox& box, TWork& work);
+  // pixel encloses the pixel's half-open square, inner lies within it (PictureGeometry.h).
+  // work: what the pixel may spend; on return, what it left.
+  TRelationKind Decide(int column, int row, const TBox& pixel, const TInnerBounds& inner,
+                       TWork& work);
+  // Whether the last Decide left an evaluation undone for want of work.
+  bool Starved() const { return starved_; }
 
  private:
   enum class TSign : std::uint8_t { Positive, Negative, Zero, None, Unresolved, Fault };
@@ -91,19 +103,28 @@ class TRelationDecider {
 
   // The atom's bounds over a box (sets refining the ordinary value where they may help); its
   // ordinary value into v.
+  // Each evaluation is paid from work: what cannot be paid bounds nothing (F faulting).
   TVerdictBounds AtomBounds(const TRelationAtom& atom, const TBox& box, const TPartValues* parts,
-                            TValue& v) const;
-  TPoint PointOf(const TRelationAtom& atom, double x, double y, const TPartValues* parts) const;
-  const TPoint& GridPoint(std::size_t atom, int i, int j);
+                            TValue& v, TWork& work);
+  TPoint PointOf(const TRelationAtom& atom, double x, double y, const TPartValues* parts,
+                 TWork& work);
+  // Kept for the pixel once paid for.
+  TPoint GridPoint(std::size_t atom, int i, int j, TWork& work);
   // The least verdict of the relation at grid point (i, j).
-  relation::TVerdict GridLeast(int i, int j);
-  TFound DecideBox(int i0, int i1, int j0, int j1, int level);
+  relation::TVerdict GridLeast(int i, int j, TWork& work);
+  TFound DecideBox(int i0, int i1, int j0, int j1, int level, TWork& work);
+  // Whether the pixel holds a point of verdict Curve at its lower left corner.
+  bool ZeroAtCorner(TWork& work);
   // Whether a zero of an equality atom that alone makes the relation's greatest verdict (the
   // relation itself, or an atom its root `or` joins) is found on lines through the pixel,
-  // where the pixel's box holds a pole or a jump of the atom.
-  bool ZeroBesideAPole();
-  relation::TVerdict FromPoints(int i0, int i1, int j0, int j1, int level, relation::TVerdict most);
-  bool Promising(int i0, int i1, int j0, int j1, int level);
+  // where the pixel's box holds a pole or a jump of the atom; the search paid from work.
+  bool ZeroBesideAPole(TWork& work);
+  // Atoms settled along the open sides that the box reaches; whether any was.
+  bool SettleAlongOpenSides(const TBox& box, int i0, int i1, int j0, int j1, std::size_t at,
+                            TWork& work);
+  relation::TVerdict FromPoints(int i0, int i1, int j0, int j1, int level, relation::TVerdict most,
+                                TWork& work);
+  bool Promising(int i0, int i1, int j0, int j1, int level, TWork& work);
   bool Reaches(int i0, int i1, int j0, int j1) const;
   relation::TVerdict Combine(std::span<const relation::TVerdict> verdicts);
   const TPartValues* PartsOver(const TRelationAtom& atom, int x_key, const TInterval& x, int y_key,
@@ -131,7 +152,12 @@ class TRelationDecider {
   // By grid point: the relation's least verdict there, once known.
   std::array<std::uint8_t, kGridPoints> grid_least_;
   std::vector<relation::TVerdict> verdicts_;  // by atom
-  std::vector<relation::TVerdict> work_;      // by node, for Combine
+  std::vector<relation::TVerdict> nodes_;     // by node, for Combine
+  bool starved_ = false;
+  // No box of the pixel has been left undecided yet (PixelDecider.h: can_be_empty_).
+  bool can_be_settled_ = true;
+  // Some box left undecided is not one of the smallest on the closed sides.
+  bool off_closed_sides_ = false;
 };
 
 }  // namespace faithful

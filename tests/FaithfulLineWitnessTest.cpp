@@ -1,7 +1,7 @@
 // Pixels that hold a pole, where the curve comes closer to it than the pixel's grid of boxes
 // reaches: proven along a line through the pixel, each witness checked apart from the interval
-// code (its points inside the pixel's square, F of opposite signs at them or 0, and no pole
-// between them), and the undecided pixels beside the poles of a table of spikes at 500 px.
+// code (its points inside the pixel's half-open square, F of opposite signs at them or 0, and no
+// pole between them), and the undecided pixels beside the poles of a table of spikes at 500 px.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,12 +58,15 @@ TEST(LineWitness, ProvesTheCurveBesideAPoleAndEachWitnessHolds) {
             << col << ", " << row;
         if (kind != TPixelKind::Curve) continue;
         const TWitness& t = curve.WitnessOf(col, row);
-        const TBox box = curve.BoxOf(col, col + 1, row, row + 1);
+        // Within the half-open square, short of its open sides; a zero at the lower left
+        // corner is exact, in rationals, and the witness only near it.
+        const TInnerBounds inner = curve.InnerBoundsOf(col, row);
         for (const auto& [x, y] : {std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2}}) {
-          EXPECT_TRUE(box.x.lower() <= x && x <= box.x.upper() && box.y.lower() <= y &&
-                      y <= box.y.upper())
+          EXPECT_TRUE(t.at_corner || (inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                                      y <= inner.y_high))
               << col << ", " << row;
         }
+        if (t.at_corner) continue;
         const auto a = testing_support::RealF(program, t.x1, t.y1);
         const auto b = testing_support::RealF(program, t.x2, t.y2);
         ASSERT_TRUE(a && b) << col << ", " << row;

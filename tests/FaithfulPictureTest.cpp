@@ -272,11 +272,14 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
               << double(*b);
         }
         if (p.Kind(c, r) != TPixelKind::Empty) continue;
+        // Samples of the half-open square (OpenSides.h): within its inner bounds.
+        const TInnerBounds inner = p.InnerBoundsOf(c, r);
+        if (inner.Empty()) continue;
         std::vector<std::pair<double, double>> positive, negative;
         for (int i = 0; i <= kSamples; ++i)
           for (int j = 0; j <= kSamples; ++j) {
-            const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
-            const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
+            const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
+            const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
             const auto v = TrustedF(program, x, y);
             if (!v) continue;
             ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r
@@ -339,9 +342,10 @@ TEST(FaithfulSoundness, ProofsFoundFalseBeforeAreNotMade) {
         ++curve;
         const TInnerBounds inner = p.InnerBoundsOf(c, r);
         const TWitness& s = p.WitnessOf(c, r);
+        // A zero at the lower left corner is exact, in rationals, and the witness only near it.
         for (auto [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}})
-          ASSERT_TRUE(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
-                      y <= inner.y_high)
+          ASSERT_TRUE(s.at_corner || (inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                                      y <= inner.y_high))
               << "witness outside the square of pixel " << c << ", " << r;
         if (test.curve_only_in_column >= 0) {
           EXPECT_EQ(c, test.curve_only_in_column) << r;

@@ -5,22 +5,31 @@ through a reading of the equation of its own (none of the program's interval cod
 
     check_faithful.py [--wine WINE] [--quick] [--size N] [--cases FILE] RENDERER
 
+A pixel stands for its square with its left and lower sides and without its right and upper
+ones, which belong to its neighbours: every point of the plane lies in one pixel. The squares'
+corners are exact rationals, and so are the samples; where F is made of + - * /, sqr, abs and
+whole powers given as numbers, it is computed exactly in rationals, elsewhere at 60 digits.
+
 Equations may also use the relation language's functions (sinh cosh tanh asinh acosh atanh cot
 sec csc cbrt floor ceil sign log log(b; x) mod min max atan2, arguments separated by ";"):
 such a case is drawn with --relation "F = 0", its own reading being the classic one.
 
-A blue pixel must hold a point of the curve: a zero of F inside the pixel's exact square, found
-as F exactly 0 at a point or as opposite signs at two points whose segment, bisected, closes in
-on a zero (not on a pole); the points are sought on grids over the square and then along its
-middle lines, more finely where F bends, as it does beside a pole. A white pixel must hold none: F is sampled on a fine grid over the
-square, its edges included, and no sample may be 0 and no two neighbouring samples may change
-sign around a zero. Light-blue (undecided) pixels claim nothing.
+A blue pixel must hold a point of the curve: a zero of F inside the pixel's half-open square,
+found as F exactly 0 at a point of it or as opposite signs at two points of it whose segment,
+bisected, closes in on a zero (not on a pole or a jump); the points are sought on grids over the
+square and then along its middle lines, up to just inside its open sides, more finely where F
+bends, as it does beside a pole. A white pixel must hold none: F is sampled on a fine grid over
+the square, its closed sides included and its open ones by samples a 2^-100 of a step inside,
+and no sample may be 0 and no two neighbouring samples may change sign around a zero.
+Light-blue (undecided) pixels claim nothing.
 
 Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
 starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
 marked "quick"). Prints a row per case and exits 1 when any pixel is false.
 """
 import argparse
+import fractions
+import math
 import os
 import re
 import struct
@@ -80,7 +89,7 @@ def tokens(text):
         m = re.match(r"[0-9.,]+", text[at:])
         if m:
             # A number is converted to the double nearest it, as the compiler does.
-            yield ("num", mpf(float(m.group().replace(",", "."))))
+            yield ("num", float(m.group().replace(",", ".")))
             at += len(m.group())
             continue
         if text.startswith("atan2", at):  # the one name with a digit
@@ -94,7 +103,7 @@ def tokens(text):
             while word:
                 for name in sorted(ALL_FUNCTIONS, key=len, reverse=True) + ["pi"]:
                     if word.startswith(name):
-                        yield ("fn", name) if name != "pi" else ("num", mpf(3.141592653589793))
+                        yield ("fn", name) if name != "pi" else ("num", 3.141592653589793)
                         word = word[len(name):]
                         at += len(name)
                         break
@@ -152,7 +161,58 @@ def compile_equation(text):
         previous = (kind, value)
     while stack:
         out.append(stack.pop())
-    return out
+    program = Program(out)
+    program.exact = rational(program)
+    return program
+
+
+class Program(list):
+    exact = False
+
+
+RATIONAL_FUNCTIONS = {"neg", "abs", "sqr", "floor", "ceil", "sign", "mod", "min", "max"}
+# Whole powers up to this, given as numbers, are computed exactly.
+EXACT_POWER = 64
+
+
+def rational(program):
+    """Whether F is to be computed exactly, in rationals: numbers, letters, + - * /, the unary
+    minus, sqr, abs, floor, ceil, sign, mod, min, max, and whole powers given as numbers."""
+    for k, (kind, value) in enumerate(program):
+        if kind == "fn" and value not in RATIONAL_FUNCTIONS:
+            return False
+        if kind == "op" and value == "^":
+            kind_b, b = program[k - 1]
+            if kind_b != "num" or b != int(b) or abs(b) > EXACT_POWER:
+                return False
+    return True
+
+
+def exact_function(name, stack):
+    """A function of the rational programs, its arguments taken from the stack, exactly."""
+    if name in ("mod", "min", "max"):
+        b, a = stack.pop(), stack.pop()
+        if name == "mod":
+            if b == 0:
+                raise Undefined(name)
+            return a - b * math.floor(a / b)
+        return min(a, b) if name == "min" else max(a, b)
+    a = stack.pop()
+    if name == "abs":
+        return abs(a)
+    if name == "sqr":
+        return a * a
+    if name == "floor":
+        return fractions.Fraction(math.floor(a))
+    if name == "ceil":
+        return fractions.Fraction(math.ceil(a))
+    return fractions.Fraction((a > 0) - (a < 0))  # sign
+
+
+def to_mpf(v):
+    if isinstance(v, fractions.Fraction):
+        return mpf(v.numerator) / v.denominator
+    return mpf(v)
 
 
 def nearest_int32(b):
@@ -269,14 +329,20 @@ TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
 
 
 def evaluate(program, x, y):
-    """F at (x, y) in real arithmetic, or None where it is undefined."""
+    """F at (x, y) (rationals) in real arithmetic, or None where it is undefined: exactly for a
+    rational program (program.exact), at 60 digits otherwise."""
+    exact = getattr(program, "exact", False)
+    number = fractions.Fraction if exact else to_mpf
+    x, y = number(x), number(y)
     stack = []
     try:
         for kind, value in program:
             if kind == "num":
-                stack.append(value)
+                stack.append(number(value))
             elif kind == "var":
-                stack.append(x if value == "x" else y if value == "y" else mpf(0))
+                stack.append(x if value == "x" else y if value == "y" else number(0))
+            elif kind == "fn" and exact:
+                stack.append(exact_function(value, stack))
             elif kind == "fn" and value in TWO_ARGUMENTS:
                 b, a = stack.pop(), stack.pop()
                 stack.append(binary(value, a, b))
@@ -296,6 +362,10 @@ def evaluate(program, x, y):
                     if b == 0:
                         raise Undefined("division")
                     stack.append(a / b)
+                elif exact:
+                    if a == 0 and b < 0:
+                        raise Undefined("pole")
+                    stack.append(a ** int(b))
                 else:
                     stack.append(power(a, b))
         return stack[-1]
@@ -314,11 +384,11 @@ def zero_between(program, p, q, fp, fq):
     True for a zero, False for a pole, a jump or a gap in F's domain, None when it cannot tell.
     Near a zero |F| shrinks with the segment, near a pole it grows, beside a jump it stays,
     whatever F's scale."""
-    start = max(abs(fp), abs(fq))
+    start = to_mpf(max(abs(fp), abs(fq)))
     halfway = None
     for step in range(BISECTIONS):
         if step == BISECTIONS // 2:
-            halfway = min(abs(fp), abs(fq))
+            halfway = to_mpf(min(abs(fp), abs(fq)))
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
         if fm is None:
@@ -329,7 +399,7 @@ def zero_between(program, p, q, fp, fq):
             p, fp = m, fm
         else:
             q, fq = m, fm
-    small = min(abs(fp), abs(fq))
+    small = to_mpf(min(abs(fp), abs(fq)))
     if small <= start * SHRUNK:
         return True
     if small >= start or small >= halfway * STILL:
@@ -337,15 +407,22 @@ def zero_between(program, p, q, fp, fq):
     return None
 
 
+# The samples on a square's open sides are taken this share of a step inside it, far beyond
+# the 60 digits' rounding and far within any feature a pixel holds.
+INSIDE = fractions.Fraction(1, 2**100)
+
+
 def grid_points(square, n):
+    """n + 1 samples each way over the half-open square, the last ones just inside it."""
     x0, x1, y0, y1 = square
-    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
-    ys = [y0 + (y1 - y0) * j / n for j in range(n + 1)]
+    xs = [x0 + (x1 - x0) * i / n for i in range(n)] + [x1 - (x1 - x0) * INSIDE]
+    ys = [y0 + (y1 - y0) * j / n for j in range(n)] + [y1 - (y1 - y0) * INSIDE]
     return xs, ys
 
 
 def find_zero(program, xs, ys, values):
-    """A zero among the grid's samples or between neighbours; True, False or None (unsure)."""
+    """A zero among the grid's samples or between neighbours, all in the half-open square; True,
+    False or None (unsure)."""
     unsure = False
     for i in range(len(xs)):
         for j in range(len(ys)):
@@ -459,16 +536,18 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
         return {"error": f"renderer status {run.returncode}: {run.stderr.decode(errors='replace')}"}
     rows = read_png(out)
     program = compile_equation(equation)
-    x1, x2, y1, y2 = (mpf(float(v)) for v in ranges)
+    Q = fractions.Fraction
+    x1, x2, y1, y2 = (Q(float(v)) for v in ranges)
     step_x, step_y = (x2 - x1) / size, (y2 - y1) / size
+    half = Q(1, 2)
 
     def square(c, r):
-        return (x1 + (c - mpf(0.5)) * step_x, x1 + (c + mpf(0.5)) * step_x,
-                y2 - (r + mpf(0.5)) * step_y, y2 - (r - mpf(0.5)) * step_y)
+        return (x1 + (c - half) * step_x, x1 + (c + half) * step_x,
+                y2 - (r + half) * step_y, y2 - (r - half) * step_y)
 
     # F on a grid shared by the pixels: GRID samples along each side of each pixel.
-    gx = [x1 + (mpf(i) / GRID - mpf(0.5)) * step_x for i in range(size * GRID + 1)]
-    gy = [y2 - (mpf(j) / GRID - mpf(0.5)) * step_y for j in range(size * GRID + 1)]
+    gx = [x1 + (Q(i, GRID) - half) * step_x for i in range(size * GRID + 1)]
+    gy = [y2 - (Q(j, GRID) - half) * step_y for j in range(size * GRID + 1)]
     kinds = [[rows[r][c] for c in range(size)] for r in range(size)]
     wanted_columns = set()
     for r in range(size):
@@ -492,28 +571,31 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
             if kind == LIGHT_BLUE:
                 result["undecided"] += 1
                 continue
-            xs = gx[c * GRID:(c + 1) * GRID + 1]
-            ys = gy[r * GRID:(r + 1) * GRID + 1]
-            grid = [[value(c * GRID + i, r * GRID + j) for j in range(GRID + 1)]
+            # The shared samples, those on the right and upper sides moved just inside.
+            sq = square(c, r)
+            xs = gx[c * GRID:(c + 1) * GRID] + [sq[1] - step_x * INSIDE]
+            ys = [sq[3] - step_y * INSIDE] + gy[r * GRID + 1:(r + 1) * GRID + 1]
+            grid = [[value(c * GRID + i, r * GRID + j) if i < GRID and j > 0
+                     else evaluate(program, xs[i], ys[j]) for j in range(GRID + 1)]
                     for i in range(GRID + 1)]
             found = find_zero(program, xs, ys, grid)
             if kind == BLUE:
                 result["blue"] += 1
                 if not found:
-                    sq = square(c, r)
                     fxs, fys = grid_points(sq, FINE)
                     # The axes through the square: where F is often exactly 0.
-                    fxs += [mpf(0)] if sq[0] <= 0 <= sq[1] else []
-                    fys += [mpf(0)] if sq[2] <= 0 <= sq[3] else []
+                    fxs += [Q(0)] if sq[0] < 0 < sq[1] else []
+                    fys += [Q(0)] if sq[2] < 0 < sq[3] else []
                     fxs.sort()
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
                     found = find_zero(program, fxs, fys, fine)
                 if not found:
-                    sq = square(c, r)
+                    # The middle lines, from the closed sides to just inside the open ones.
                     xm, ym = (sq[0] + sq[1]) / 2, (sq[2] + sq[3]) / 2
-                    if (find_zero_on_line(program, (sq[0], ym), (sq[1], ym)) or
-                            find_zero_on_line(program, (xm, sq[2]), (xm, sq[3]))):
+                    right, top = sq[1] - step_x * INSIDE, sq[3] - step_y * INSIDE
+                    if (find_zero_on_line(program, (sq[0], ym), (right, ym)) or
+                            find_zero_on_line(program, (xm, sq[2]), (xm, top))):
                         found = True
                 if found is False:
                     result["false_blue"].append((c, r))

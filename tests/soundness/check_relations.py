@@ -7,7 +7,9 @@ arithmetic of its own (none of the program's code).
     check_relations.py [--wine WINE] [--quick] [--size N] [--verbose] [--cases FILE]
                        [--random N [--seed S]] RENDERER
 
-What a pixel claims, of the points of its exact square, where a point satisfies an atom
+What a pixel claims, of the points of its square with its left and lower sides and without its
+right and upper ones (those belong to its neighbours, so that each point of the plane lies in
+one pixel; a sample on them is not the pixel's), where a point satisfies an atom
 A op B when F = A - B is defined there and F op 0 holds, and through an equality when op is
 =, <= or >= and F is 0, `and` and `or` combining as in logic:
   - blue: some point satisfies the relation through an equality (a zero of such an atom at
@@ -955,15 +957,21 @@ class Case:
         """The pixel's samples, by their places on the shared grid."""
         return [(c * GRID + i, r * GRID + j) for i in range(GRID + 1) for j in range(GRID + 1)]
 
+    @staticmethod
+    def open_sides(c, r, i, j):
+        """Whether sample (i, j) lies on the pixel's right side, and on its upper side."""
+        return i == (c + 1) * GRID, j == r * GRID
+
     def axis_points(self, c, r):
         """Points of the axes through the square, where F is often exactly 0 (x*y, x^2)."""
         x0, x1, y0, y1 = self.square(c, r)
         points = []
         for (i, j) in self.points_of(c, r):
+            right, top = self.open_sides(c, r, i, j)
             x, y = self.sample(i, j)
-            if x0 <= 0 <= x1:
+            if x0 <= 0 < x1 and not top:
                 points.append((mpf(0), y))
-            if y0 <= 0 <= y1:
+            if y0 <= 0 < y1 and not right:
                 points.append((x, mpf(0)))
         return points
 
@@ -972,7 +980,8 @@ class Case:
         least Region): True when found, None when some search could not tell, else False."""
         unsure = False
         samples = self.points_of(c, r)
-        at_points = [[self.value(k, i, j) for k in range(len(self.atoms))] for (i, j) in samples]
+        inside = [(i, j) for (i, j) in samples if not any(self.open_sides(c, r, i, j))]
+        at_points = [[self.value(k, i, j) for k in range(len(self.atoms))] for (i, j) in inside]
         at_points += [[Value(a[2], *p) for a in self.atoms] for p in self.axis_points(c, r)]
         for values in at_points:
             v = self.verdict_at(values)
@@ -987,6 +996,11 @@ class Case:
             for (i, j) in samples:
                 for (di, dj) in ((1, 0), (0, 1)):
                     if (i + di, j + dj) not in samples:
+                        continue
+                    # Two samples along one open side: the segment between them is not the
+                    # pixel's.
+                    right, top = self.open_sides(c, r, i, j)
+                    if (di == 0 and right) or (dj == 0 and top):
                         continue
                     u, w = self.value(k, i, j), self.value(k, i + di, j + dj)
                     if not (u.sign and w.sign and u.sign != w.sign):
