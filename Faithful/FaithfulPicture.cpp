@@ -87,18 +87,22 @@ void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& st
     const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
     if (share <= starved[k].had) continue;
     TWork left = share;
-    DecidePixel(starved[k].column, starved[k].row, left);
+    DecidePixel(starved[k].column, starved[k].row, left, &starved[k].signs, true);
     work -= share - left;
   }
   second_rounds_.AddSpent(tile.index, pool - work);
 }
 
-bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work) {
+bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work,
+                                   std::array<std::uint8_t, kSubGrid * kSubGrid>* signs,
+                                   bool recall) {
   TWitness witness;
   const TPixelLines lines{{column_parts_.get(), row_parts_.get()}, column, row};
   TPixelDecider decider(evaluator_, costs_, BoxOf(column, column + 1, row, row + 1),
                         InnerBoundsOf(column, row), lines, sides_.get());
+  if (recall) decider.Recall(*signs);
   const TPixelKind kind = decider.Decide(witness, work);
+  if (signs && !recall) *signs = decider.Signs();
   kinds_[Index(column, row)] = kind;
   if (keep_witnesses_ && kind == TPixelKind::Curve) witnesses_[Index(column, row)] = witness;
   return kind == TPixelKind::Undecided && decider.Starved();
@@ -116,7 +120,8 @@ void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>
   if (region.c1 - region.c0 == 1 && region.r1 - region.r0 == 1) {
     const TWork had = std::min(work, kFirstPixelWork);
     TWork left = had;
-    if (DecidePixel(region.c0, region.r0, left)) starved.push_back({region.c0, region.r0, had});
+    TStarved pixel{region.c0, region.r0, had};
+    if (DecidePixel(region.c0, region.r0, left, &pixel.signs)) starved.push_back(pixel);
     work -= had - left;
     return;
   }

@@ -70,8 +70,11 @@ class TFaithfulPicture {
   // Each pixel takes at most kFirstPixelWork of its share; those it starves are listed.
   void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
                     std::vector<TStarved>& starved);
-  // Whether the pixel is undecided for want of work.
-  bool DecidePixel(int column, int row, TWork& work);
+  // Whether the pixel is undecided for want of work. signs, where given, receives the signs
+  // found at its grid's points, or with recall gives those of an earlier decision of it.
+  bool DecidePixel(int column, int row, TWork& work,
+                   std::array<std::uint8_t, kSubGrid* kSubGrid>* signs = nullptr,
+                   bool recall = false);
   void MarkUndecided(const TTile& region);
 
   TSetEvaluator evaluator_;

@@ -31,6 +31,16 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& c
   }
 }
 
+std::array<std::uint8_t, kSubGrid * kSubGrid> TPixelDecider::Signs() const {
+  std::array<std::uint8_t, kSubGrid * kSubGrid> signs;
+  for (std::size_t k = 0; k < signs.size(); ++k) signs[k] = std::uint8_t(signs_[k]);
+  return signs;
+}
+
+void TPixelDecider::Recall(const std::array<std::uint8_t, kSubGrid * kSubGrid>& signs) {
+  for (std::size_t k = 0; k < signs.size(); ++k) signs_[k] = TSign(signs[k]);
+}
+
 TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
   const TPixelKind kind =

@@ -98,6 +98,10 @@ class TPixelDecider {
   TPixelKind Decide(TWitness& witness, TWork& work);
   // Whether Decide left an evaluation undone for want of work.
   bool Starved() const { return starved_; }
+  // The signs found at the grid's points, paid for already: a decider of the same pixel given
+  // them (Recall, before Decide) takes them as they are.
+  std::array<std::uint8_t, kSubGrid * kSubGrid> Signs() const;
+  void Recall(const std::array<std::uint8_t, kSubGrid * kSubGrid>& signs);
 
  private:
   // Unresolved: F is defined there but its enclosure holds 0; Fault: the evaluator faults.

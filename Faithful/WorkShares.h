@@ -42,10 +42,12 @@ void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide,
 // by their pixels; work keeps what is left over.
 void ShareByPixels(std::vector<TTile>& tiles, TWork cost, TWork& work);
 
-// A pixel whose first share of work ran out, and that share.
+// A pixel whose first share of work ran out, that share, and the signs its grid's points were
+// found to have (PixelDecider.h), kept for its second round.
 struct TStarved {
   int column = 0, row = 0;
   TWork had = 0;
+  std::array<std::uint8_t, kSubGrid * kSubGrid> signs{};
 };
 
 // The second round of each strip of tiles (kTileColumns wide): once every tile of a strip has
