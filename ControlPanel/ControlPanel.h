@@ -1,6 +1,7 @@
 // The control panel: the equation, the view's ranges, the axes choice, Start and Exit.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "Controls.h"
 #include "Drawing.h"
 #include "Parameters.h"
+
+namespace faithful {
+struct TTile;
+}
 
 namespace controlpanel {
 
@@ -95,8 +100,9 @@ class TControl_Panel : public platform::TForm {
   // The kept curves, then the current curve or the family; stops where superseded() says a
   // newer drawing or the program's end took over.
   void DrawLayers(const std::function<bool()>& superseded);
-  // A relation (is_relation) is read by the relation language and scanned; where it cannot be
-  // read, the characters it stopped at go into `unread` when given.
+  // A relation (is_relation) is read by the relation language, and scanned or drawn
+  // faithfully; where it cannot be read, the characters it stopped at go into `unread` when
+  // given.
   std::string DrawLayer(const std::string& equation, const TParameterValues& values,
                         TLayerColours colours, bool faults_as_messages, bool is_relation,
                         std::optional<TTextSpan>* unread = nullptr);
@@ -104,6 +110,15 @@ class TControl_Panel : public platform::TForm {
   std::string ScanRelation(const std::string& text, TLayerColours colours,
                            std::optional<TTextSpan>* unread);
   std::string DrawFaithfully(const std::string& equation, TLayerColours colours);
+  std::string DrawRelationFaithfully(const std::string& text, TLayerColours colours,
+                                     std::optional<TTextSpan>* unread);
+  // The faithful drawing's tiles decided by the pool (decide), each strip of columns painted
+  // (paint, columns [c0, c1)) once decided, with the progress mark and events between; returns
+  // early where a newer drawing or the program's end took over.
+  void ShowDecided(
+      const std::vector<faithful::TTile>& tiles,
+      const std::function<void(const faithful::TTile&, const std::atomic<bool>&)>& decide,
+      const std::function<void(int, int)>& paint);
   // An error box, or the text collected (CollectMessages).
   void Report(std::string_view message);
 

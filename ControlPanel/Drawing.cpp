@@ -16,8 +16,15 @@ constexpr std::uint8_t kFirstFamilyIndex = 6;
 constexpr std::uint8_t kFirstFamilyTint = kFirstFamilyIndex + kMaxFamilyMembers;
 constexpr std::uint8_t kFirstKeptIndex = 216;
 constexpr std::uint8_t kFirstKeptTint = kFirstKeptIndex + kMaxKeptCurves;
-static_assert(kFirstFamilyTint + kMaxFamilyMembers <= graph2d::kIndexBlue);
-static_assert(kFirstKeptTint + kMaxKeptCurves < graph2d::kIndexWhite);
+// The members' regions fill the entries left of the curve's blue, then those right of it.
+constexpr std::uint8_t kFirstFamilyRegion = kFirstFamilyTint + kMaxFamilyMembers;
+constexpr int kFamilyRegionsBeforeBlue = graph2d::kIndexBlue - kFirstFamilyRegion;
+constexpr std::uint8_t kLastFamilyRegion =
+    graph2d::kIndexBlue + kMaxFamilyMembers - kFamilyRegionsBeforeBlue;
+constexpr std::uint8_t kFirstKeptRegion = kFirstKeptTint + kMaxKeptCurves;
+static_assert(kFirstFamilyRegion < graph2d::kIndexBlue);
+static_assert(kLastFamilyRegion < graph2d::kIndexRegion);
+static_assert(kFirstKeptRegion + kMaxKeptCurves < graph2d::kIndexWhite);
 
 struct TRgb {
   double r, g, b;
@@ -47,11 +54,9 @@ constexpr std::array<TRgb, kMaxKeptCurves> kKeptColours = {{
     {200, 180, 0},
 }};
 
-// The progress mark is this many rows high.
-constexpr int kProgressRows = 2;
-
-// How far the undecided pixels' tint lies towards white.
+// How far the undecided pixels' tint lies towards white, and the paler tint of a region.
 constexpr double kTintTowardsWhite = 0.65;
+constexpr double kRegionTowardsWhite = 0.85;
 
 TRgb RampAt(double t) {
   const double at = t * double(kFamilyRamp.size() - 1);
@@ -67,25 +72,31 @@ platform::TRGBQuad Quad(TRgb c) {
   return {.rgbBlue = byte(c.b), .rgbGreen = byte(c.g), .rgbRed = byte(c.r)};
 }
 
-TRgb Tint(TRgb c) {
-  const auto towards = [](double v) { return v + (255.0 - v) * kTintTowardsWhite; };
+TRgb Tint(TRgb c, double towards_white = kTintTowardsWhite) {
+  const auto towards = [&](double v) { return v + (255.0 - v) * towards_white; };
   return {towards(c.r), towards(c.g), towards(c.b)};
+}
+
+std::uint8_t FamilyRegion(int member) {
+  return std::uint8_t(member < kFamilyRegionsBeforeBlue
+                          ? kFirstFamilyRegion + member
+                          : graph2d::kIndexBlue + 1 + member - kFamilyRegionsBeforeBlue);
 }
 
 }  // namespace
 
+// A region is a paler tint than the undecided pixels', so that the faithful drawing of a
+// relation tells them apart.
 TLayerColours FamilyColours(int member) {
-  // A member's region takes its tint too: a relation is only ever scanned, never left
-  // undecided.
   return {.curve = std::uint8_t(kFirstFamilyIndex + member),
           .undecided = std::uint8_t(kFirstFamilyTint + member),
-          .region = std::uint8_t(kFirstFamilyTint + member)};
+          .region = FamilyRegion(member)};
 }
 
 TLayerColours KeptColours(std::size_t kept) {
   return {.curve = std::uint8_t(kFirstKeptIndex + kept),
           .undecided = std::uint8_t(kFirstKeptTint + kept),
-          .region = std::uint8_t(kFirstKeptTint + kept)};
+          .region = std::uint8_t(kFirstKeptRegion + kept)};
 }
 
 void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t kept) {
@@ -94,10 +105,12 @@ void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t 
     const TRgb colour = RampAt(family_members > 1 ? double(m) / (family_members - 1) : 0.0);
     table[FamilyColours(m).curve] = Quad(colour);
     table[FamilyColours(m).undecided] = Quad(Tint(colour));
+    table[FamilyColours(m).region] = Quad(Tint(colour, kRegionTowardsWhite));
   }
   for (std::size_t k = 0; k < kept && k < kMaxKeptCurves; ++k) {
     table[KeptColours(k).curve] = Quad(kKeptColours[k]);
     table[KeptColours(k).undecided] = Quad(Tint(kKeptColours[k]));
+    table[KeptColours(k).region] = Quad(Tint(kKeptColours[k], kRegionTowardsWhite));
   }
   // As the plane itself does: entry 255 stays the bitmap's own white.
   if (bitmap.SetColorTable(0, 255, table.data()) == 0)
@@ -106,8 +119,9 @@ void SetLayerColours(platform::TBitmap& bitmap, int family_members, std::size_t 
 
 bool IsLayerIndex(std::uint8_t index) {
   return index == graph2d::kIndexBlue || index == graph2d::kIndexLightBlue ||
-         (index >= kFirstFamilyIndex && index < kFirstFamilyTint + kMaxFamilyMembers) ||
-         (index >= kFirstKeptIndex && index < kFirstKeptTint + kMaxKeptCurves);
+         (index >= kFirstFamilyIndex && index < kFirstFamilyRegion + kFamilyRegionsBeforeBlue) ||
+         (index > graph2d::kIndexBlue && index <= kLastFamilyRegion) ||
+         (index >= kFirstKeptIndex && index < kFirstKeptRegion + kMaxKeptCurves);
 }
 
 bool IsUndecidedIndex(std::uint8_t index) {

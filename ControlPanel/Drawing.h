@@ -37,6 +37,9 @@ bool IsLayerIndex(std::uint8_t index);
 // (the current curve's light blue, or a family member's or kept curve's own tint).
 bool IsUndecidedIndex(std::uint8_t index);
 
+// The progress mark is this many rows high, along the top edge, in the axes' red.
+inline constexpr int kProgressRows = 2;
+
 // The progress mark of column `column` along the top edge; it never covers a pixel that an
 // earlier layer of the same picture drew, so a picture of layers is the union of its layers. A
 // single curve's picture is the one it always was.

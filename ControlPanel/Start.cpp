@@ -73,12 +73,11 @@ std::string TControl_Panel::DrawLayer(const std::string& equation, const TParame
                                       TLayerColours colours, bool faults_as_messages,
                                       bool is_relation, std::optional<TTextSpan>* unread) {
   WriteParameters(values, *Draw2D);
-  // Relations are scanned, also while the faithful drawing is on: it proves curves of the
-  // classic language only.
   const auto draw = [&] {
-    return is_relation ? ScanRelation(equation, colours, unread)
-           : Faithful  ? DrawFaithfully(equation, colours)
-                       : ScanCurve(equation, colours);
+    if (is_relation)
+      return Faithful ? DrawRelationFaithfully(equation, colours, unread)
+                      : ScanRelation(equation, colours, unread);
+    return Faithful ? DrawFaithfully(equation, colours) : ScanCurve(equation, colours);
   };
   if (!faults_as_messages) return draw();
   try {

@@ -14,8 +14,7 @@ bool SameBits(double a, double b) {
 
 }  // namespace
 
-TAxisCache::TAxisCache(const std::vector<graph2d::TPostfixProgram>& parts, bool along_x, int lines,
-                       int keys)
+TAxisCache::TAxisCache(const std::vector<TProgram>& parts, bool along_x, int lines, int keys)
     : parts_(parts), along_x_(along_x), lines_(lines) {
   if (parts_.empty()) return;
   const std::size_t entries = std::size_t(lines) * std::size_t(keys);

@@ -29,7 +29,7 @@ class TAxisCache {
  public:
   // parts: one axis's parts, to be evaluated over boxes whose interval on
   // that axis (x when along_x) is the one asked; keys: the intervals of each line.
-  TAxisCache(const std::vector<graph2d::TPostfixProgram>& parts, bool along_x, int lines, int keys);
+  TAxisCache(const std::vector<TProgram>& parts, bool along_x, int lines, int keys);
   TAxisCache(const TAxisCache&) = delete;
   TAxisCache& operator=(const TAxisCache&) = delete;
 
@@ -47,7 +47,7 @@ class TAxisCache {
 
   void Compute(const TInterval& at, TValue* into) const;
 
-  std::vector<graph2d::TPostfixProgram> parts_;
+  std::vector<TProgram> parts_;
   bool along_x_;
   int lines_;
   std::unique_ptr<TEntry[]> entries_;

@@ -15,17 +15,17 @@ struct TNode {
 
 }  // namespace
 
-TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts) {
+TAxisParts SplitByAxis(TProgramView whole, int max_parts) {
+  const TProgramView program = ItemsOf(whole);
   const std::size_t kept = std::size_t(std::clamp(max_parts, 0, kMaxAxisParts));
   std::vector<TNode> nodes;
   std::vector<int> operands;
   for (const graph2d::TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
-    if (tag == graph2d::kTagEnd) break;
     const int at = int(nodes.size());
     TNode node;
     node.start = at;
-    const int taken = graph2d::IsBinaryOperator(tag)                             ? 2
+    const int taken = graph2d::IsBinaryItem(tag)                                 ? 2
                       : tag == graph2d::kTagConstant || graph2d::IsVariable(tag) ? 0
                                                                                  : 1;
     for (int k = 0; k < taken; ++k) {
@@ -59,11 +59,8 @@ TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts) {
   keep_largest(y_parts);
 
   TAxisParts split;
-  std::size_t out = 0;
   const auto part_program = [&program, &nodes](int at) {
-    graph2d::TPostfixProgram part;
-    std::copy(program.begin() + nodes[at].start, program.begin() + at + 1, part.begin());
-    return part;
+    return TProgram(program.begin() + nodes[at].start, program.begin() + at + 1);
   };
   std::size_t next_x = 0, next_y = 0;
   for (int at = 0; at < int(nodes.size());) {
@@ -74,11 +71,11 @@ TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts) {
     if (x_here || y_here) {
       const int last = x_here ? x_parts[next_x++] : y_parts[next_y++];
       auto& list = x_here ? split.x : split.y;
-      split.rest[out++] = {.Tag = x_here ? kTagXPart : kTagYPart, .Value = double(list.size())};
+      split.rest.push_back({.Tag = x_here ? kTagXPart : kTagYPart, .Value = double(list.size())});
       list.push_back(part_program(last));
       at = last + 1;
     } else {
-      split.rest[out++] = program[std::size_t(at++)];
+      split.rest.push_back(program[std::size_t(at++)]);
     }
   }
   return split;

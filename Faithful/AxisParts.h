@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Expression.h"
+#include "Program.h"
 
 namespace faithful {
 
@@ -28,13 +29,13 @@ inline constexpr std::uint8_t kTagYPart = 0xF1;
 inline constexpr int kMaxAxisParts = 8;
 
 struct TAxisParts {
-  graph2d::TPostfixProgram rest;
+  TProgram rest;
   // Each part as a program of its own, well formed.
-  std::vector<graph2d::TPostfixProgram> x, y;
+  std::vector<TProgram> x, y;
 };
 
 // The program must be well formed (WellFormed); at most max_parts (up to kMaxAxisParts) per
 // axis.
-TAxisParts SplitByAxis(const graph2d::TPostfixProgram& program, int max_parts = kMaxAxisParts);
+TAxisParts SplitByAxis(TProgramView program, int max_parts = kMaxAxisParts);
 
 }  // namespace faithful

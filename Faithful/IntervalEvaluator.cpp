@@ -3,21 +3,24 @@
 #include <new>
 
 #include "AxisParts.h"
+#include "EvaluationStack.h"
 #include "IntervalOps.h"
+#include "SameSubexpressions.h"
 
 namespace faithful {
 
-bool WellFormed(const graph2d::TPostfixProgram& program) {
-  int depth = 0;
+bool WellFormed(TProgramView program) {
+  std::size_t depth = 0;
   for (const graph2d::TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
     if (tag == graph2d::kTagEnd) break;
     if (tag == graph2d::kTagConstant || graph2d::IsVariable(tag)) {
       ++depth;
-    } else if (graph2d::IsBinaryOperator(tag)) {
+    } else if (graph2d::IsBinaryItem(tag)) {
       if (depth < 2) return false;
       --depth;
-    } else if (tag == graph2d::kCodeNegate || graph2d::IsFunctionCode(tag)) {
+    } else if (tag == graph2d::kCodeNegate || graph2d::IsFunctionCode(tag) ||
+               graph2d::IsExtendedUnaryCode(tag) || IsJoinedTag(tag)) {
       if (depth < 1) return false;
     } else {
       return false;
@@ -26,11 +29,9 @@ bool WellFormed(const graph2d::TPostfixProgram& program) {
   return depth == 1;
 }
 
-graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& program,
-                                          const graph2d::TVariableView& variables) {
-  graph2d::TPostfixProgram fixed = program;
+TProgram WithLettersFixed(TProgramView program, const graph2d::TVariableView& variables) {
+  TProgram fixed = Kept(program);
   for (graph2d::TPostfixItem& item : fixed) {
-    if (item.Tag == graph2d::kTagEnd) break;
     if (item.Tag == 'X' || item.Tag == 'Y') continue;
     if (const double* value = variables.Of(item.Tag))
       item = {.Tag = graph2d::kTagConstant, .Value = *value};
@@ -38,23 +39,12 @@ graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& progra
   return fixed;
 }
 
-namespace {
-
-// The stack's storage, left unconstructed: a program uses a few of its places, and
-// constructing all of them would cost more than a short evaluation.
-union TStack {
-  TStack() {}
-  TValue at[graph2d::kProgramSize];
-};
-
-}  // namespace
-
-TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box,
-                   const TPartValues& parts) {
-  TStack stack;
+TValue EvaluateBox(TProgramView program, const TBox& box, const TPartValues& parts) {
+  TEvaluationStack<TValue, graph2d::kProgramSize> stack;
   int top = -1;
   const auto push = [&](const TValue& v) {
-    ::new (static_cast<void*>(&stack.at[++top])) TValue(v);
+    ++top;
+    ::new (static_cast<void*>(&stack.Push(top))) TValue(v);
   };
   for (const graph2d::TPostfixItem& item : program) {
     const std::uint8_t tag = item.Tag;
@@ -68,21 +58,24 @@ TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box,
     } else if (graph2d::IsVariable(tag)) {
       // A letter left in the program reads as its unset field does.
       push({TInterval(0.0, 0.0), TDecoration::Continuous});
-    } else if (graph2d::IsBinaryOperator(tag)) {
-      const TValue b = stack.at[top--];
-      stack.at[top] = BinaryOf(tag, stack.at[top], b);
+    } else if (graph2d::IsBinaryItem(tag)) {
+      const TValue b = stack[top--];
+      stack[top] = BinaryOf(tag, stack[top], b);
     } else if (tag == kTagXPart) {
       push(parts.x[std::size_t(item.Value)]);
     } else if (tag == kTagYPart) {
       push(parts.y[std::size_t(item.Value)]);
     } else {
-      stack.at[top] = UnaryOf(tag, stack.at[top]);
+      stack[top] = UnaryOf(tag, stack[top]);
     }
     // Every later item needs this value, so F is nowhere defined (or may fault) wherever it is.
-    const TDecoration d = stack.at[top].decoration;
-    if (d == TDecoration::Nowhere || d == TDecoration::Fault) return stack.at[top];
+    const TDecoration d = stack[top].decoration;
+    if (d == TDecoration::Nowhere || d == TDecoration::Fault) return stack[top];
   }
-  return stack.at[0];
+  // A program that is not well formed (no value left, or more than one) decides nothing.
+  if (top != 0) [[unlikely]]
+    return {TInterval::whole(), TDecoration::Fault};
+  return stack[0];
 }
 
 }  // namespace faithful

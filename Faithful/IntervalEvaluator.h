@@ -6,6 +6,7 @@
 
 #include "Expression.h"
 #include "Interval.h"
+#include "Program.h"
 
 namespace faithful {
 
@@ -23,12 +24,11 @@ inline bool ProvenEmpty(const TValue& v) {
 
 // The program with every variable other than x and y replaced by its value in the view, as
 // if that number had been typed in its place.
-graph2d::TPostfixProgram WithLettersFixed(const graph2d::TPostfixProgram& program,
-                                          const graph2d::TVariableView& variables);
+TProgram WithLettersFixed(TProgramView program, const graph2d::TVariableView& variables);
 
 // Whether a program has the shape every evaluation needs: each operator finds its operands
 // and exactly one value is left. A program that has not runs nowhere, whatever the point.
-bool WellFormed(const graph2d::TPostfixProgram& program);
+bool WellFormed(TProgramView program);
 
 // The values over the box's x and y of the parts that a split program names (AxisParts.h), by
 // number; none for a program that names none.
@@ -40,7 +40,6 @@ struct TPartValues {
 // F over the box. The program must be well formed; the processor must round upward
 // (TUpwardRounding). Evaluation ends early at the first item that is nowhere defined or may
 // fault on the box, whose decoration is then the result's.
-TValue EvaluateBox(const graph2d::TPostfixProgram& program, const TBox& box,
-                   const TPartValues& parts = {});
+TValue EvaluateBox(TProgramView program, const TBox& box, const TPartValues& parts = {});
 
 }  // namespace faithful

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Expression.h"
 #include "Operations.h"
+#include "SameSubexpressions.h"
 #include "Transcendental.h"
 
 namespace faithful {
@@ -196,22 +198,146 @@ TValue Factorial(const TValue& v) {
   return {range, IsPoint(x) ? v.decoration : Weaker(v.decoration, TDecoration::Trivial)};
 }
 
-// A function defined on [low, high] only (either may be infinite), increasing or not, taken
-// over the part of the argument inside its domain.
+// A function's domain, an interval of the reals whose ends may be open or infinite.
+struct TDomain {
+  double low, high;
+  bool closed_low, closed_high;
+};
+constexpr TDomain kPositive{0.0, kInf, false, true};    // ln, log10
+constexpr TDomain kNonNegative{0.0, kInf, true, true};  // sqrt
+constexpr TDomain kUnit{-1.0, 1.0, true, true};         // arcsin, arccos
+constexpr TDomain kOpenUnit{-1.0, 1.0, false, false};   // atanh
+constexpr TDomain kFromOne{1.0, kInf, true, true};      // acosh
+
+// A function defined on its domain only, increasing or not, taken over the part of the
+// argument inside it.
 template <class F>
-TValue OnDomain(const TValue& v, double low, double high, bool closed_low, F&& f) {
+TValue OnDomain(const TValue& v, const TDomain& domain, F&& f) {
   if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
   const TInterval& x = v.range;
-  const bool below = closed_low ? x.upper() < low : x.upper() <= low;
-  if (below || x.lower() > high) return Nowhere();
-  const bool inside = (closed_low ? x.lower() >= low : x.lower() > low) && x.upper() <= high;
-  const TInterval cut(std::max(x.lower(), low), std::min(x.upper(), high));
+  const bool below = domain.closed_low ? x.upper() < domain.low : x.upper() <= domain.low;
+  const bool above = domain.closed_high ? x.lower() > domain.high : x.lower() >= domain.high;
+  if (below || above) return Nowhere();
+  const bool inside = (domain.closed_low ? x.lower() >= domain.low : x.lower() > domain.low) &&
+                      (domain.closed_high ? x.upper() <= domain.high : x.upper() < domain.high);
+  const TInterval cut(std::max(x.lower(), domain.low), std::min(x.upper(), domain.high));
   const TDecoration d = inside ? v.decoration : Weaker(v.decoration, TDecoration::Trivial);
   // Cut at an open end (ln at 0) the value is unbounded there: the function's own, no overflow.
   return Result(f(cut), d, inside && Finite(x));
 }
 
+// A function constant between its jumps and never decreasing (floor, ceil, sign), given its
+// values at the ends: continuous on the box exactly where they are the same, and defined
+// everywhere.
+TValue Stepping(const TValue& v, double at_low, double at_high) {
+  return {TInterval(at_low, at_high),
+          at_low == at_high ? v.decoration : Weaker(v.decoration, TDecoration::Defined)};
+}
+
+double SignOf(double x) {
+  return x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0;
+}
+
+// mod(a, b) lies in [0, b) for b > 0 and in (b, 0] for b < 0.
+TInterval ModBounds(const TInterval& b) {
+  return b.lower() > 0.0 ? TInterval(0.0, b.upper()) : TInterval(b.lower(), 0.0);
+}
+
+// mod at one point, b not 0: the remainder is exact (it is a double), and where its sign
+// differs from b's, b is added to it, rounded outward.
+TInterval ModAt(double a, double b) {
+  const double r = std::fmod(a, b);
+  if (r == 0.0) return TInterval(0.0, 0.0);
+  if ((r < 0.0) == (b < 0.0)) return TInterval(r, r);
+  const TInterval sum = TInterval(r) + b;
+  const TInterval bounds = ModBounds(TInterval(b));
+  return TInterval(std::max(sum.lower(), bounds.lower()), std::min(sum.upper(), bounds.upper()));
+}
+
+TValue Mod(const TValue& a, const TValue& b) {
+  const TDecoration d = Weaker(a.decoration, b.decoration);
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const TInterval& x = a.range;
+  const TInterval& y = b.range;
+  if (y.lower() == 0.0 && y.upper() == 0.0) return Nowhere();
+  // Undefined at b = 0, and between 0 and b elsewhere.
+  if (y.lower() <= 0.0 && y.upper() >= 0.0)
+    return {TInterval(std::min(y.lower(), 0.0), std::max(y.upper(), 0.0)),
+            Weaker(d, TDecoration::Trivial)};
+  if (IsPoint(x) && IsPoint(y)) return {ModAt(x.lower(), y.lower()), d};
+  const TInterval floors = ModFloors(x, y);
+  const double kl = floors.lower(), kh = floors.upper();
+  if (kl == kh) {
+    const std::optional<TInterval> r = ModWhereFloorIs(x, y, kl);
+    return {r ? *r : ModBounds(y), d};
+  }
+  // A jump where a / b passes a whole number; with two values of the floor, both branches.
+  TInterval range = ModBounds(y);
+  if (kh - kl == 1.0) {
+    const std::optional<TInterval> low = ModWhereFloorIs(x, y, kl),
+                                   high = ModWhereFloorIs(x, y, kh);
+    if (low && high)
+      range = Hull(*low, *high);
+    else if (low || high)
+      range = low ? *low : *high;
+  }
+  return {range, Weaker(d, TDecoration::Defined)};
+}
+
+TValue Atan2(const TValue& a, const TValue& b) {
+  const TDecoration d = Weaker(a.decoration, b.decoration);
+  if (d == TDecoration::Fault || d == TDecoration::Nowhere) return {kWhole, d};
+  const TInterval& y = a.range;
+  const TInterval& x = b.range;
+  if (Atan2HoldsOrigin(y, x)) {
+    if (IsPoint(x) && IsPoint(y)) return Nowhere();
+    return {Atan2Of(y, x), Weaker(d, TDecoration::Trivial)};
+  }
+  return {Atan2Of(y, x), Atan2MeetsCut(y, x) ? Weaker(d, TDecoration::Defined) : d};
+}
+
+// ln(b) / ln(a): a pole where the base is 1.
+TValue LogBase(const TValue& a, const TValue& b) {
+  return Divide(UnaryOf(graph2d::kCodeLn, b), UnaryOf(graph2d::kCodeLn, a));
+}
+
+// cot, sec and csc: undefined at their poles, unbounded beside them; cot and csc are undefined
+// at 0, the one pole that is a double.
+TValue Reciprocal(std::uint8_t tag, const TValue& v) {
+  const TInterval& x = v.range;
+  if (tag != graph2d::kCodeSec && x.lower() == 0.0 && x.upper() == 0.0) return Nowhere();
+  TInterval r;
+  const bool no_pole = tag == graph2d::kCodeCot   ? CotOf(x, r)
+                       : tag == graph2d::kCodeSec ? SecOf(x, r)
+                                                  : CscOf(x, r);
+  if (no_pole) return Result(r, v.decoration, Finite(x));
+  return {kWhole, Weaker(v.decoration, TDecoration::Trivial)};
+}
+
 }  // namespace
+
+std::optional<TInterval> ModWhereFloorIs(const TInterval& a, const TInterval& b, double k) {
+  const TInterval bounds = ModBounds(b);
+  const TInterval r = a - b * k;
+  if (std::isnan(r.lower()) || std::isnan(r.upper())) return bounds;
+  const double lo = std::max(r.lower(), bounds.lower()), hi = std::min(r.upper(), bounds.upper());
+  if (lo > hi) return std::nullopt;
+  return TInterval(lo, hi);
+}
+
+TInterval ModFloors(const TInterval& a, const TInterval& b) {
+  const TInterval q = a / b;
+  if (std::isnan(q.lower()) || std::isnan(q.upper())) return kWhole;
+  return TInterval(std::floor(q.lower()), std::floor(q.upper()));
+}
+
+bool Atan2HoldsOrigin(const TInterval& y, const TInterval& x) {
+  return x.lower() <= 0.0 && x.upper() >= 0.0 && y.lower() <= 0.0 && y.upper() >= 0.0;
+}
+
+bool Atan2MeetsCut(const TInterval& y, const TInterval& x) {
+  return x.upper() < 0.0 && y.lower() < 0.0 && y.upper() >= 0.0;
+}
 
 TValue BinaryOf(std::uint8_t tag, const TValue& a, const TValue& b) {
   const TDecoration d = Weaker(a.decoration, b.decoration);
@@ -226,14 +352,32 @@ TValue BinaryOf(std::uint8_t tag, const TValue& a, const TValue& b) {
       return Result(a.range * b.range, d, finite);
     case '/':
       return Divide(a, b);
-    default:
+    case '^':
       return Power(a, b);
+    case graph2d::kCodeMod:
+      return Mod(a, b);
+    case graph2d::kCodeMin:
+      return {TInterval(std::min(a.range.lower(), b.range.lower()),
+                        std::min(a.range.upper(), b.range.upper())),
+              d};
+    case graph2d::kCodeMax:
+      return {TInterval(std::max(a.range.lower(), b.range.lower()),
+                        std::max(a.range.upper(), b.range.upper())),
+              d};
+    case graph2d::kCodeAtan2:
+      return Atan2(a, b);
+    case graph2d::kCodeLogBase:
+      return LogBase(a, b);
+    default:
+      // No program of either language holds another tag: nothing is claimed.
+      return Faulting();
   }
 }
 
 TValue UnaryOf(std::uint8_t tag, const TValue& v) {
   using namespace graph2d;
   if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
+  if (IsJoinedTag(tag)) return JoinedOf(tag, v);
   const TInterval& x = v.range;
   const bool finite = Finite(x);
   switch (tag) {
@@ -246,7 +390,7 @@ TValue UnaryOf(std::uint8_t tag, const TValue& v) {
     case kCodeExp:
       return Result(ExpOf(x), v.decoration, finite);
     case kCodeLn:
-      return OnDomain(v, 0.0, kInf, false, [](const TInterval& c) { return LnOf(c); });
+      return OnDomain(v, kPositive, [](const TInterval& c) { return LnOf(c); });
     case kCodeArctan:
       return {ArctanOf(x), v.decoration};
     case kCodeTan: {
@@ -258,17 +402,44 @@ TValue UnaryOf(std::uint8_t tag, const TValue& v) {
     case kCodeSqr:
       return Result(boost::numeric::square(x), v.decoration, finite);
     case kCodeSqrt:
-      return OnDomain(v, 0.0, kInf, true, [](const TInterval& c) { return SqrtOf(c); });
+      return OnDomain(v, kNonNegative, [](const TInterval& c) { return SqrtOf(c); });
     case kCodeAbs:
       return {boost::numeric::abs(x), v.decoration};
     case kCodeArcsin:
-      return OnDomain(v, -1.0, 1.0, true, [](const TInterval& c) { return ArcsinOf(c); });
+      return OnDomain(v, kUnit, [](const TInterval& c) { return ArcsinOf(c); });
     case kCodeArccos:
-      return OnDomain(v, -1.0, 1.0, true, [](const TInterval& c) { return ArccosOf(c); });
+      return OnDomain(v, kUnit, [](const TInterval& c) { return ArccosOf(c); });
     case kCodeFactorial:
       return Factorial(v);
+    case kCodeSinh:
+      return Result(SinhOf(x), v.decoration, finite);
+    case kCodeCosh:
+      return Result(CoshOf(x), v.decoration, finite);
+    case kCodeTanh:
+      return {TanhOf(x), v.decoration};
+    case kCodeAsinh:
+      return {AsinhOf(x), v.decoration};
+    case kCodeAcosh:
+      return OnDomain(v, kFromOne, [](const TInterval& c) { return AcoshOf(c); });
+    case kCodeAtanh:
+      return OnDomain(v, kOpenUnit, [](const TInterval& c) { return AtanhOf(c); });
+    case kCodeCot:
+    case kCodeSec:
+    case kCodeCsc:
+      return Reciprocal(tag, v);
+    case kCodeLog10:
+      return OnDomain(v, kPositive, [](const TInterval& c) { return Log10Of(c); });
+    case kCodeCbrt:
+      return {CbrtOf(x), v.decoration};
+    case kCodeFloor:
+      return Stepping(v, std::floor(x.lower()), std::floor(x.upper()));
+    case kCodeCeil:
+      return Stepping(v, std::ceil(x.lower()), std::ceil(x.upper()));
+    case kCodeSign:
+      return Stepping(v, SignOf(x.lower()), SignOf(x.upper()));
     default:
-      return Nowhere();
+      // No program of either language holds another tag: nothing is claimed.
+      return Faulting();
   }
 }
 

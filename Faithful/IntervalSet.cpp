@@ -6,29 +6,45 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 
+#include "EvaluationStack.h"
 #include "IntervalOps.h"
 #include "Operations.h"
+#include "SameSubexpressions.h"
 #include "Transcendental.h"
 
 namespace faithful {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// An interval narrower than this (less than pi) holds at most one pole of tan.
-constexpr double kTanSplitWidth = 3.0;
+// An interval narrower than this (less than pi) holds at most one pole of tan, cot, sec or csc.
+constexpr double kPoleSplitWidth = 3.0;
 // The exponents whose nearest integer fits 32 bits, as the evaluator takes them.
 constexpr double kLowestWhole = -2147483648.0;
 constexpr double kHighestWhole = 2147483647.0;
 
-// What a split remembers: which subexpression, which kind of split, which side.
-enum class TSplit : std::uint32_t { Sign = 0, TanPole = 1 };
-constexpr std::uint32_t ChoiceOf(std::uint16_t id, TSplit kind, int side) {
-  return ((std::uint32_t(id) << 1 | std::uint32_t(kind)) << 1) | std::uint32_t(side);
+// What a split remembers: which subexpression, which kind of split, which side. Sign: the
+// side of 0 of a divisor or a power's base; Pole: the side of the pole of tan, cot, sec or csc;
+// BaseOne: the side of 1 of a logarithm's base; Jump: the value of floor, ceil or sign, the
+// floor of a mod's quotient, or the side of the negative x axis of atan2. A side is held in
+// kSideBits bits: two values that agree there count as one side, which only lets pieces
+// combine more.
+enum class TSplit : std::uint32_t { Sign = 0, Pole = 1, BaseOne = 2, Jump = 3 };
+constexpr int kSideBits = 5, kKindBits = 3;
+static_assert(kMaxSubexpressions < std::uint32_t(1) << (32 - kSideBits - kKindBits));
+constexpr std::uint32_t ChoiceOf(std::uint32_t id, TSplit kind, std::uint32_t side) {
+  return ((id << kKindBits | std::uint32_t(kind)) << kSideBits) |
+         (side & ((std::uint32_t(1) << kSideBits) - 1));
 }
 constexpr std::uint32_t SplitOf(std::uint32_t choice) {
-  return choice >> 1;
+  return choice >> kSideBits;
+}
+// The side a whole number names, a jump's value or a quotient's floor.
+std::uint32_t SideOf(double whole) {
+  const double wrapped = std::fmod(whole, double(1 << kSideBits));
+  return std::uint32_t(std::int32_t(wrapped) + (1 << kSideBits));
 }
 
 // Plain data, so that an evaluation's stack costs nothing to set up.
@@ -41,7 +57,9 @@ struct TPiece {
 };
 
 struct TSet {
-  std::uint16_t id, abs_of;
+  // Its subexpression's number, and for abs, floor, ceil and sign its argument's, with the tag.
+  std::uint32_t id, argument;
+  std::uint8_t tag;
   std::uint8_t count;
   bool fault;
   std::array<TPiece, kMaxPieces> piece;
@@ -79,6 +97,29 @@ void AddChoice(TPiece& p, std::uint32_t c) {
   if (p.choices < kMaxChoices) p.choice[p.choices++] = c;
 }
 
+bool IsStep(std::uint8_t tag) {
+  return tag == graph2d::kCodeFloor || tag == graph2d::kCodeCeil || tag == graph2d::kCodeSign;
+}
+
+// Narrows a piece of S to where floor, ceil or sign of S takes the value of `step` (a single
+// value, or nothing is narrowed): false where no point is left.
+bool Narrow(TPiece& s, std::uint8_t tag, const TPiece& step) {
+  if (step.lo != step.hi) return true;
+  const double k = step.lo;
+  double lo = -kInf, hi = kInf;
+  if (tag == graph2d::kCodeFloor) {
+    lo = k, hi = k + 1.0;  // rounded upward, so at or above k + 1
+  } else if (tag == graph2d::kCodeCeil) {
+    lo = -(1.0 - k), hi = k;  // k - 1 rounded downward
+  } else {
+    lo = k < 0.0 ? -kInf : 0.0;
+    hi = k > 0.0 ? kInf : 0.0;
+  }
+  s.lo = std::max(s.lo, lo);
+  s.hi = std::min(s.hi, hi);
+  return s.lo <= s.hi;
+}
+
 // The pieces one operation makes, at most every pair of operand pieces split in two.
 class TBuilder {
  public:
@@ -104,9 +145,10 @@ class TBuilder {
   }
   void Fault() { fault_ = true; }
 
-  void Into(TSet& set, std::uint16_t id, std::uint16_t abs_of) {
+  void Into(TSet& set, std::uint32_t id, std::uint32_t argument = 0, std::uint8_t tag = 0) {
     set.id = id;
-    set.abs_of = abs_of;
+    set.argument = argument;
+    set.tag = tag;
     set.fault = fault_;
     if (count_ > kMaxPieces) Reduce(kMaxPieces);
     set.count = std::uint8_t(count_);
@@ -185,8 +227,12 @@ bool NonzeroBinary(std::uint8_t tag, const TPiece& a, const TPiece& b) {
       // A bounded exponent keeps a^b away from 0, and so does an unbounded base when the
       // exponent is not negative.
       return NonZero(a) && Bounded(b) && (Bounded(a) || b.lo >= 0.0);
+    case graph2d::kCodeMin:
+      return (Positive(a) && Positive(b)) || Negative(a) || Negative(b);
+    case graph2d::kCodeMax:
+      return (Negative(a) && Negative(b)) || Positive(a) || Positive(b);
     default:
-      return NonZero(a);
+      return false;
   }
 }
 
@@ -203,7 +249,17 @@ bool NonzeroUnary(std::uint8_t tag, const TPiece& x) {
     case kCodeSqrt:
     case kCodeArctan:
     case kCodeArcsin:
+    case kCodeSinh:
+    case kCodeTanh:
+    case kCodeAsinh:
+    case kCodeAtanh:
+    case kCodeCbrt:
+    case kCodeSign:
       return NonZero(x);
+    case kCodeCosh:
+    case kCodeSec:
+    case kCodeCsc:
+      return true;  // at least 1 in magnitude
     default:
       return false;
   }
@@ -212,10 +268,10 @@ bool NonzeroUnary(std::uint8_t tag, const TPiece& x) {
 // tan over a piece that may hold a pole: on an interval narrower than pi there is at most
 // one, and tan increases on either side of it, so the values lie in [tan(lo), inf) left of
 // the pole and in (-inf, tan(hi)] right of it (both, where there is none).
-void TanPieces(const TPiece& p, std::uint16_t id, TBuilder& out) {
+void TanPieces(const TPiece& p, std::uint32_t id, TBuilder& out) {
   const TValue v = ValueOf(p);
   TInterval whole_range;
-  if (TanOf(v.range, whole_range) || !(p.hi - p.lo < kTanSplitWidth)) {
+  if (TanOf(v.range, whole_range) || !(p.hi - p.lo < kPoleSplitWidth)) {
     out.Add(UnaryOf(graph2d::kCodeTan, v), false, p, nullptr);
     return;
   }
@@ -223,9 +279,72 @@ void TanPieces(const TPiece& p, std::uint16_t id, TBuilder& out) {
   const double left_lo = TanOf(TInterval(p.lo), at_lo) ? at_lo.lower() : -kInf;
   const double right_hi = TanOf(TInterval(p.hi), at_hi) ? at_hi.upper() : kInf;
   const TDecoration d = Weaker(p.decoration, TDecoration::Trivial);
-  out.Add({TInterval(left_lo, kInf), d}, false, p, nullptr, ChoiceOf(id, TSplit::TanPole, 0), true);
-  out.Add({TInterval(-kInf, right_hi), d}, false, p, nullptr, ChoiceOf(id, TSplit::TanPole, 1),
-          true);
+  out.Add({TInterval(left_lo, kInf), d}, false, p, nullptr, ChoiceOf(id, TSplit::Pole, 0), true);
+  out.Add({TInterval(-kInf, right_hi), d}, false, p, nullptr, ChoiceOf(id, TSplit::Pole, 1), true);
+}
+
+// cot over a piece that may hold a pole, as tan's but decreasing: (-inf, cot(lo)] left of the
+// pole and [cot(hi), inf) right of it.
+void CotPieces(const TPiece& p, std::uint32_t id, TBuilder& out) {
+  const TValue v = ValueOf(p);
+  const TValue whole = UnaryOf(graph2d::kCodeCot, v);
+  if (whole.decoration != TDecoration::Trivial || !(p.hi - p.lo < kPoleSplitWidth)) {
+    out.Add(whole, false, p, nullptr);
+    return;
+  }
+  TInterval at_lo, at_hi;
+  const double left_hi = CotOf(TInterval(p.lo), at_lo) ? at_lo.upper() : kInf;
+  const double right_lo = CotOf(TInterval(p.hi), at_hi) ? at_hi.lower() : -kInf;
+  const TDecoration d = Weaker(p.decoration, TDecoration::Trivial);
+  out.Add({TInterval(-kInf, left_hi), d}, false, p, nullptr, ChoiceOf(id, TSplit::Pole, 0), true);
+  out.Add({TInterval(right_lo, kInf), d}, false, p, nullptr, ChoiceOf(id, TSplit::Pole, 1), true);
+}
+
+// sec = 1 / cos and csc = 1 / sin over a piece that may hold a pole: at least 1 / max |cos| in
+// magnitude everywhere, with the sign of cos (sin) on either side of the pole; where the sides'
+// signs are not certain, both signs without a side.
+void ReciprocalPieces(std::uint8_t tag, const TPiece& p, std::uint32_t id, TBuilder& out) {
+  const TValue v = ValueOf(p);
+  const TValue whole = UnaryOf(tag, v);
+  if (whole.decoration != TDecoration::Trivial) {
+    out.Add(whole, true, p, nullptr);
+    return;
+  }
+  const auto of = [tag](const TInterval& x) {
+    return tag == graph2d::kCodeSec ? CosOf(x) : SinOf(x);
+  };
+  const TInterval over = of(v.range);
+  const double largest = std::max(std::fabs(over.lower()), std::fabs(over.upper()));
+  // 1 / largest rounded down, the processor rounding upward.
+  const double magnitude = largest > 0.0 ? -(-1.0 / largest) : kInf;
+  const TDecoration d = Weaker(p.decoration, TDecoration::Trivial);
+  const TInterval positive(magnitude, kInf), negative(-kInf, -magnitude);
+  const TInterval left = of(TInterval(p.lo)), right = of(TInterval(p.hi));
+  const auto certain = [](const TInterval& c) { return c.lower() > 0.0 || c.upper() < 0.0; };
+  if (p.hi - p.lo < kPoleSplitWidth && certain(left) && certain(right) &&
+      (left.lower() > 0.0) != (right.lower() > 0.0)) {
+    out.Add({left.lower() > 0.0 ? positive : negative, d}, true, p, nullptr,
+            ChoiceOf(id, TSplit::Pole, 0), true);
+    out.Add({right.lower() > 0.0 ? positive : negative, d}, true, p, nullptr,
+            ChoiceOf(id, TSplit::Pole, 1), true);
+    return;
+  }
+  out.Add({negative, d}, true, p, nullptr);
+  out.Add({positive, d}, true, p, nullptr);
+}
+
+// floor, ceil and sign over a piece: one piece for each of at most kMaxPieces values, each
+// remembering its value, since every point of the box has one.
+void StepPieces(std::uint8_t tag, const TPiece& p, std::uint32_t id, TBuilder& out) {
+  const TValue whole = UnaryOf(tag, ValueOf(p));
+  const double low = whole.range.lower(), high = whole.range.upper();
+  if (low == high || !(high - low < kMaxPieces)) {
+    out.Add(whole, NonzeroUnary(tag, p), p, nullptr);
+    return;
+  }
+  for (double k = low; k <= high; ++k)
+    out.Add({TInterval(k, k), whole.decoration}, k != 0.0, p, nullptr,
+            ChoiceOf(id, TSplit::Jump, SideOf(k)), true);
 }
 
 // S / abs(S) and abs(S) / S are the sign of S: -1 where S < 0, 1 where S > 0.
@@ -251,76 +370,148 @@ void ZeroBasePieces(const TPiece& a, const TPiece& b, TBuilder& out) {
   if (n_hi >= 1.0) out.Add({TInterval(0.0, 0.0), d}, false, a, &b);
 }
 
-// One operand piece cut at 0 where it holds 0 inside, each part remembering its side.
+// One operand piece cut at `at` where it holds it inside, each part remembering its side.
 template <class F>
-void SplitAtZero(const TPiece& p, std::uint16_t id, F&& each) {
-  if (!(p.lo < 0.0 && 0.0 < p.hi)) return each(p);
+void SplitAt(const TPiece& p, double at, TSplit kind, std::uint32_t id, F&& each) {
+  if (!(p.lo < at && at < p.hi)) return each(p);
   TPiece part = p;
-  part.hi = 0.0;
-  AddChoice(part, ChoiceOf(id, TSplit::Sign, 0));
+  part.hi = at;
+  AddChoice(part, ChoiceOf(id, kind, 0));
   each(part);
   part = p;
-  part.lo = 0.0;
-  AddChoice(part, ChoiceOf(id, TSplit::Sign, 1));
+  part.lo = at;
+  AddChoice(part, ChoiceOf(id, kind, 1));
   each(part);
 }
 
-void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint16_t id, TSet& result) {
-  TBuilder out;
-  if (tag == '/' && ((b.abs_of != 0 && b.abs_of == a.id) || (a.abs_of != 0 && a.abs_of == b.id))) {
-    SignPieces(b.abs_of == a.id ? a : b, out);
-    return out.Into(result, id, 0);
+// mod(a, b): b cut at 0 as a divisor is, then one piece for each of at most kMaxPieces floors
+// of a / b, each remembering its floor.
+void ModPieces(const TPiece& pa, const TPiece& pb, std::uint32_t b_id, std::uint32_t id,
+               TBuilder& out) {
+  SplitAt(pb, 0.0, TSplit::Sign, b_id, [&](const TPiece& part) {
+    const TValue a = ValueOf(pa), b = ValueOf(part);
+    const TValue whole = BinaryOf(graph2d::kCodeMod, a, b);
+    const bool point = pa.lo == pa.hi && part.lo == part.hi;
+    if (whole.decoration == TDecoration::Fault || point || !(part.lo > 0.0 || part.hi < 0.0)) {
+      out.Add(whole, false, pa, &part);
+      return;
+    }
+    const TInterval floors = ModFloors(a.range, b.range);
+    const double low = floors.lower(), high = floors.upper();
+    if (low == high || !(high - low < kMaxPieces)) {
+      out.Add(whole, false, pa, &part);
+      return;
+    }
+    for (double k = low; k <= high; ++k)
+      if (const std::optional<TInterval> r = ModWhereFloorIs(a.range, b.range, k))
+        out.Add({*r, whole.decoration}, false, pa, &part, ChoiceOf(id, TSplit::Jump, SideOf(k)),
+                true);
+  });
+}
+
+// atan2(y, x) over a piece that meets the negative x axis: near -pi below it, pi on it and near
+// pi above it.
+void Atan2Pieces(const TPiece& py, const TPiece& px, std::uint32_t id, TBuilder& out) {
+  const TInterval y(py.lo, py.hi), x(px.lo, px.hi);
+  const TValue whole = BinaryOf(graph2d::kCodeAtan2, ValueOf(py), ValueOf(px));
+  if (!Atan2MeetsCut(y, x)) {
+    out.Add(whole, false, py, &px);
+    return;
   }
+  const TInterval pi = PiEnclosure();
+  const TInterval below = Atan2Of(TInterval(py.lo), x), above = Atan2Of(TInterval(py.hi), x);
+  out.Add({TInterval(-pi.upper(), below.upper()), whole.decoration}, false, py, &px,
+          ChoiceOf(id, TSplit::Jump, 0), true);
+  out.Add({TInterval(above.lower(), pi.upper()), whole.decoration}, false, py, &px,
+          ChoiceOf(id, TSplit::Jump, 1), true);
+}
+
+void Binary(std::uint8_t tag, const TSet& a, const TSet& b, std::uint32_t id, TSet& result) {
+  TBuilder out;
+  const auto of = [](const TSet& outer, std::uint8_t function, const TSet& inner) {
+    return outer.tag == function && outer.argument == inner.id;
+  };
+  if (tag == '/' && (of(b, graph2d::kCodeAbs, a) || of(a, graph2d::kCodeAbs, b))) {
+    SignPieces(of(b, graph2d::kCodeAbs, a) ? a : b, out);
+    return out.Into(result, id);
+  }
+  // An operand beside floor, ceil or sign of itself: where the step has the value k, the
+  // operand lies where the step takes k (x - floor(x) is in [0, 1)).
+  const bool a_stepped = IsStep(b.tag) && b.argument == a.id;
+  const bool b_stepped = IsStep(a.tag) && a.argument == b.id;
   for (int i = 0; i < a.count; ++i)
     for (int j = 0; j < b.count; ++j) {
-      const TPiece& pa = a.piece[i];
-      const TPiece& pb = b.piece[j];
+      TPiece pa = a.piece[i];
+      TPiece pb = b.piece[j];
       if (!Consistent(pa, pb)) continue;
+      if ((a_stepped && !Narrow(pa, b.tag, pb)) || (b_stepped && !Narrow(pb, a.tag, pa))) continue;
       const auto apply = [&](const TPiece& x, const TPiece& y) {
         out.Add(BinaryOf(tag, ValueOf(x), ValueOf(y)), NonzeroBinary(tag, x, y), x, &y);
       };
       if (tag == '/') {
-        SplitAtZero(pb, b.id, [&](const TPiece& part) { apply(pa, part); });
+        SplitAt(pb, 0.0, TSplit::Sign, b.id, [&](const TPiece& part) { apply(pa, part); });
+      } else if (tag == graph2d::kCodeLogBase) {
+        // ln of the base is 0 where the base is 1: a pole, as a divisor's 0 is.
+        SplitAt(pa, 1.0, TSplit::BaseOne, a.id, [&](const TPiece& part) { apply(part, pb); });
+      } else if (tag == graph2d::kCodeMod) {
+        ModPieces(pa, pb, b.id, id, out);
+      } else if (tag == graph2d::kCodeAtan2) {
+        Atan2Pieces(pa, pb, id, out);
       } else if (tag == '^' && pa.lo == 0.0 && pa.hi == 0.0 && pb.lo < pb.hi) {
         ZeroBasePieces(pa, pb, out);
       } else if (tag == '^' && pb.lo == pb.hi && pb.lo < 0.0) {
         // A negative power has a pole where its base is 0.
-        SplitAtZero(pa, a.id, [&](const TPiece& part) { apply(part, pb); });
+        SplitAt(pa, 0.0, TSplit::Sign, a.id, [&](const TPiece& part) { apply(part, pb); });
       } else {
         apply(pa, pb);
       }
     }
-  out.Into(result, id, 0);
+  out.Into(result, id);
 }
 
-void Unary(std::uint8_t tag, const TSet& x, std::uint16_t id, std::uint16_t abs_of, TSet& result) {
+void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, TSet& result) {
   TBuilder out;
   for (int i = 0; i < x.count; ++i) {
     const TPiece& p = x.piece[i];
-    if (tag == graph2d::kCodeTan)
-      TanPieces(p, id, out);
-    else
-      out.Add(UnaryOf(tag, ValueOf(p)), NonzeroUnary(tag, p), p, nullptr);
+    switch (tag) {
+      case graph2d::kCodeTan:
+        TanPieces(p, id, out);
+        break;
+      case graph2d::kCodeCot:
+        CotPieces(p, id, out);
+        break;
+      case graph2d::kCodeSec:
+      case graph2d::kCodeCsc:
+        ReciprocalPieces(tag, p, id, out);
+        break;
+      case graph2d::kCodeFloor:
+      case graph2d::kCodeCeil:
+      case graph2d::kCodeSign:
+        StepPieces(tag, p, id, out);
+        break;
+      default:
+        out.Add(UnaryOf(tag, ValueOf(p)), NonzeroUnary(tag, p), p, nullptr);
+    }
   }
-  out.Into(result, id, abs_of);
+  const bool remembered = tag == graph2d::kCodeAbs || IsStep(tag);
+  out.Into(result, id, remembered ? x.id : 0, remembered ? tag : 0);
 }
 
 }  // namespace
 
-TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts)
-    : program_(program), parts_(SplitByAxis(program, max_parts)) {
+TSetEvaluator::TSetEvaluator(TProgramView program, int max_parts)
+    : program_(WithSameSubexpressionsJoined(program)), parts_(SplitByAxis(program_, max_parts)) {
   // Equal subexpressions get equal numbers: a number for each distinct (item, operands).
-  std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint16_t, std::uint16_t>, std::uint16_t>
+  std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint32_t, std::uint32_t>, std::uint32_t>
       known;
   std::vector<TItemInfo> operands;
-  for (const graph2d::TPostfixItem& item : program) {
+  for (const graph2d::TPostfixItem& item : program_) {
     const std::uint8_t tag = item.Tag;
-    if (tag == graph2d::kTagEnd) break;
     std::uint64_t bits = 0;
     TItemInfo left, right, info;
     if (tag == graph2d::kTagConstant) {
       std::memcpy(&bits, &item.Value, sizeof bits);
-    } else if (graph2d::IsBinaryOperator(tag)) {
+    } else if (graph2d::IsBinaryItem(tag)) {
       right = operands.back();
       operands.pop_back();
       left = operands.back();
@@ -338,24 +529,26 @@ TSetEvaluator::TSetEvaluator(const graph2d::TPostfixProgram& program, int max_pa
     const auto found = known.find(key);
     info.id = found != known.end()
                   ? found->second
-                  : known.emplace(key, std::uint16_t(known.size() + 1)).first->second;
+                  : known.emplace(key, std::uint32_t(known.size() + 1)).first->second;
+    if (known.size() > kMaxSubexpressions) sets_apply_ = false;
     operands.push_back(info);
     items_.push_back(info);
   }
 }
 
-bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
-  std::array<TSet, graph2d::kProgramSize> stack;
+TSetSigns TSetEvaluator::SetsSigns(const TBox& box) const {
+  if (!sets_apply_) return {.fault = true};
+  TEvaluationStack<TSet, graph2d::kProgramSize> stack;
   int top = -1;
   std::size_t k = 0;
   for (const graph2d::TPostfixItem& item : program_) {
     const std::uint8_t tag = item.Tag;
-    if (tag == graph2d::kTagEnd) break;
     const TItemInfo& info = items_[k++];
     if (tag == graph2d::kTagConstant || graph2d::IsVariable(tag)) {
-      TSet& s = stack[++top];
+      TSet& s = stack.Push(++top);
       s.id = info.id;
-      s.abs_of = 0;
+      s.argument = 0;
+      s.tag = 0;
       s.fault = false;
       s.count = 1;
       // T, R, S, Z, K and N are fields nothing writes: always 0.
@@ -363,35 +556,50 @@ bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
                           : tag == 'X'                 ? box.x
                           : tag == 'Y'                 ? box.y
                                                        : TInterval(0.0));
-    } else if (graph2d::IsBinaryOperator(tag)) {
+    } else if (graph2d::IsBinaryItem(tag)) {
       const TSet b = stack[top--];
       const TSet a = stack[top];
       Binary(tag, a, b, info.id, stack[top]);
     } else {
       const TSet x = stack[top];
-      Unary(tag, x, info.id, info.abs_of, stack[top]);
+      Unary(tag, x, info.id, stack[top]);
     }
-    if (stack[top].fault) return false;
+    if (stack[top].fault) return {.fault = true};
     // No piece left: F is nowhere defined on the box.
-    if (stack[top].count == 0) return true;
+    if (stack[top].count == 0) return {};
   }
+  if (top != 0) [[unlikely]]
+    return {.fault = true};
+  TSetSigns signs;
   const TSet& f = stack[0];
-  for (int i = 0; i < f.count; ++i)
-    if (!PieceEmpty(f.piece[i])) return false;
-  return true;
+  for (int i = 0; i < f.count; ++i) {
+    const TPiece& p = f.piece[i];
+    signs.negative = signs.negative || !(p.lo >= 0.0);
+    signs.zero = signs.zero || !PieceEmpty(p);
+    signs.positive = signs.positive || !(p.hi <= 0.0);
+  }
+  return signs;
+}
+
+bool TSetEvaluator::SetsProveEmpty(const TBox& box) const {
+  const TSetSigns signs = SetsSigns(box);
+  return !signs.fault && !signs.zero;
+}
+
+bool TSetEvaluator::WorthSets(const TValue& v) const {
+  // Sets help where the ordinary evaluation met a pole, a jump (where F is defined but not
+  // continuous) or a domain's edge, where an underflowing exp brought a bound to 0, and
+  // wherever a sign S / abs(S) is taken, which they know to be exactly 1 or -1.
+  if (v.decoration == TDecoration::Fault) return false;
+  const bool touches_zero = v.range.lower() == 0.0 || v.range.upper() == 0.0;
+  return v.decoration == TDecoration::Trivial || v.decoration == TDecoration::Defined ||
+         has_sign_ || (has_exp_ && touches_zero);
 }
 
 TBoxResult TSetEvaluator::Evaluate(const TBox& box, const TPartValues* parts) const {
   const TValue v = EvaluateOrdinary(box, parts);
   if (ProvenEmpty(v)) return {v, true};
-  // Sets help where the ordinary evaluation met a pole, a jump or a domain's edge, where an
-  // underflowing exp brought a bound to 0, and wherever a sign S / abs(S) is taken, which
-  // they know to be exactly 1 or -1.
-  if (v.decoration == TDecoration::Fault) return {v, false};
-  const bool touches_zero = v.range.lower() == 0.0 || v.range.upper() == 0.0;
-  const bool worth_sets =
-      v.decoration == TDecoration::Trivial || has_sign_ || (has_exp_ && touches_zero);
-  return {v, worth_sets && SetsProveEmpty(box)};
+  return {v, WorthSets(v) && SetsProveEmpty(box)};
 }
 
 }  // namespace faithful

@@ -1,11 +1,14 @@
 // F over a box as a small set of intervals, for boxes where one interval says too little:
-// where an operation meets a pole or a jump inside the box (1/x, tan, x/abs(x), negative whole
-// powers, 0 to a varying exponent), its value is a few disjoint pieces, e.g. 1/[-1, 1] is
-// (-inf, -1] and [1, inf), each with its own decoration (Interval.h). A box is proven empty
-// when no piece can hold 0.
+// where an operation meets a pole or a jump inside the box (1/x, tan, cot, sec, csc, x/abs(x),
+// negative whole powers, 0 to a varying exponent, a logarithm's base 1; floor, ceil, sign, mod,
+// atan2 across the negative x axis), its value is a few disjoint pieces, e.g. 1/[-1, 1] is
+// (-inf, -1] and [1, inf), and floor([0.5, 2.5]) is 0, 1 and 2, each with its own decoration
+// (Interval.h). A box is proven empty when no piece can hold 0.
 //
 // Branches. A piece made by a split remembers which side it took: the side of 0 of the
-// divisor (or base) it split, or the side of the pole of a tan. Every point of the box takes
+// divisor (or base) it split, the side of a pole, the side of 1 of a logarithm's base, the
+// value a jump took (floor's, or the floor of mod's quotient), or the side of atan2's
+// cut. Every point of the box takes
 // exactly one side at each split, the same side wherever the same subexpression is split the
 // same way again (tan(x)-tan(x) meets the same pole twice), so pieces whose remembered sides
 // disagree are never combined. A piece may forget a side (when pieces merge, or past
@@ -37,6 +40,9 @@ namespace faithful {
 inline constexpr int kMaxPieces = 4;
 // Branch choices a piece remembers.
 inline constexpr int kMaxChoices = 4;
+// Distinct subexpressions a program's choices can name (each choice holds the number in its
+// upper 24 bits).
+inline constexpr std::uint32_t kMaxSubexpressions = (std::uint32_t(1) << 24) - 1;
 
 // What the program gives over a box: the ordinary value (for witnesses) and whether the box
 // holds no point of the curve.
@@ -45,13 +51,20 @@ struct TBoxResult {
   bool empty = false;
 };
 
+// The values F may take on a box, as far as the sets show: none at all where F is nowhere
+// defined on it; nothing is known where some point may fault.
+struct TSetSigns {
+  bool fault = false;
+  bool negative = false, zero = false, positive = false;
+};
+
 class TSetEvaluator {
  public:
-  // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
-  // most max_parts parts per axis.
-  explicit TSetEvaluator(const graph2d::TPostfixProgram& program, int max_parts = kMaxAxisParts);
+  // The program must be well formed (WellFormed); the evaluator keeps a copy, with the pairs of
+  // one subexpression joined (SameSubexpressions.h), split into at most max_parts parts per axis.
+  explicit TSetEvaluator(TProgramView program, int max_parts = kMaxAxisParts);
 
-  const graph2d::TPostfixProgram& Program() const { return program_; }
+  TProgramView Program() const { return program_; }
   // The program split by axis; the parts' values over a box let the ordinary evaluation run
   // the rest alone.
   const TAxisParts& Parts() const { return parts_; }
@@ -66,18 +79,25 @@ class TSetEvaluator {
   }
   // The evaluation over sets alone: true when no piece can hold 0 and no fault can occur.
   bool SetsProveEmpty(const TBox& box) const;
+  // Whether Evaluate runs the sets after the ordinary evaluation gave v (not proven empty).
+  bool WorthSets(const TValue& v) const;
+  // The evaluation over sets alone: which signs F may take on the box.
+  TSetSigns SetsSigns(const TBox& box) const;
 
  private:
   // Per item of the program: the number naming its subexpression (equal subexpressions share
   // it), and for abs the number of its argument.
   struct TItemInfo {
-    std::uint16_t id = 0;
-    std::uint16_t abs_of = 0;  // 0: not abs
+    std::uint32_t id = 0;
+    std::uint32_t abs_of = 0;  // 0: not abs
   };
 
-  graph2d::TPostfixProgram program_;
+  TProgram program_;
   TAxisParts parts_;
   std::vector<TItemInfo> items_;
+  // A program of more distinct subexpressions than a piece's choices can name is left to the
+  // ordinary evaluation.
+  bool sets_apply_ = true;
   bool has_exp_ = false;   // exp may underflow to a bound of 0
   bool has_sign_ = false;  // some S / abs(S) or abs(S) / S
 };

@@ -4,35 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "LineWitness.h"
+#include "PixelGrid.h"
+
 namespace faithful {
-namespace {
 
-// Fills at[from + 1 .. to - 1] by halving, ends given.
-template <std::size_t N>
-void Halve(std::array<double, N>& at, int from, int to) {
-  if (to - from < 2) return;
-  const int middle = (from + to) / 2;
-  at[middle] = std::clamp(at[from] / 2 + at[to] / 2, at[from], at[to]);
-  Halve(at, from, middle);
-  Halve(at, middle, to);
-}
-
-// The key of the grid's sub-interval [from, to]: the whole is 0, its halves 1 and 2, and so on
-// down; of the point i, the number after them all.
-constexpr int IntervalKey(int from, int to) {
-  const int length = to - from;
-  return (kSubGrid - 1) / length - 1 + from / length;
-}
-constexpr int PointKey(int i) {
-  return IntervalKey(kSubGrid - 2, kSubGrid - 1) + 1 + i;
-}
-static_assert(PointKey(kSubGrid - 1) == kLineKeys - 1);
-
-}  // namespace
-
-TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
-                             const TInnerBounds& inner, const TPixelLines& lines)
-    : evaluator_(evaluator), inner_(inner), lines_(lines) {
+TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& costs,
+                             const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines,
+                             const TOpenSides* sides)
+    : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines), sides_(sides) {
   xs_.front() = pixel.x.lower();
   xs_.back() = pixel.x.upper();
   ys_.front() = pixel.y.lower();
@@ -51,30 +31,91 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TBox& pixel,
   }
 }
 
-TPixelKind TPixelDecider::Decide(TWitness& witness) {
+std::array<std::uint8_t, kSubGrid * kSubGrid> TPixelDecider::Signs() const {
+  std::array<std::uint8_t, kSubGrid * kSubGrid> signs;
+  for (std::size_t k = 0; k < signs.size(); ++k) signs[k] = std::uint8_t(signs_[k]);
+  return signs;
+}
+
+void TPixelDecider::Recall(const std::array<std::uint8_t, kSubGrid * kSubGrid>& signs) {
+  for (std::size_t k = 0; k < signs.size(); ++k) signs_[k] = TSign(signs[k]);
+}
+
+TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness);
+  const TPixelKind kind =
+      DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
+  if (kind != TPixelKind::Undecided) return kind;
+  // What no box settles on the closed sides: F exactly 0 at the corner they share. Tried only
+  // where every part left undecided is a smallest box on those sides.
+  if (!off_closed_sides_ && sides_ && sides_->Apply()) {
+    const TSideProof corner = sides_->ZeroAtCorner(evaluator_, lines_.column, lines_.row, work);
+    if (corner == TSideProof::Unpaid) starved_ = true;
+    if (corner == TSideProof::Proven) {
+      const auto [x, y] = sides_->CornerNear(lines_.column, lines_.row);
+      witness = {x, y, x, y, true};
+      return TPixelKind::Curve;
+    }
+  }
+  // A pole or a jump inside: the curve may lie closer to it than the grid's boxes reach.
+  if (whole_ != TDecoration::Trivial && whole_ != TDecoration::Defined) return kind;
+  const TLineSearch line = FindWitnessOnLines(evaluator_, costs_, inner_, witness, work);
+  if (line == TLineSearch::Unpaid) starved_ = true;
+  return line == TLineSearch::Found ? TPixelKind::Curve : kind;
+}
+
+TPixelKind TPixelDecider::Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1,
+                               TWork& work) {
+  const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
+  // The proof needs F of one sign all over the box's part of the square: where its lower left
+  // corner and its centre show no such sign, it is not tried.
+  const auto one_sign = [&] {
+    const TSign corner = GridSign(i0, j0, work);
+    return (corner == TSign::Positive || corner == TSign::Negative) &&
+           (i1 - i0 < 2 || GridSign((i0 + i1) / 2, (j0 + j1) / 2, work) == corner);
+  };
+  if (can_be_empty_ && (right || top) && v.decoration == TDecoration::Continuous && sides_ &&
+      sides_->Apply() && one_sign()) {
+    const TSideProof side =
+        sides_->EmptyBeside(evaluator_, box, lines_.column, lines_.row, right, top, work);
+    if (side == TSideProof::Proven) return TPixelKind::Empty;
+    if (side == TSideProof::Unpaid) starved_ = true;
+  }
+  return Undecided(i0, i1, j0);
+}
+
+TPixelKind TPixelDecider::Undecided(int i0, int i1, int j0) {
+  can_be_empty_ = false;
+  if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+  return TPixelKind::Undecided;
 }
 
 TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double parent,
-                                    double grandparent, TWitness& witness) {
+                                    double grandparent, TWitness& witness, TWork& work) {
+  if (!Pay(work, costs_.ordinary)) return Undecided(i0, i1, j0);
   const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
-  const TBoxResult result =
-      evaluator_.Evaluate(box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
-  if (result.empty) return TPixelKind::Empty;
-  const TValue& v = result.value;
-  if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness))
+  const TValue v = evaluator_.EvaluateOrdinary(
+      box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
+  if (i1 - i0 == kSubGrid - 1 && j1 - j0 == kSubGrid - 1) whole_ = v.decoration;
+  if (ProvenEmpty(v)) return TPixelKind::Empty;
+  if (evaluator_.WorthSets(v) && Pay(work, costs_.sets) && evaluator_.SetsProveEmpty(box))
+    return TPixelKind::Empty;
+  if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
-  if (i1 - i0 < 2) return TPixelKind::Undecided;
+  if (i1 - i0 < 2) return Leaf(box, v, i0, i1, j0, j1, work);
   const double width = v.range.upper() - v.range.lower();
   if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
-    return TPixelKind::Undecided;
-  if (Hopeless(i0, i1, j0, j1)) return TPixelKind::Undecided;
+    return Leaf(box, v, i0, i1, j0, j1, work);
+  if (Hopeless(i0, i1, j0, j1, work)) return Leaf(box, v, i0, i1, j0, j1, work);
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   bool all_empty = true;
+  int quarters_left = 4;
   for (const auto& [a0, a1] : {std::pair{i0, im}, std::pair{im, i1}})
     for (const auto& [b0, b1] : {std::pair{j0, jm}, std::pair{jm, j1}}) {
-      const TPixelKind kind = DecideBox(a0, a1, b0, b1, width, parent, witness);
+      const TWork share = ShareOf(work, 1, quarters_left--);
+      TWork left = share;
+      const TPixelKind kind = DecideBox(a0, a1, b0, b1, width, parent, witness, left);
+      work -= share - left;
       if (kind == TPixelKind::Curve) return kind;
       all_empty = all_empty && kind == TPixelKind::Empty;
     }
@@ -85,11 +126,11 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
 // holds 0 (or the evaluator faults) at all of these points, a quarter's enclosure, which
 // holds theirs, cannot exclude 0 either, and none of these points shows a sign. Halving
 // further would only search finer grids for a sign where rounding hides it.
-bool TPixelDecider::Hopeless(int i0, int i1, int j0, int j1) {
+bool TPixelDecider::Hopeless(int i0, int i1, int j0, int j1, TWork& work) {
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
   for (const auto& [i, j] : {std::pair{im, jm}, std::pair{i0, j0}, std::pair{i1, j0},
                              std::pair{i0, j1}, std::pair{i1, j1}}) {
-    const TSign s = GridSign(i, j);
+    const TSign s = GridSign(i, j, work);
     if (s != TSign::Unresolved && s != TSign::Fault) return false;
   }
   return true;
@@ -100,7 +141,18 @@ const TPartValues* TPixelDecider::PartsOver(int x_key, const TInterval& x, int y
   return lines_.caches.Over(lines_.column, x_key, x, lines_.row, y_key, y, room_);
 }
 
-TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues* parts) const {
+bool TPixelDecider::Pay(TWork& work, TWork units) {
+  if (units > work) {
+    starved_ = true;
+    return false;
+  }
+  work -= units;
+  return true;
+}
+
+TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues* parts,
+                                           TWork& work) {
+  if (!Pay(work, costs_.ordinary)) return TSign::Unknown;
   const TValue v = evaluator_.EvaluateOrdinary({TInterval(x), TInterval(y)}, parts);
   if (v.decoration == TDecoration::Fault) return TSign::Fault;
   if (v.decoration != TDecoration::Continuous && v.decoration != TDecoration::Defined)
@@ -111,11 +163,16 @@ TPixelDecider::TSign TPixelDecider::SignAt(double x, double y, const TPartValues
   return TSign::Unresolved;
 }
 
-TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {
+TPixelDecider::TSign TPixelDecider::GridSign(int i, int j, TWork& work) {
   TSign& sign = signs_[i * kSubGrid + j];
   if (sign == TSign::Unknown) {
+    // The parts are looked up only once the evaluation can be paid for.
+    if (costs_.ordinary > work) {
+      starved_ = true;
+      return sign;
+    }
     const TInterval x(wxs_[i]), y(wys_[j]);
-    sign = SignAt(wxs_[i], wys_[j], PartsOver(PointKey(i), x, PointKey(j), y));
+    sign = SignAt(wxs_[i], wys_[j], PartsOver(PointKey(i), x, PointKey(j), y), work);
   }
   return sign;
 }
@@ -123,7 +180,7 @@ TPixelDecider::TSign TPixelDecider::GridSign(int i, int j) {
 // F is defined and continuous on the sub-box. Each point lies in the sub-box's part inside
 // the inner bounds (a point of the sub-box moved onto bounds that it reaches stays in it), so
 // the segment between two of them does too.
-bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness) {
+bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witness, TWork& work) {
   if (inner_.Empty() || xs_[i1] < inner_.x_low || xs_[i0] > inner_.x_high ||
       ys_[j1] < inner_.y_low || ys_[j0] > inner_.y_high)
     return false;
@@ -133,7 +190,7 @@ bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witnes
   int n = 0;
   const auto grid = [&](int i, int j) {
     points[n] = {wxs_[i], wys_[j]};
-    signs[n++] = GridSign(i, j);
+    signs[n++] = GridSign(i, j, work);
   };
   grid(i0, j0);
   grid(i1, j0);
@@ -146,11 +203,11 @@ bool TPixelDecider::FindWitness(int i0, int i1, int j0, int j1, TWitness& witnes
   };
   if (holds_zero(xs_[i0], xs_[i1], inner_.x_low, inner_.x_high)) {
     points[n] = {0.0, wys_[jm]};
-    signs[n++] = SignAt(0.0, wys_[jm], nullptr);
+    signs[n++] = SignAt(0.0, wys_[jm], nullptr, work);
   }
   if (holds_zero(ys_[j0], ys_[j1], inner_.y_low, inner_.y_high)) {
     points[n] = {wxs_[im], 0.0};
-    signs[n++] = SignAt(wxs_[im], 0.0, nullptr);
+    signs[n++] = SignAt(wxs_[im], 0.0, nullptr, work);
   }
   int positive = -1, negative = -1;
   for (int k = 0; k < n; ++k) {

@@ -285,4 +285,248 @@ bool TanOf(const TInterval& x, TInterval& result) {
   return true;
 }
 
+// On an interval narrower than pi, sin has at most one zero, a simple one: cot, decreasing
+// between its poles, then has none exactly when sin is certainly positive (or negative) at
+// both ends.
+bool CotOf(const TInterval& x, TInterval& result) {
+  if (!NarrowEnough(x)) return false;
+  TEnds e;
+  {
+    const TNearestRounding nearest;
+    e = SinCosAtEnds(x);
+  }
+  const bool no_pole = (e.sa.lo > 0.0 && e.sb.lo > 0.0) || (e.sa.hi < 0.0 && e.sb.hi < 0.0);
+  if (!no_pole) return false;
+  const TInterval ca = TInterval(e.ca.lo, e.ca.hi) / TInterval(e.sa.lo, e.sa.hi);
+  const TInterval cb = TInterval(e.cb.lo, e.cb.hi) / TInterval(e.sb.lo, e.sb.hi);
+  result = TInterval(cb.lower(), ca.upper());
+  return true;
+}
+
+// 1 / cos and 1 / sin over the enclosure of cos or sin, wherever it excludes 0.
+bool SecOf(const TInterval& x, TInterval& result) {
+  const TInterval c = CosOf(x);
+  if (!(c.lower() > 0.0 || c.upper() < 0.0)) return false;
+  result = 1.0 / c;
+  return true;
+}
+
+bool CscOf(const TInterval& x, TInterval& result) {
+  const TInterval s = SinOf(x);
+  if (!(s.lower() > 0.0 || s.upper() < 0.0)) return false;
+  result = 1.0 / s;
+  return true;
+}
+
+namespace {
+
+// Below this the hyperbolic functions and ln(1 + u) are summed as series.
+constexpr long double kSeriesBelow = 0.5L;
+// Terms of each series: the next, over arguments below kSeriesBelow, lies below 2^-66 of the
+// sum. sinh v / v = sum of v^2k / (2k + 1)!, v^2 < 1/4.
+constexpr int kSinhTerms = 10;
+// ln(1 + u) = 2 atanh z = 2 sum of z^(2k+1) / (2k + 1), z = u / (2 + u) < 1/5.
+constexpr int kLog1pTerms = 16;
+// 1 / ln 10 and pi to 64 bits, within 2^-65 of their values.
+constexpr long double kInverseLn10 = 0xde5bd8a937287195p-65L;
+constexpr long double kPiLong = 0xc90fdaa22168c235p-62L;
+
+// Each of these works at round-to-nearest, on v >= 0 (the odd functions take the sign apart).
+long double SinhOfPositive(long double v) {
+  if (v < kSeriesBelow) {
+    const long double v2 = v * v;
+    long double term = 1.0L, sum = 1.0L;
+    for (int k = 1; k <= kSinhTerms; ++k) {
+      term *= v2 / static_cast<long double>((2 * k) * (2 * k + 1));
+      sum += term;
+    }
+    return v * sum;
+  }
+  // e - 1/e loses at most a factor coth(1/2) < 2.2 of e's relative error here.
+  const long double e = std::exp(v);
+  return (e - 1.0L / e) / 2.0L;
+}
+
+long double CoshOfPositive(long double v) {
+  const long double e = std::exp(v);
+  return (e + 1.0L / e) / 2.0L;
+}
+
+long double TanhOfPositive(long double v) {
+  if (v < kSeriesBelow) return SinhOfPositive(v) / CoshOfPositive(v);
+  // e^(-2v) < 1/e: 1 - e loses at most a factor 0.6 of its relative error.
+  const long double e = std::exp(-2.0L * v);
+  return (1.0L - e) / (1.0L + e);
+}
+
+long double Log1pOfPositive(long double u) {
+  if (u < kSeriesBelow) {
+    const long double z = u / (2.0L + u), z2 = z * z;
+    long double power = 1.0L, sum = 1.0L;
+    for (int k = 1; k <= kLog1pTerms; ++k) {
+      power *= z2;
+      sum += power / static_cast<long double>(2 * k + 1);
+    }
+    return 2.0L * z * sum;
+  }
+  // ln(1 + u) >= ln 1.5 here, so 1 + u's rounding costs under 2.5 units of the result.
+  return std::log(1.0L + u);
+}
+
+// asinh v = ln(1 + u), u = v + v^2 / (1 + sqrt(1 + v^2)): a sum of two non-negative terms.
+long double AsinhOfPositive(long double v) {
+  if (std::isinf(v)) return v;
+  return Log1pOfPositive(v + v * v / (1.0L + std::sqrt(1.0L + v * v)));
+}
+
+// acosh x = ln(1 + u), u = t + sqrt(t (t + 2)), t = x - 1 (exact for x a double below 2^11).
+long double AcoshOfAtLeastOne(long double x) {
+  const long double t = x - 1.0L;
+  return Log1pOfPositive(t + std::sqrt(t * (t + 2.0L)));
+}
+
+// atanh v = ln(1 + 2v / (1 - v)) / 2, 1 - v exact for v from 1/2 up.
+long double AtanhOfPositive(long double v) {
+  if (v == 1.0L) return HUGE_VALL;
+  return Log1pOfPositive(2.0L * v / (1.0L - v)) / 2.0L;
+}
+
+template <long double (*F)(long double)>
+long double Odd(long double v) {
+  return v < 0 ? -F(-v) : F(v);
+}
+
+long double CoshOfAny(long double v) {
+  return CoshOfPositive(std::fabs(v));
+}
+
+long double Log10(long double v) {
+  return std::log(v) * kInverseLn10;
+}
+
+// The cube of a non-negative double, rounded up and rounded down; the processor rounds upward.
+double CubeAbove(double a) {
+  return a * a * a;
+}
+double CubeBelow(double a) {
+  return -((-a * a) * a);
+}
+
+// Magnitudes below this are scaled by 2^900 before the cube root is taken (and its bounds by
+// 2^-300 after), exactly, so that no cube the check forms falls below the normal doubles.
+constexpr double kTinyCube = 0x1p-900;
+constexpr double kTinyScale = 0x1p900, kTinyRootScale = 0x1p-300;
+// Steps of one double that the check may take from the library's estimate before it gives up
+// on it, for bounds that hold for any argument.
+constexpr int kCubeRootSteps = 8;
+
+// The cube root of a double between two doubles, checked: lower^3 <= m <= upper^3. The
+// library's value serves only as the first guess. The processor rounds upward.
+TInterval CbrtAt(double v) {
+  if (v == 0.0 || std::isinf(v)) return TInterval(v, v);
+  const double m = std::fabs(v);
+  const bool tiny = m < kTinyCube;
+  const double s = tiny ? m * kTinyScale : m;
+  double guess;
+  {
+    const TNearestRounding nearest;
+    guess = static_cast<double>(std::cbrt(static_cast<long double>(s)));
+  }
+  double lo = guess, hi = guess;
+  for (int k = 0; CubeAbove(lo) > s; ++k) lo = k < kCubeRootSteps ? std::nextafter(lo, 0.0) : 0.0;
+  for (int k = 0; CubeBelow(hi) < s; ++k)
+    hi = k < kCubeRootSteps ? std::nextafter(hi, INFINITY) : std::max(s, 1.0);
+  if (tiny) lo *= kTinyRootScale, hi *= kTinyRootScale;
+  return v < 0.0 ? TInterval(-hi, -lo) : TInterval(lo, hi);
+}
+
+// atan2 at one point other than (0, 0), at round-to-nearest; the angles of the axes exactly.
+TNear Atan2At(long double y, long double x) {
+  if (y == 0) return x > 0 ? TNear{0.0, 0.0} : TNear{kPi.lower(), kPi.upper()};
+  if (x == 0)
+    return y > 0 ? TNear{kHalfPi.lower(), kHalfPi.upper()}
+                 : TNear{-kHalfPi.upper(), -kHalfPi.lower()};
+  if (std::isinf(y) && std::isinf(x)) return {-kPi.upper(), kPi.upper()};
+  // y / x is exact to a unit of its last place, neither overflowing nor underflowing for
+  // doubles; beside the y axis arctan of it is near pi/2 and loses nothing to the sum with pi.
+  const long double t = std::atan(y / x);
+  if (x > 0) return Around(t);
+  return Around(y > 0 ? t + kPiLong : t - kPiLong);
+}
+
+}  // namespace
+
+TInterval SinhOf(const TInterval& x) {
+  return Monotone(Odd<SinhOfPositive>, x, 0, 0);
+}
+
+// cosh decreases up to 0 and increases after it, where it is 1.
+TInterval CoshOf(const TInterval& x) {
+  TInterval r;
+  if (x.lower() >= 0.0) {
+    r = Monotone(CoshOfAny, x, 0, 1);
+  } else if (x.upper() <= 0.0) {
+    r = Monotone(CoshOfAny, x, 0, 1, /*decreasing=*/true);
+  } else {
+    const TInterval left = Monotone(CoshOfAny, TInterval(x.lower()), 0, 1);
+    const TInterval right = Monotone(CoshOfAny, TInterval(x.upper()), 0, 1);
+    r = TInterval(1.0, std::max(left.upper(), right.upper()));
+  }
+  return TInterval(std::max(1.0, r.lower()), r.upper());
+}
+
+TInterval TanhOf(const TInterval& x) {
+  const TInterval r = Monotone(Odd<TanhOfPositive>, x, 0, 0);
+  return Clamped(r.lower(), r.upper(), -1.0, 1.0);
+}
+
+TInterval AsinhOf(const TInterval& x) {
+  return Monotone(Odd<AsinhOfPositive>, x, 0, 0);
+}
+
+TInterval AcoshOf(const TInterval& x) {
+  const TInterval r = Monotone(AcoshOfAtLeastOne, x, 1, 0);
+  return TInterval(std::max(0.0, r.lower()), r.upper());
+}
+
+TInterval AtanhOf(const TInterval& x) {
+  return Monotone(Odd<AtanhOfPositive>, x, 0, 0);
+}
+
+TInterval Log10Of(const TInterval& x) {
+  return Monotone(Log10, x, 1, 0);
+}
+
+TInterval CbrtOf(const TInterval& x) {
+  const TInterval lo = CbrtAt(x.lower());
+  const TInterval hi = x.lower() == x.upper() ? lo : CbrtAt(x.upper());
+  return TInterval(lo.lower(), hi.upper());
+}
+
+// Away from the negative x axis and (0, 0), atan2 increases with y where x > 0 and decreases
+// where x < 0, and decreases with x where y > 0 and increases where y < 0; along each edge of
+// the box the sign of its derivative stays the same, so its extremes lie at the corners.
+TInterval Atan2Of(const TInterval& y, const TInterval& x) {
+  const bool holds_origin =
+      x.lower() <= 0.0 && x.upper() >= 0.0 && y.lower() <= 0.0 && y.upper() >= 0.0;
+  const bool meets_cut = x.upper() < 0.0 && y.lower() < 0.0 && y.upper() >= 0.0;
+  if (holds_origin || meets_cut) return TInterval(-kPi.upper(), kPi.upper());
+  const TNearestRounding nearest;
+  double lo = INFINITY, hi = -INFINITY;
+  for (const double yv : {y.lower(), y.upper()}) {
+    for (const double xv : {x.lower(), x.upper()}) {
+      const TNear a = Atan2At(yv, xv);
+      lo = std::min(lo, a.lo);
+      hi = std::max(hi, a.hi);
+      if (x.lower() == x.upper()) break;
+    }
+    if (y.lower() == y.upper()) break;
+  }
+  return Clamped(lo, hi, -kPi.upper(), kPi.upper());
+}
+
+TInterval PiEnclosure() {
+  return kPi;
+}
+
 }  // namespace faithful

@@ -32,5 +32,31 @@ TInterval SinOf(const TInterval& x);
 TInterval CosOf(const TInterval& x);
 // tan on an interval that holds no pole; false (and nothing written) when it may hold one.
 bool TanOf(const TInterval& x, TInterval& result);
+// cot, sec and csc likewise, where their poles (the zeros of sin, cos and sin) lie.
+bool CotOf(const TInterval& x, TInterval& result);
+bool SecOf(const TInterval& x, TInterval& result);
+bool CscOf(const TInterval& x, TInterval& result);
+
+// The hyperbolic functions and their inverses, the cube root and the logarithm to base 10, all
+// formed from exp and ln (and sqrt, exact) in long double, as the ones above are from the C
+// library: sums and quotients that lose no digits, and below 1/2, where e^x - e^-x and
+// ln(1 + u) would, series whose tails lie below a unit in the last place. The cube root is
+// not taken on trust at all: its bounds are checked by cubing them with directed rounding.
+TInterval SinhOf(const TInterval& x);  // beyond the largest double where sinh is
+TInterval CoshOf(const TInterval& x);  // likewise
+TInterval TanhOf(const TInterval& x);
+TInterval AsinhOf(const TInterval& x);
+TInterval AcoshOf(const TInterval& x);  // x >= 1
+TInterval AtanhOf(const TInterval& x);  // x within [-1, 1]: unbounded at either end
+TInterval CbrtOf(const TInterval& x);
+TInterval Log10Of(const TInterval& x);  // x >= 0: unbounded at 0
+
+// atan2(y, x), the angle of (x, y) in (-pi, pi], over a box: exact bounds where the angle is a
+// multiple of pi/2 or 0 (y = 0 is taken as +0, so that the negative x axis has the angle pi).
+// Over a box that meets the negative x axis, where the angle jumps from near -pi below it to
+// pi on it, or that holds (0, 0), where it is undefined, the result is [-pi, pi].
+TInterval Atan2Of(const TInterval& y, const TInterval& x);
+// pi between the doubles around it.
+TInterval PiEnclosure();
 
 }  // namespace faithful

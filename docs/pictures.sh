@@ -24,3 +24,9 @@ relation() {
 }
 relation inequality 'y < sin(3x) + x/2 or x^2 + y^2 = 1' -2 2
 relation logic '(x > 0 or y > 0) and x^2 + y^2 < 4 and y < 1 + |x|' -3 3
+
+# A relation's region beside the poles of tan, scanned and drawn faithfully.
+"$renderer" --size 250 --relation 'y <= tan(x)' --x1 -5 --x2 5 --y1 -5 --y2 5 \
+  --output relation-scan-tan.png
+"$renderer" --size 250 --relation 'y <= tan(x)' --x1 -5 --x2 5 --y1 -5 --y2 5 --faithful \
+  --output relation-faithful-tan.png

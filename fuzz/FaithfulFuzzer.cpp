@@ -2,10 +2,11 @@
 // F in long double (tests/RealEquation.h), which knows nothing of intervals.
 //
 // Input: three bytes for the window (centre x, centre y, width), then the equation text.
-// Invariants: a pixel proven empty holds no sampled point where F is 0, and where samples of
-// both signs lie in it, bisecting between them finds a pole or an undefined point, never a
-// zero (a sample where long double underflows tells nothing); each proven pixel's witness lies
-// in the pixel, F is defined at its ends and has opposite signs there (or is 0).
+// Invariants: a pixel proven empty holds no sampled point of its half-open square
+// (PictureGeometry.h) where F is 0, and where samples of both signs lie in it, bisecting between
+// them finds a pole or an undefined point, never a zero (a sample where long double underflows
+// tells nothing); each proven pixel's witness lies in the pixel, F is defined at its ends and has
+// opposite signs there (or is 0).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -53,10 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const faithful::TPixelKind kind = picture.Kind(c, r);
       if (kind == faithful::TPixelKind::Curve) {
         const faithful::TWitness& w = picture.WitnessOf(c, r);
-        // Inside the pixel's exact square, not merely its box rounded outward.
+        // Inside the pixel's half-open square, not merely its box rounded outward; a zero at
+        // the lower left corner, exact in rationals, lies within a double of it.
         const faithful::TInnerBounds inner = picture.InnerBoundsOf(c, r);
         for (const auto& [x, y] : {std::pair{w.x1, w.y1}, std::pair{w.x2, w.y2}})
-          if (!(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y && y <= inner.y_high))
+          if (w.at_corner ? !(std::nextafter(box.x.lower(), -INFINITY) <= x &&
+                              x <= std::nextafter(inner.x_low, INFINITY) &&
+                              std::nextafter(box.y.lower(), -INFINITY) <= y &&
+                              y <= std::nextafter(inner.y_low, INFINITY))
+                          : !(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                              y <= inner.y_high))
             fuzz::Fail("witness outside its pixel", text);
         const auto a = RealF(program, w.x1, w.y1), b = RealF(program, w.x2, w.y2);
         if (!a || !b) fuzz::Fail("witness where F is undefined", text);
@@ -64,12 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!zero && (*a > 0) == (*b > 0)) fuzz::Fail("witness without a sign change", text);
       }
       if (kind != faithful::TPixelKind::Empty) continue;
+      // Samples of the half-open square: within its inner bounds (none where it holds no double).
+      const faithful::TInnerBounds inner = picture.InnerBoundsOf(c, r);
+      if (inner.Empty()) continue;
       std::pair<double, double> plus{}, minus{};
       bool have_plus = false, have_minus = false;
       for (int i = 0; i <= kSamples; ++i)
         for (int j = 0; j <= kSamples; ++j) {
-          const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
-          const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
+          const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
+          const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
           // A sample whose long double value underflowed tells neither a zero nor a sign: a
           // positive F would read 0 there, as (x^exp(1+y^2))^2 does over x 0.33..1, y 3..4,
           // which is rightly proven empty (kept as a seed in the corpus).

@@ -54,7 +54,6 @@ enum class TMessageId : std::uint16_t {
   RelationTooDeep,             // "More than {} levels of nesting"
   RelationTooManyComparisons,  // "More than {} comparisons"
   RelationBadCharacter,        // "Character '{}' is not part of the language"
-  RelationMissingOperator,     // "An operator is missing"
   // Program-wide texts around the messages.
   KeptCurve,  // "Kept curve {number} ({equation}): {message}"
 };
@@ -122,7 +121,6 @@ inline constexpr std::array kMessageTable{
                   "More than {} comparisons"},
     TMessageTexts{TMessageId::RelationBadCharacter, "Znak '{}' do jazyka nepatří",
                   "Character '{}' is not part of the language"},
-    TMessageTexts{TMessageId::RelationMissingOperator, "Chybí operátor", "An operator is missing"},
     TMessageTexts{TMessageId::KeptCurve, "Kept curve {} ({}): {}", "Kept curve {} ({}): {}"},
 };
 

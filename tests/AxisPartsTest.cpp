@@ -1,6 +1,7 @@
 // F split into its parts of x alone and of y alone: which parts a table of equations has, the
 // rest with the parts' values in their places giving what the whole program gives, bit for
-// bit, on random equations and boxes; and the cache of the parts' values per line.
+// bit, on random equations, random relation programs of every tag and boxes; and the cache of
+// the parts' values per line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,14 +13,13 @@
 #include "CompiledEquation.h"
 #include "IntervalEvaluator.h"
 #include "RandomEquation.h"
+#include "RandomProgram.h"
 
 namespace faithful {
 namespace {
 
-int Items(const graph2d::TPostfixProgram& program) {
-  int n = 0;
-  while (program[std::size_t(n)].Tag != graph2d::kTagEnd) ++n;
-  return n;
+int Items(TProgramView program) {
+  return int(ItemsOf(program).size());
 }
 
 TEST(AxisPartsTest, SplitsOffEachLargestSubexpressionOfOneLetter) {
@@ -58,30 +58,56 @@ bool Same(const TValue& a, const TValue& b) {
   return a.decoration == b.decoration && std::memcmp(bounds_a, bounds_b, sizeof bounds_a) == 0;
 }
 
+// The rest with the parts' values in their places, over random boxes and points, gives what
+// the whole program gives, bit for bit.
+void ExpectRestAsWhole(TProgramView program, std::mt19937& rng, const std::string& label) {
+  std::uniform_real_distribution<double> coordinate(-6.0, 6.0), width(0.0, 2.0);
+  const TAxisParts split = SplitByAxis(program);
+  for (int k = 0; k < 8; ++k) {
+    const double x = coordinate(rng), y = coordinate(rng);
+    // Points as well as boxes: the witnesses are evaluated at points.
+    const double w = k % 2 ? width(rng) : 0.0, h = k % 2 ? width(rng) : 0.0;
+    const TBox box{TInterval(x, x + w), TInterval(y, y + h)};
+    // Each part over its own axis alone, as the caches evaluate it: a part that held the
+    // other letter would read 0 there.
+    std::vector<TValue> xs, ys;
+    for (const auto& part : split.x) xs.push_back(EvaluateBox(part, {box.x, TInterval(0.0)}));
+    for (const auto& part : split.y) ys.push_back(EvaluateBox(part, {TInterval(0.0), box.y}));
+    const TValue whole = EvaluateBox(program, box);
+    const TValue rest = EvaluateBox(split.rest, box, {xs.data(), ys.data()});
+    ASSERT_TRUE(Same(whole, rest))
+        << label << " over x " << x << " + " << w << ", y " << y << " + " << h;
+  }
+}
+
 TEST(AxisPartsTest, TheRestWithThePartsValuesGivesWhatTheWholeProgramGives) {
   std::mt19937 rng(20261231);
-  std::uniform_real_distribution<double> coordinate(-6.0, 6.0), width(0.0, 2.0);
   const TUpwardRounding upward;
   for (int n = 0; n < 400; ++n) {
     const std::string text = testing_support::RandomEquation(rng, 5);
     const graph2d::TPostfixProgram program = testing_support::CompiledEquation(text);
     if (!WellFormed(program)) continue;
-    const TAxisParts split = SplitByAxis(program);
-    for (int k = 0; k < 8; ++k) {
-      const double x = coordinate(rng), y = coordinate(rng);
-      // Points as well as boxes: the witnesses are evaluated at points.
-      const double w = k % 2 ? width(rng) : 0.0, h = k % 2 ? width(rng) : 0.0;
-      const TBox box{TInterval(x, x + w), TInterval(y, y + h)};
-      // Each part over its own axis alone, as the caches evaluate it: a part that held the
-      // other letter would read 0 there.
-      std::vector<TValue> xs, ys;
-      for (const auto& part : split.x) xs.push_back(EvaluateBox(part, {box.x, TInterval(0.0)}));
-      for (const auto& part : split.y) ys.push_back(EvaluateBox(part, {TInterval(0.0), box.y}));
-      const TValue whole = EvaluateBox(program, box);
-      const TValue rest = EvaluateBox(split.rest, box, {xs.data(), ys.data()});
-      ASSERT_TRUE(Same(whole, rest))
-          << text << " over x " << x << " + " << w << ", y " << y << " + " << h;
-    }
+    ExpectRestAsWhole(program, rng, text);
+  }
+}
+
+// The relation language's programs: every tag, two-operand functions among them, and long
+// programs of many parts and stacks thousands deep.
+TEST(AxisPartsTest, RelationProgramsOfEveryTagAlike) {
+  using TShape = testing_support::TRandomProgram::TShape;
+  std::mt19937 rng(20260104);
+  testing_support::TRandomProgram random(31);
+  const TUpwardRounding upward;
+  for (int n = 0; n < 400; ++n) {
+    testing_support::TRandomProgram::TItems program;
+    random.Any(5, program);
+    if (!WellFormed(program)) continue;
+    ExpectRestAsWhole(program, rng, "program " + std::to_string(n));
+  }
+  for (const TShape shape : {TShape::Chain, TShape::Deep, TShape::Balanced}) {
+    const testing_support::TRandomProgram::TItems program = random.Long(2000, shape, 7);
+    ASSERT_TRUE(WellFormed(program));
+    ExpectRestAsWhole(program, rng, "a long program of shape " + std::to_string(int(shape)));
   }
 }
 

@@ -1,5 +1,6 @@
 // The faithful drawing's arithmetic on the system it was built for: every elementary function's
-// enclosure holds the exact range of the reference table (made with MPFI on Linux:
+// enclosure, and every function of the relation language's, holds the exact range of the
+// reference table (made with MPFI on Linux:
 // tests/enclosure/), and the rounding the arithmetic sets holds for doubles and long doubles
 // alike. The same test runs in the Windows build under Wine, against the same table.
 #include <gtest/gtest.h>
@@ -23,12 +24,26 @@ std::vector<TRow> ReadTable() {
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
-    std::string f, a, b, c, d;
-    fields >> f >> a >> b >> c >> d;
-    const auto x_low = FromBits(a), x_high = FromBits(b), low = FromBits(c), high = FromBits(d);
-    EXPECT_TRUE(FunctionNamed(f) && x_low && x_high && low && high) << "bad row: " << line;
-    if (FunctionNamed(f) && x_low && x_high && low && high)
-      rows.push_back({f, *x_low, *x_high, *low, *high});
+    std::string f;
+    fields >> f;
+    const TFunction* function = FunctionNamed(f);
+    EXPECT_TRUE(function) << "bad row: " << line;
+    if (!function) continue;
+    // The arguments' bounds (two more for a function of two), then the range's.
+    std::optional<double> numbers[6];
+    const int count = function->arguments == 2 ? 6 : 4;
+    bool read = true;
+    for (int k = 0; k < count; ++k) {
+      std::string bits;
+      fields >> bits;
+      numbers[k] = FromBits(bits);
+      read = read && numbers[k];
+    }
+    EXPECT_TRUE(read) << "bad row: " << line;
+    if (!read) continue;
+    TRow row{f, *numbers[0], *numbers[1], *numbers[count - 2], *numbers[count - 1]};
+    if (count == 6) row.b_low = *numbers[2], row.b_high = *numbers[3];
+    rows.push_back(row);
   }
   return rows;
 }
@@ -40,13 +55,15 @@ TEST(Enclosures, HoldTheExactRangeOfEveryReferenceRow) {
   const faithful::TUpwardRounding upward;
   for (const TRow& row : rows) {
     const std::optional<TInterval> ours =
-        FunctionNamed(row.function)->ours(TInterval(row.x_low, row.x_high));
+        FunctionNamed(row.function)
+            ->ours(TInterval(row.a_low, row.a_high), TInterval(row.b_low, row.b_high));
     if (!ours) continue;  // tan beside a pole claims nothing
     ++checked[row.function];
     EXPECT_TRUE(ours->lower() <= row.low && row.high <= ours->upper())
-        << row.function << " over [" << Bits(row.x_low) << ", " << Bits(row.x_high) << "] = ["
-        << row.x_low << ", " << row.x_high << "]: ours [" << ours->lower() << ", " << ours->upper()
-        << "], exact within [" << row.low << ", " << row.high << "]";
+        << row.function << " over [" << Bits(row.a_low) << ", " << Bits(row.a_high) << "] = ["
+        << row.a_low << ", " << row.a_high << "] and [" << row.b_low << ", " << row.b_high
+        << "]: ours [" << ours->lower() << ", " << ours->upper() << "], exact within [" << row.low
+        << ", " << row.high << "]";
   }
   for (const TFunction& f : kFunctions) EXPECT_GT(checked[f.name], 0) << f.name;
 }

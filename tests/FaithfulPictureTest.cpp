@@ -272,11 +272,14 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
               << double(*b);
         }
         if (p.Kind(c, r) != TPixelKind::Empty) continue;
+        // Samples of the half-open square (OpenSides.h): within its inner bounds.
+        const TInnerBounds inner = p.InnerBoundsOf(c, r);
+        if (inner.Empty()) continue;
         std::vector<std::pair<double, double>> positive, negative;
         for (int i = 0; i <= kSamples; ++i)
           for (int j = 0; j <= kSamples; ++j) {
-            const double x = box.x.lower() + (box.x.upper() - box.x.lower()) * i / kSamples;
-            const double y = box.y.lower() + (box.y.upper() - box.y.lower()) * j / kSamples;
+            const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
+            const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
             const auto v = TrustedF(program, x, y);
             if (!v) continue;
             ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r
@@ -339,9 +342,10 @@ TEST(FaithfulSoundness, ProofsFoundFalseBeforeAreNotMade) {
         ++curve;
         const TInnerBounds inner = p.InnerBoundsOf(c, r);
         const TWitness& s = p.WitnessOf(c, r);
+        // A zero at the lower left corner is exact, in rationals, and the witness only near it.
         for (auto [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}})
-          ASSERT_TRUE(inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
-                      y <= inner.y_high)
+          ASSERT_TRUE(s.at_corner || (inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                                      y <= inner.y_high))
               << "witness outside the square of pixel " << c << ", " << r;
         if (test.curve_only_in_column >= 0) {
           EXPECT_EQ(c, test.curve_only_in_column) << r;
@@ -397,6 +401,41 @@ TEST(FaithfulAgainstScan, ScanMarksLieBesideMarkedPixels) {
           }
         EXPECT_TRUE(near) << "scan mark at " << c << ", " << r;
       }
+  }
+}
+
+// A relation's atom may be thousands of items long and its stack thousands deep. 0 + (0 + (...
+// + F)) is F exactly (0 + v is v in every rounding mode), so it must draw F's picture, pixel
+// for pixel: through the evaluation stacks' growth past their usual room, the split into axis
+// parts (sin(x) is one) and the sets (x/abs(x) is a sign); and so must F followed by a long
+// tail of + 0.
+TEST(FaithfulPrograms, OfAnyLengthAndDepthDrawAsTheirShortForm) {
+  constexpr int kSmall = 24;
+  const TWindow w{-3.0, 3.0, -3.0, 3.0, kSmall, kSmall};
+  const graph2d::TPostfixItem zero{.Tag = graph2d::kTagConstant, .Value = 0.0};
+  const graph2d::TPostfixItem plus{.Tag = '+'};
+  for (const char* text : {"y-sin(x)", "x/abs(x)-y", "sqrt(x)-y"}) {
+    const TProgram short_form = Kept(Compile(text));
+    const TFaithfulPicture expected = Draw(text, w);
+    ASSERT_TRUE(MarkedNear(expected, w, 1.0, 1.0, /*proven_only=*/true)) << text;
+    for (const int count : {300, 3000}) {
+      TProgram deep(std::size_t(count), zero);
+      deep.insert(deep.end(), short_form.begin(), short_form.end());
+      deep.insert(deep.end(), std::size_t(count), plus);
+      TProgram wide = short_form;
+      for (int k = 0; k < count; ++k) wide.insert(wide.end(), {zero, plus});
+      for (const TProgram* program : {&deep, &wide}) {
+        SCOPED_TRACE(std::string(text) + (program == &deep ? " deep " : " wide ") +
+                     std::to_string(count));
+        ASSERT_TRUE(WellFormed(*program));
+        TFaithfulPicture p(*program, w);
+        TPoolRunner runner(2);
+        DecideAll(p, runner);
+        for (int r = 0; r < kSmall; ++r)
+          for (int c = 0; c < kSmall; ++c)
+            ASSERT_EQ(p.Kind(c, r), expected.Kind(c, r)) << "pixel " << c << ", " << r;
+      }
+    }
   }
 }
 

@@ -232,8 +232,9 @@ TEST_F(Parameters, FamilyColoursAreDistinctAndLeaveTheCurvesColoursAlone) {
     colours.insert({q.rgbRed, q.rgbGreen, q.rgbBlue});
   }
   EXPECT_EQ(colours.size(), std::size_t(controlpanel::kMaxFamilyMembers));
-  for (const std::uint8_t kept : {graph2d::kIndexRed, graph2d::kIndexBlue, graph2d::kIndexLightBlue,
-                                  std::uint8_t(0), std::uint8_t(215), graph2d::kIndexWhite})
+  for (const std::uint8_t kept :
+       {graph2d::kIndexRed, graph2d::kIndexBlue, graph2d::kIndexLightBlue, graph2d::kIndexRegion,
+        std::uint8_t(0), std::uint8_t(215), graph2d::kIndexWhite})
     EXPECT_EQ(picture.table[kept], standard[kept]) << int(kept);
   // A single curve afterwards has the program's own table again.
   EXPECT_EQ(Draw(Inputs("x^2+y^2-1")).table, standard);

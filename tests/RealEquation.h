@@ -1,5 +1,6 @@
-// F at one point in long double with each operation's real-number meaning, written apart from
-// the interval code so that it can check that code: no value where F is undefined, and none
+// F at one point in long double with each operation's real-number meaning (the relation
+// language's functions too), written apart from the interval code so that it can check that
+// code: no value where F is undefined, and none
 // where the program's own evaluator would fault (a power's exponent or a factorial's argument
 // beyond 32 bits, a value beyond the largest double).
 //
@@ -10,10 +11,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "Expression.h"
 
@@ -21,11 +25,14 @@ namespace testing_support {
 
 // F at (x, y); `underflow` is set when some operation's result fell below the smallest normal
 // long double, or to 0 where the real result is not 0.
-inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& program, double x,
-                                               double y, bool& underflow) {
+inline std::optional<long double> EvaluateReal(std::span<const graph2d::TPostfixItem> program,
+                                               double x, double y, bool& underflow) {
   using namespace graph2d;
   underflow = false;
-  long double stack[kProgramSize];
+  // A program's stack is never deeper than it is long.
+  std::array<long double, kProgramSize> room;
+  std::vector<long double> more(program.size() > kProgramSize ? program.size() : 0);
+  long double* const stack = more.empty() ? room.data() : more.data();
   int top = -1;
   const long double kThreshold = 1e-15L;  // the evaluator's, for a power's base
   for (const TPostfixItem& item : program) {
@@ -40,7 +47,7 @@ inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& p
       stack[++top] = tag == 'X' ? x : tag == 'Y' ? y : 0.0;
       continue;
     }
-    if (IsBinaryOperator(tag)) {
+    if (IsBinaryItem(tag)) {
       if (top < 1) return std::nullopt;
       const long double b = stack[top--], a = stack[top];
       if (tag == '+') v = a + b;
@@ -60,6 +67,21 @@ inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& p
           if (!(a > kThreshold)) return std::nullopt;
           v = std::pow(a, b);
         }
+      }
+      if (tag == kCodeMod) {
+        if (b == 0) return std::nullopt;
+        v = std::fmod(a, b);
+        if (v != 0 && (v < 0) != (b < 0)) v += b;
+      }
+      if (tag == kCodeMin) v = std::min(a, b);
+      if (tag == kCodeMax) v = std::max(a, b);
+      if (tag == kCodeAtan2) {
+        if (a == 0 && b == 0) return std::nullopt;
+        v = std::atan2(a == 0 ? 0.0L : a, b);  // y = 0 as +0: pi on the negative x axis
+      }
+      if (tag == kCodeLogBase) {
+        if (!(a > 0 && a != 1 && b > 0)) return std::nullopt;
+        v = std::log(b) / std::log(a);
       }
       // A product, a quotient and a power of a base other than 0 are 0 only by underflow.
       const bool zero_operand = a == 0 || (tag == '*' && b == 0);
@@ -115,6 +137,51 @@ inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& p
           v = 1;
           for (int k = 2; k <= int(a); ++k) v *= k;
           break;
+        case kCodeSinh:
+          v = std::sinh(a);
+          break;
+        case kCodeCosh:
+          v = std::cosh(a);
+          break;
+        case kCodeTanh:
+          v = std::tanh(a);
+          break;
+        case kCodeAsinh:
+          v = std::asinh(a);
+          break;
+        case kCodeAcosh:
+          if (!(a >= 1)) return std::nullopt;
+          v = std::acosh(a);
+          break;
+        case kCodeAtanh:
+          if (!(std::fabs(a) < 1)) return std::nullopt;
+          v = std::atanh(a);
+          break;
+        case kCodeCot:
+        case kCodeCsc:
+          if (std::sin(a) == 0) return std::nullopt;
+          v = (tag == kCodeCot ? std::cos(a) : 1.0L) / std::sin(a);
+          break;
+        case kCodeSec:
+          if (std::cos(a) == 0) return std::nullopt;
+          v = 1 / std::cos(a);
+          break;
+        case kCodeLog10:
+          if (!(a > 0)) return std::nullopt;
+          v = std::log10(a);
+          break;
+        case kCodeCbrt:
+          v = std::cbrt(a);
+          break;
+        case kCodeFloor:
+          v = std::floor(a);
+          break;
+        case kCodeCeil:
+          v = std::ceil(a);
+          break;
+        case kCodeSign:
+          v = a > 0 ? 1 : a < 0 ? -1 : 0;
+          break;
         default:
           return std::nullopt;
       }
@@ -129,14 +196,14 @@ inline std::optional<long double> EvaluateReal(const graph2d::TPostfixProgram& p
   return stack[0];
 }
 
-inline std::optional<long double> RealF(const graph2d::TPostfixProgram& program, double x,
+inline std::optional<long double> RealF(std::span<const graph2d::TPostfixItem> program, double x,
                                         double y) {
   bool underflow = false;
   return EvaluateReal(program, x, y, underflow);
 }
 
 // F where its long double value tells 0 and sign: nothing where F is undefined or underflowed.
-inline std::optional<long double> TrustedF(const graph2d::TPostfixProgram& program, double x,
+inline std::optional<long double> TrustedF(std::span<const graph2d::TPostfixItem> program, double x,
                                            double y) {
   bool underflow = false;
   const auto v = EvaluateReal(program, x, y, underflow);
@@ -150,8 +217,8 @@ inline std::optional<long double> TrustedF(const graph2d::TPostfixProgram& progr
 // further than the doubles near it: ((x+1)x^22(x/y)+y over x from 0 to 0.01 is about y down to
 // |y| = 1e-35, where x^23/y takes over, so 80 halvings took its pole at y = 0 for a zero (found
 // by the faithful fuzzer).
-inline bool ZeroBetween(const graph2d::TPostfixProgram& program, std::pair<double, double> plus,
-                        std::pair<double, double> minus) {
+inline bool ZeroBetween(std::span<const graph2d::TPostfixItem> program,
+                        std::pair<double, double> plus, std::pair<double, double> minus) {
   // From any two doubles to neighbours, through the subnormals.
   constexpr int kHalvings = 2200;
   constexpr long double kNearZero = 1e-6L;

@@ -112,11 +112,17 @@ TPlaneInteraction::TPlaneInteraction(TWin32Backend& backend, TPlaneParts parts)
     SetWindowSubclass(box, EquationBoxMessage, kEquationBoxSubclass,
                       reinterpret_cast<DWORD_PTR>(this));
   }
+  // The error box of a relation that cannot be read belongs to the panel, so that the panel is
+  // the active window as the box closes (an activation asked for then would come too late for
+  // the window manager, which gives the focus back to the window that had it before the box).
+  backend_.SetErrorBoxOwner(
+      [this]() -> TForm* { return UnreadRelation() ? &views_.Parts().panel : nullptr; });
   if (Application != nullptr) Application->OnErrorBoxClosed = [this] { SelectUnreadRelation(); };
 }
 
 TPlaneInteraction::~TPlaneInteraction() {
   if (Application != nullptr) Application->OnErrorBoxClosed = nullptr;
+  backend_.SetErrorBoxOwner(nullptr);
   if (HWND box = EquationBox()) RemoveWindowSubclass(box, EquationBoxMessage, kEquationBoxSubclass);
   if (equation_tip_ != nullptr) DestroyWindow(equation_tip_);
   backend_.SetImageAddition(views_.Parts().image, nullptr);
@@ -149,9 +155,14 @@ void TPlaneInteraction::UpdateEquationTip() {
   SendMessageW(equation_tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+std::optional<TTextSpan> TPlaneInteraction::UnreadRelation() const {
+  const TPlaneParts& parts = views_.Parts();
+  return parts.unread ? parts.unread() : std::nullopt;
+}
+
 void TPlaneInteraction::SelectUnreadRelation() {
   const TPlaneParts& parts = views_.Parts();
-  const std::optional<TTextSpan> unread = parts.unread ? parts.unread() : std::nullopt;
+  const std::optional<TTextSpan> unread = UnreadRelation();
   HWND box = EquationBox();
   if (!unread || box == nullptr) return;
   backend_.Activate(parts.panel);

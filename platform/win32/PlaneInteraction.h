@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ParametersWindow.h"
@@ -60,8 +61,9 @@ class TPlaneInteraction : public TImageAddition {
   static LRESULT CALLBACK EquationBoxMessage(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam, UINT_PTR id, DWORD_PTR self);
   void UpdateEquationTip();
-  // After an error box: the characters of the relation that could not be read, selected in
-  // the equation box, the panel active and the box focused.
+  // Around an error box: the characters of the relation that could not be read, selected in
+  // the equation box once it closes, the panel active and the box focused.
+  std::optional<TTextSpan> UnreadRelation() const;
   void SelectUnreadRelation();
 
   TWin32Backend& backend_;

@@ -679,7 +679,8 @@ void TWin32Backend::ShowError(std::string_view text) {
   // The box waits for the user, not the program: the busy cursor leaves while it is up, and
   // comes back a moment after it should a drawing go on.
   ShowBusyCursor(false);
-  ShowErrorBox(text);
+  TForm* owner = error_box_owner_ ? error_box_owner_() : nullptr;
+  ShowErrorBox(text, owner != nullptr ? WindowOf(*owner) : nullptr);
   if (handler_started_ != 0) handler_started_ = GetTickCount64();
 }
 

@@ -8,6 +8,7 @@
 // and the main form's title says what waits for it (BusyFeedback.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,10 @@ class TWin32Backend : public TBackend {
   void SetDialogWindow(HWND window, bool on);
   // Adds the window layer's handling to an image; null removes it.
   void SetImageAddition(TImage& image, TImageAddition* addition);
+  // The form that the error box about to open belongs to, asked as each opens: as the box
+  // closes, the system and the window manager make that form the active window (they would
+  // make it the one active before the box). Null, or no function: the box belongs to none.
+  void SetErrorBoxOwner(std::function<TForm*()> owner) { error_box_owner_ = std::move(owner); }
 
   // For the window procedures.
   LRESULT FormMessage(TForm& form, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -113,6 +118,7 @@ class TWin32Backend : public TBackend {
   HWND read_as_tip_ = nullptr;      // the boxes' notes, made when the first is needed
   HBRUSH read_as_brush_ = nullptr;  // the noted boxes' tint
   TDrawingModes modes_;             // the modes the plane's title names
+  std::function<TForm*()> error_box_owner_;
 };
 
 // The window that shows a control, for the window layer and tests.

@@ -10,8 +10,10 @@
 
 namespace enclosure {
 
-// The exact range of the function over [x_low, x_high], rounded outward to doubles.
-void Reference(const std::string& function, double x_low, double x_high, double& low, double& high);
+// The exact range of the function over [a_low, a_high] (and [b_low, b_high] for a function of
+// two arguments), rounded outward to doubles.
+void Reference(const std::string& function, double a_low, double a_high, double& low, double& high,
+               double b_low = 0.0, double b_high = 0.0);
 
 // The arguments of the committed table, for every function: hard points (near the ends of
 // the domain, near poles and multiples of pi/2, huge and tiny) and pseudo-random points and

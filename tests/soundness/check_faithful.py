@@ -5,17 +5,31 @@ through a reading of the equation of its own (none of the program's interval cod
 
     check_faithful.py [--wine WINE] [--quick] [--size N] [--cases FILE] RENDERER
 
-A blue pixel must hold a point of the curve: a zero of F inside the pixel's exact square, found
-as F exactly 0 at a point or as opposite signs at two points whose segment, bisected, closes in
-on a zero (not on a pole). A white pixel must hold none: F is sampled on a fine grid over the
-square, its edges included, and no sample may be 0 and no two neighbouring samples may change
-sign around a zero. Light-blue (undecided) pixels claim nothing.
+A pixel stands for its square with its left and lower sides and without its right and upper
+ones, which belong to its neighbours: every point of the plane lies in one pixel. The squares'
+corners are exact rationals, and so are the samples; where F is made of + - * /, sqr, abs and
+whole powers given as numbers, it is computed exactly in rationals, elsewhere at 60 digits.
+
+Equations may also use the relation language's functions (sinh cosh tanh asinh acosh atanh cot
+sec csc cbrt floor ceil sign log log(b; x) mod min max atan2, arguments separated by ";"):
+such a case is drawn with --relation "F = 0", its own reading being the classic one.
+
+A blue pixel must hold a point of the curve: a zero of F inside the pixel's half-open square,
+found as F exactly 0 at a point of it or as opposite signs at two points of it whose segment,
+bisected, closes in on a zero (not on a pole or a jump); the points are sought on grids over the
+square and then along its middle lines, up to just inside its open sides, more finely where F
+bends, as it does beside a pole. A white pixel must hold none: F is sampled on a fine grid over
+the square, its closed sides included and its open ones by samples a 2^-100 of a step inside,
+and no sample may be 0 and no two neighbouring samples may change sign around a zero.
+Light-blue (undecided) pixels claim nothing.
 
 Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
 starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
 marked "quick"). Prints a row per case and exits 1 when any pixel is false.
 """
 import argparse
+import fractions
+import math
 import os
 import re
 import struct
@@ -37,8 +51,13 @@ GRID = 4
 FINE = 24
 BISECTIONS = 160
 # After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
-# zero; grown beyond them, a pole.
+# zero; grown beyond them, a pole; still within this share of what it was halfway through the
+# bisection, a jump (floor, sign, mod, atan2's cut), as no zero of an order above 1/500 is.
 SHRUNK = mpf("1e-20")
+STILL = mpf("0.9")
+# A blue pixel's zero may lie in a sliver beside a pole, between two samples of the fine grid:
+# its middle lines are then sampled where F bends, up to this many evaluations each.
+LINE_SAMPLES = 400
 EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
 INT32 = (-2**31, 2**31 - 1)
 
@@ -51,6 +70,16 @@ class Undefined(Exception):
 
 FUNCTIONS = {"abs", "sin", "sqr", "sqrt", "cos", "arctan", "arcsin", "arccos", "exp", "ln",
              "tan", "fa"}
+# The relation language's functions, with the number of their arguments (log takes 1 or 2).
+RELATION_FUNCTIONS = {"sinh": 1, "cosh": 1, "tanh": 1, "asinh": 1, "acosh": 1, "atanh": 1,
+                      "cot": 1, "sec": 1, "csc": 1, "cbrt": 1, "floor": 1, "ceil": 1, "sign": 1,
+                      "log": 1, "mod": 2, "min": 2, "max": 2, "atan2": 2}
+ALL_FUNCTIONS = FUNCTIONS | set(RELATION_FUNCTIONS)
+
+
+def is_relation_text(text):
+    """Whether the equation uses a function only the relation language has."""
+    return any(kind == "fn" and value in RELATION_FUNCTIONS for kind, value in tokens(text))
 
 
 def tokens(text):
@@ -60,17 +89,21 @@ def tokens(text):
         m = re.match(r"[0-9.,]+", text[at:])
         if m:
             # A number is converted to the double nearest it, as the compiler does.
-            yield ("num", mpf(float(m.group().replace(",", "."))))
+            yield ("num", float(m.group().replace(",", ".")))
             at += len(m.group())
+            continue
+        if text.startswith("atan2", at):  # the one name with a digit
+            yield ("fn", "atan2")
+            at += len("atan2")
             continue
         m = re.match(r"[a-z]+", text[at:])
         if m:
             word = m.group()
             # Letters run together: a function name, pi, or single-letter variables.
             while word:
-                for name in sorted(FUNCTIONS, key=len, reverse=True) + ["pi"]:
+                for name in sorted(ALL_FUNCTIONS, key=len, reverse=True) + ["pi"]:
                     if word.startswith(name):
-                        yield ("fn", name) if name != "pi" else ("num", mpf(3.141592653589793))
+                        yield ("fn", name) if name != "pi" else ("num", 3.141592653589793)
                         word = word[len(name):]
                         at += len(name)
                         break
@@ -88,8 +121,9 @@ PRECEDENCE = {"+": 1, "-": 1, "neg": 2, "*": 3, "/": 3, "^": 4}
 
 
 def compile_equation(text):
-    """The equation as postfix items, by the shunting-yard method."""
-    out, stack, previous = [], [], None
+    """The equation as postfix items, by the shunting-yard method; a function's arguments,
+    separated by ";", are counted so that log of two is the logarithm to a base."""
+    out, stack, previous, counts = [], [], None, []
     for kind, value in tokens(text):
         if kind in ("num", "var"):
             out.append((kind, value))
@@ -97,12 +131,25 @@ def compile_equation(text):
             stack.append(("fn", value))
         elif value == "(":
             stack.append(("(", None))
+            counts.append(1)
+        elif value == ";":
+            while stack[-1][0] != "(":
+                out.append(stack.pop())
+            counts[-1] += 1
         elif value == ")":
             while stack[-1][0] != "(":
                 out.append(stack.pop())
             stack.pop()
+            arguments = counts.pop()
             if stack and stack[-1][0] == "fn":
-                out.append(stack.pop())
+                name = stack.pop()[1]
+                if name == "log" and arguments == 2:
+                    name = "logbase"
+                elif name in ("min", "max"):
+                    # Of two or more: pairwise.
+                    for _ in range(arguments - 2):
+                        out.append(("fn", name))
+                out.append(("fn", name))
         else:
             unary = value == "-" and (previous is None or previous == ("op", "("))
             op = "neg" if unary else value
@@ -114,7 +161,58 @@ def compile_equation(text):
         previous = (kind, value)
     while stack:
         out.append(stack.pop())
-    return out
+    program = Program(out)
+    program.exact = rational(program)
+    return program
+
+
+class Program(list):
+    exact = False
+
+
+RATIONAL_FUNCTIONS = {"neg", "abs", "sqr", "floor", "ceil", "sign", "mod", "min", "max"}
+# Whole powers up to this, given as numbers, are computed exactly.
+EXACT_POWER = 64
+
+
+def rational(program):
+    """Whether F is to be computed exactly, in rationals: numbers, letters, + - * /, the unary
+    minus, sqr, abs, floor, ceil, sign, mod, min, max, and whole powers given as numbers."""
+    for k, (kind, value) in enumerate(program):
+        if kind == "fn" and value not in RATIONAL_FUNCTIONS:
+            return False
+        if kind == "op" and value == "^":
+            kind_b, b = program[k - 1]
+            if kind_b != "num" or b != int(b) or abs(b) > EXACT_POWER:
+                return False
+    return True
+
+
+def exact_function(name, stack):
+    """A function of the rational programs, its arguments taken from the stack, exactly."""
+    if name in ("mod", "min", "max"):
+        b, a = stack.pop(), stack.pop()
+        if name == "mod":
+            if b == 0:
+                raise Undefined(name)
+            return a - b * math.floor(a / b)
+        return min(a, b) if name == "min" else max(a, b)
+    a = stack.pop()
+    if name == "abs":
+        return abs(a)
+    if name == "sqr":
+        return a * a
+    if name == "floor":
+        return fractions.Fraction(math.floor(a))
+    if name == "ceil":
+        return fractions.Fraction(math.ceil(a))
+    return fractions.Fraction((a > 0) - (a < 0))  # sign
+
+
+def to_mpf(v):
+    if isinstance(v, fractions.Fraction):
+        return mpf(v.numerator) / v.denominator
+    return mpf(v)
 
 
 def nearest_int32(b):
@@ -171,18 +269,83 @@ def unary(name, x):
         if x < 0 or x != int(x) or x > INT32[1]:
             raise Undefined("fa")
         return mpmath.factorial(int(x))
+    if name in ("sinh", "cosh", "tanh", "asinh"):
+        return getattr(mpmath, name)(x)
+    if name == "acosh":
+        if x < 1:
+            raise Undefined(name)
+        return mpmath.acosh(x)
+    if name == "atanh":
+        if not abs(x) < 1:
+            raise Undefined(name)
+        return mpmath.atanh(x)
+    if name in ("cot", "csc"):
+        s = mpmath.sin(x)
+        if s == 0:
+            raise Undefined(name)
+        return (mpmath.cos(x) if name == "cot" else 1) / s
+    if name == "sec":
+        c = mpmath.cos(x)
+        if c == 0:
+            raise Undefined(name)
+        return 1 / c
+    if name == "log":
+        if x <= 0:
+            raise Undefined(name)
+        return mpmath.log10(x)
+    if name == "cbrt":
+        return mpmath.cbrt(x) if x >= 0 else -mpmath.cbrt(-x)
+    if name == "floor":
+        return mpmath.floor(x)
+    if name == "ceil":
+        return mpmath.ceil(x)
+    if name == "sign":
+        return mpf((x > 0) - (x < 0))
     raise ValueError(name)
 
 
+def binary(name, a, b):
+    """The relation language's functions of two arguments, a the first."""
+    if name == "mod":
+        if b == 0:
+            raise Undefined(name)
+        return a - b * mpmath.floor(a / b)
+    if name == "min":
+        return min(a, b)
+    if name == "max":
+        return max(a, b)
+    if name == "atan2":
+        if a == 0 and b == 0:
+            raise Undefined(name)
+        return mpmath.atan2(a, b)  # y = 0 is an unsigned zero: pi on the negative x axis
+    if name == "logbase":
+        if a <= 0 or a == 1 or b <= 0:
+            raise Undefined(name)
+        return mpmath.log(b) / mpmath.log(a)
+    raise ValueError(name)
+
+
+TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
+
+
 def evaluate(program, x, y):
-    """F at (x, y) in real arithmetic, or None where it is undefined."""
+    """F at (x, y) (rationals) in real arithmetic, or None where it is undefined: exactly for a
+    rational program (program.exact), at 60 digits otherwise."""
+    exact = getattr(program, "exact", False)
+    number = fractions.Fraction if exact else to_mpf
+    x, y = number(x), number(y)
     stack = []
     try:
         for kind, value in program:
             if kind == "num":
-                stack.append(value)
+                stack.append(number(value))
             elif kind == "var":
-                stack.append(x if value == "x" else y if value == "y" else mpf(0))
+                stack.append(x if value == "x" else y if value == "y" else number(0))
+            elif kind == "fn" and exact:
+                stack.append(exact_function(value, stack))
+            elif kind == "fn" and value in TWO_ARGUMENTS:
+                b, a = stack.pop(), stack.pop()
+                stack.append(binary(value, a, b))
             elif kind == "fn":
                 stack.append(unary(value, stack.pop()))
             elif value == "neg":
@@ -199,6 +362,10 @@ def evaluate(program, x, y):
                     if b == 0:
                         raise Undefined("division")
                     stack.append(a / b)
+                elif exact:
+                    if a == 0 and b < 0:
+                        raise Undefined("pole")
+                    stack.append(a ** int(b))
                 else:
                     stack.append(power(a, b))
         return stack[-1]
@@ -214,10 +381,14 @@ def sign(v):
 
 def zero_between(program, p, q, fp, fq):
     """Whether the segment from p to q (F of opposite signs at its ends) closes in on a zero:
-    True for a zero, False for a pole or a gap in F's domain, None when it cannot tell. Near a
-    zero |F| shrinks with the segment, near a pole it grows, whatever F's scale."""
-    start = max(abs(fp), abs(fq))
-    for _ in range(BISECTIONS):
+    True for a zero, False for a pole, a jump or a gap in F's domain, None when it cannot tell.
+    Near a zero |F| shrinks with the segment, near a pole it grows, beside a jump it stays,
+    whatever F's scale."""
+    start = to_mpf(max(abs(fp), abs(fq)))
+    halfway = None
+    for step in range(BISECTIONS):
+        if step == BISECTIONS // 2:
+            halfway = to_mpf(min(abs(fp), abs(fq)))
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
         fm = evaluate(program, *m)
         if fm is None:
@@ -228,23 +399,30 @@ def zero_between(program, p, q, fp, fq):
             p, fp = m, fm
         else:
             q, fq = m, fm
-    small = min(abs(fp), abs(fq))
+    small = to_mpf(min(abs(fp), abs(fq)))
     if small <= start * SHRUNK:
         return True
-    if small >= start:
+    if small >= start or small >= halfway * STILL:
         return False
     return None
 
 
+# The samples on a square's open sides are taken this share of a step inside it, far beyond
+# the 60 digits' rounding and far within any feature a pixel holds.
+INSIDE = fractions.Fraction(1, 2**100)
+
+
 def grid_points(square, n):
+    """n + 1 samples each way over the half-open square, the last ones just inside it."""
     x0, x1, y0, y1 = square
-    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
-    ys = [y0 + (y1 - y0) * j / n for j in range(n + 1)]
+    xs = [x0 + (x1 - x0) * i / n for i in range(n)] + [x1 - (x1 - x0) * INSIDE]
+    ys = [y0 + (y1 - y0) * j / n for j in range(n)] + [y1 - (y1 - y0) * INSIDE]
     return xs, ys
 
 
 def find_zero(program, xs, ys, values):
-    """A zero among the grid's samples or between neighbours; True, False or None (unsure)."""
+    """A zero among the grid's samples or between neighbours, all in the half-open square; True,
+    False or None (unsure)."""
     unsure = False
     for i in range(len(xs)):
         for j in range(len(ys)):
@@ -263,6 +441,45 @@ def find_zero(program, xs, ys, values):
                             return True
                         unsure = unsure or found is None
     return None if unsure else False
+
+
+def find_zero_on_line(program, p, q):
+    """A zero on the segment from p to q, sampled more finely where F bends most (beside a pole
+    it bends without bound): True, or None when none is found within LINE_SAMPLES."""
+    def at(t):
+        return (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
+
+    def segment(ta, fa, tb, fb):
+        """(bend, ta, fa, tm, fm, tb, fb): how far F at the middle lies from the straight line
+        through the ends, relative to their size; 1 where F is undefined at a point."""
+        tm = (ta + tb) / 2
+        fm = evaluate(program, *at(tm))
+        if fa is None or fb is None or fm is None:
+            bend = mpf(1)
+        else:
+            bend = abs(fm - (fa + fb) / 2) / (abs(fa) + abs(fb) + mpf(10) ** -30)
+        return (bend, ta, fa, tm, fm, tb, fb)
+
+    def changes(ta, fa, tb, fb):
+        if fa == 0 or fb == 0:
+            return True
+        return (fa is not None and fb is not None and (fa > 0) != (fb > 0) and
+                zero_between(program, at(ta), at(tb), fa, fb))
+
+    ts = [mpf(i) / FINE for i in range(FINE + 1)]
+    values = [evaluate(program, *at(t)) for t in ts]
+    segments = [segment(ts[i], values[i], ts[i + 1], values[i + 1]) for i in range(FINE)]
+    evaluations = 2 * FINE + 1
+    while evaluations < LINE_SAMPLES and segments:
+        k = max(range(len(segments)), key=lambda i: segments[i][0])
+        bend, ta, fa, tm, fm, tb, fb = segments.pop(k)
+        if bend < mpf(10) ** -6 or tb - ta < mpf(10) ** -40:
+            return None
+        if changes(ta, fa, tm, fm) or changes(tm, fm, tb, fb):
+            return True
+        segments += [segment(ta, fa, tm, fm), segment(tm, fm, tb, fb)]
+        evaluations += 2
+    return None
 
 
 # --- pictures ------------------------------------------------------------------------------
@@ -306,8 +523,10 @@ def read_png(path):
 
 def check_case(renderer, wine, equation, ranges, size, workdir):
     out = os.path.join(workdir, "faithful.png")
+    text = ["--relation", equation + " = 0"] if is_relation_text(equation) else [
+        "--equation", equation]
     command = ([wine] if wine else []) + [
-        renderer, "--faithful", "--no-axes", "--size", str(size), "--equation", equation,
+        renderer, "--faithful", "--no-axes", "--size", str(size)] + text + [
         "--x1=" + ranges[0], "--x2=" + ranges[1], "--y1=" + ranges[2], "--y2=" + ranges[3],
         "--output", out]
     started = time.monotonic()
@@ -317,16 +536,18 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
         return {"error": f"renderer status {run.returncode}: {run.stderr.decode(errors='replace')}"}
     rows = read_png(out)
     program = compile_equation(equation)
-    x1, x2, y1, y2 = (mpf(float(v)) for v in ranges)
+    Q = fractions.Fraction
+    x1, x2, y1, y2 = (Q(float(v)) for v in ranges)
     step_x, step_y = (x2 - x1) / size, (y2 - y1) / size
+    half = Q(1, 2)
 
     def square(c, r):
-        return (x1 + (c - mpf(0.5)) * step_x, x1 + (c + mpf(0.5)) * step_x,
-                y2 - (r + mpf(0.5)) * step_y, y2 - (r - mpf(0.5)) * step_y)
+        return (x1 + (c - half) * step_x, x1 + (c + half) * step_x,
+                y2 - (r + half) * step_y, y2 - (r - half) * step_y)
 
     # F on a grid shared by the pixels: GRID samples along each side of each pixel.
-    gx = [x1 + (mpf(i) / GRID - mpf(0.5)) * step_x for i in range(size * GRID + 1)]
-    gy = [y2 - (mpf(j) / GRID - mpf(0.5)) * step_y for j in range(size * GRID + 1)]
+    gx = [x1 + (Q(i, GRID) - half) * step_x for i in range(size * GRID + 1)]
+    gy = [y2 - (Q(j, GRID) - half) * step_y for j in range(size * GRID + 1)]
     kinds = [[rows[r][c] for c in range(size)] for r in range(size)]
     wanted_columns = set()
     for r in range(size):
@@ -350,23 +571,32 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
             if kind == LIGHT_BLUE:
                 result["undecided"] += 1
                 continue
-            xs = gx[c * GRID:(c + 1) * GRID + 1]
-            ys = gy[r * GRID:(r + 1) * GRID + 1]
-            grid = [[value(c * GRID + i, r * GRID + j) for j in range(GRID + 1)]
+            # The shared samples, those on the right and upper sides moved just inside.
+            sq = square(c, r)
+            xs = gx[c * GRID:(c + 1) * GRID] + [sq[1] - step_x * INSIDE]
+            ys = [sq[3] - step_y * INSIDE] + gy[r * GRID + 1:(r + 1) * GRID + 1]
+            grid = [[value(c * GRID + i, r * GRID + j) if i < GRID and j > 0
+                     else evaluate(program, xs[i], ys[j]) for j in range(GRID + 1)]
                     for i in range(GRID + 1)]
             found = find_zero(program, xs, ys, grid)
             if kind == BLUE:
                 result["blue"] += 1
                 if not found:
-                    sq = square(c, r)
                     fxs, fys = grid_points(sq, FINE)
                     # The axes through the square: where F is often exactly 0.
-                    fxs += [mpf(0)] if sq[0] <= 0 <= sq[1] else []
-                    fys += [mpf(0)] if sq[2] <= 0 <= sq[3] else []
+                    fxs += [Q(0)] if sq[0] < 0 < sq[1] else []
+                    fys += [Q(0)] if sq[2] < 0 < sq[3] else []
                     fxs.sort()
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
                     found = find_zero(program, fxs, fys, fine)
+                if not found:
+                    # The middle lines, from the closed sides to just inside the open ones.
+                    xm, ym = (sq[0] + sq[1]) / 2, (sq[2] + sq[3]) / 2
+                    right, top = sq[1] - step_x * INSIDE, sq[3] - step_y * INSIDE
+                    if (find_zero_on_line(program, (sq[0], ym), (right, ym)) or
+                            find_zero_on_line(program, (xm, sq[2]), (xm, top))):
+                        found = True
                 if found is False:
                     result["false_blue"].append((c, r))
                 elif found is None:

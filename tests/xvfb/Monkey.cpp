@@ -72,13 +72,13 @@ const char* const kKeys[] = {"Tab",       "shift+Tab", "Return",       "KP_Enter
                              "alt+Left",  "ctrl+s",    "shift+Insert", "ctrl+p"};
 
 // The plane's menu: Save Picture, Copy Picture, Zoom Out, Previous View, Parameters, Draw
-// Family, Keep Curve, Clear Kept Curves, Faithful Drawing, Show Control Panel. Keys skip a
-// disabled item (Previous View before a zoom, Clear Kept Curves while none is kept), so each
-// pick counts from the end that reaches it the same way either way: Down presses from the top
-// (the first selects the first item), Up presses (negative) from the bottom. Draw Family, Keep
-// Curve and Faithful Drawing are left out, and the Parameters window is opened with Ctrl+P: the
-// monkey's check of the program's health expects the default picture of the sign-change scan,
-// alone on the plane.
+// Family, Keep Curve, Clear Kept Curves, Faithful Drawing, Relations, Show Control Panel. Keys
+// skip a disabled item (Previous View before a zoom, Clear Kept Curves while none is kept), so
+// each pick counts from the end that reaches it the same way either way: Down presses from the
+// top (the first selects the first item), Up presses (negative) from the bottom. Draw Family,
+// Keep Curve, Faithful Drawing and Relations are left out, and the Parameters window is opened
+// with Ctrl+P: the monkey's check of the program's health expects the default picture of the
+// sign-change scan, alone on the plane.
 constexpr std::array kPlaneMenuPresses = {1, 2, 3, -1};
 
 // Puts the characters the keyboard map lacks on its spare keys, two to a key (the second with

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -24,9 +25,10 @@ namespace {
 using namespace xdriver;
 
 const QString kPanelTitle = QStringLiteral("^Control_Panel$");
-// While the faithful drawing is on, the title says so after a dash.
-const QString kPlaneTitle =
-    QStringLiteral("^Implicit Curve f\\(x,y\\)=0( \u2014 faithful drawing)?$");
+// While the faithful drawing or relations are on, the title says so after a dash.
+const QString kPlaneTitle = QStringLiteral(
+    "^Implicit Curve f\\(x,y\\)=0( \u2014 (faithful drawing|relations|faithful drawing, "
+    "relations))?$");
 
 // The program, started with extra environment settings; ended when the test leaves.
 class TProgram {
@@ -192,7 +194,7 @@ TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
 // long, the terms holding x and y together so that none is kept per column. F is T (1 to 64)
 // everywhere, but no interval shows it: every pixel is undecided.
 TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
-  QString equation = QStringLiteral("(x-x)*1000000+T");
+  QString equation = QStringLiteral("(x*y-y*x)*1000000+T");
   constexpr int kTerms = 27;  // 9 items each: as many as a program's 255 items hold
   for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+y+%1)*0").arg(i);
   TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),
@@ -420,6 +422,100 @@ TEST(RealWindowTest, DraggingARectangleZoomsIntoIt) {
   const QPoint away = program.OnPanel(200, 180);
   Xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
   EXPECT_TRUE(ShowsGolden(program, zoomed)) << "the zoomed plane differs from the renderer's";
+}
+
+// ---- relations ----
+
+QString WindowName(const QString& window) {
+  return Xdotool({QStringLiteral("getwindowname"), window});
+}
+
+// Dark pixels of the panel's "= 0" after the equation box, on the screen.
+int EqualsLabelInk(const TProgram& program) {
+  const QImage label = Grab(QRect(program.OnPanel(247, 65), QSize(21, 20)));
+  int dark = 0;
+  for (int y = 0; y < label.height(); ++y)
+    for (int x = 0; x < label.width(); ++x) dark += qGray(label.pixel(x, y)) < 96;
+  return dark;
+}
+
+// The text the clipboard holds, once it holds one.
+QString ClipboardText() {
+  QString text;
+  WaitFor(
+      [&] {
+        QCoreApplication::processEvents();
+        text = QGuiApplication::clipboard()->text();
+        return !text.isEmpty();
+      },
+      3000);
+  QGuiApplication::clipboard()->clear();
+  return text;
+}
+
+// Whether a window of the program's other than its two is on screen: a tip is a window of its
+// own, of the program's class, with no title to find it by.
+bool TipShown(const TProgram& program) {
+  const QStringList shown =
+      Xdotool({"search", "--onlyvisible", "--class", "implicit-curve"}).split('\n');
+  return std::ranges::any_of(shown, [&](const QString& window) {
+    return !window.isEmpty() && window != program.panel && window != program.plane;
+  });
+}
+
+// Ctrl+R from either window switches Relations: the panel's "= 0" goes and comes back, the
+// plane's title names the mode, and the plane shows the renderer's picture of the relation.
+// With Relations off a relation sign in the box brings a tip when the pointer rests on it; once
+// the error box of a relation that cannot be read closes, the characters it names are
+// selected in the box, which has the focus: Ctrl+C copies them.
+TEST(RealWindowTest, RelationsSwitchFromEitherWindowAndPointAtWhatCannotBeRead) {
+  const QString relation = QStringLiteral("y<sin(3x)+x/2 or x^2+y^2=1");
+  const QImage expected = RendererPicture({"--relation", relation});
+  ASSERT_FALSE(expected.isNull());
+  TProgram program;
+  ASSERT_TRUE(program.Ready());
+  const QString title = WindowName(program.plane);
+  EXPECT_GT(EqualsLabelInk(program), 10) << "no \"= 0\" after the box";
+
+  TypeEquation(program, relation);
+  const QPoint box = program.OnPanel(13 + 114, 65 + 10);
+  Xdotool({"mousemove", QString::number(box.x()), QString::number(box.y() + 2)});
+  EXPECT_TRUE(WaitFor([&] { return TipShown(program); }, 5000)) << "no tip over the box";
+  // The tip reaches over the plane: it goes with the pointer.
+  Xdotool({"mousemove", "0", "0"});
+  ASSERT_TRUE(WaitFor([&] { return !TipShown(program); }, 5000));
+
+  KeyIn(program.panel, QStringLiteral("ctrl+r"));
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowName(program.plane) == title + " \u2014 relations"; }, 5000))
+      << WindowName(program.plane).toStdString();
+  EXPECT_TRUE(ShowsGolden(program, expected)) << "the plane differs from the renderer's relation";
+  EXPECT_TRUE(WaitFor([&] { return EqualsLabelInk(program) == 0; }, 5000));
+  // The box holds a relation that is read as typed: no tip.
+  Xdotool({"mousemove", QString::number(box.x()), QString::number(box.y() + 2)});
+  // As long as a tip took to come above, and more.
+  EXPECT_FALSE(WaitFor([&] { return TipShown(program); }, 2000))
+      << "a tip over a relation read as typed";
+  Xdotool({"mousemove", "0", "0"});
+
+  TypeEquation(program, QStringLiteral("y=sinx+1"));
+  Click(program.OnPanel(7 + 65 / 2, 7 + 26 / 2));  // "Start"
+  ASSERT_FALSE(FindWindow(QStringLiteral("^Error$")).isEmpty());
+  Sleep(300);
+  Key(QStringLiteral("Return"));  // OK
+  ASSERT_TRUE(WaitFor([] { return !WindowShown(QStringLiteral("^Error$")); }, 5000));
+  EXPECT_TRUE(WaitFor([] { return FocusedWindowName() == QStringLiteral("Control_Panel"); }, 5000));
+  QGuiApplication::clipboard()->clear();
+  Key(QStringLiteral("ctrl+c"));
+  EXPECT_EQ(ClipboardText().toStdString(), "sinx");
+
+  TypeEquation(program, QStringLiteral("x*y-1"));
+  KeyIn(program.plane, QStringLiteral("ctrl+r"));
+  EXPECT_TRUE(WaitFor([&] { return WindowName(program.plane) == title; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return EqualsLabelInk(program) > 10; }, 5000));
+  EXPECT_TRUE(ShowsGolden(program, RendererPicture({"--equation", "x*y-1"})));
+  CloseWindow(program.plane);
+  EXPECT_TRUE(program.EndsWithCodeZero());
 }
 
 // ---- the Parameters window ----

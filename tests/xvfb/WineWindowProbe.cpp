@@ -11,6 +11,9 @@
 //   window_probe enabled TITLE 1 when the window takes input, 0 while a modal box disables it
 //   window_probe edits TITLE   for each edit box: where its first and last characters start
 //                              in it, and its width ("first last width"), one box a line
+//   window_probe selection TITLE  "start end" of the selection in the focused control of
+//                              TITLE's thread, an edit box (EM_GETSEL)
+//   window_probe tips TITLE    the text of each tip shown by TITLE's thread, one a line
 //   window_probe dib FILE      writes the clipboard's bitmap (a packed DIB) into FILE
 //   window_probe png FILE      writes the clipboard's registered "PNG" format into FILE
 //   window_probe settext TEXT  puts TEXT on the clipboard, with \r, \n and \uXXXX read as the
@@ -62,6 +65,15 @@ BOOL CALLBACK PrintPlace(HWND window, LPARAM) {
   RECT place{};
   GetWindowRect(window, &place);
   std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right, place.bottom);
+  return TRUE;
+}
+
+// A tip window on screen: its text is the tip's.
+BOOL CALLBACK PrintShownTip(HWND window, LPARAM) {
+  wchar_t name[32] = L"";
+  if (IsWindowVisible(window) && GetClassNameW(window, name, int(std::size(name))) > 0 &&
+      _wcsicmp(name, L"tooltips_class32") == 0)
+    std::printf("%s\n", Utf8(Text(window)).c_str());
   return TRUE;
 }
 
@@ -133,8 +145,8 @@ int SetClipboardText(const std::wstring& text) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: window_probe texts|places|focus|rects|enabled|edits TITLE, dib|png FILE, "
-                 "settext TEXT\n");
+                 "usage: window_probe texts|places|focus|selection|tips|rects|enabled|edits "
+                 "TITLE, dib|png FILE, settext TEXT\n");
     return 2;
   }
   const std::wstring what = argv[1];
@@ -154,6 +166,17 @@ int wmain(int argc, wchar_t** argv) {
     info.cbSize = sizeof(info);
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
     std::printf("%s\n", info.hwndFocus != nullptr ? Utf8(Text(info.hwndFocus)).c_str() : "");
+  } else if (what == L"selection") {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+        info.hwndFocus == nullptr)
+      return 1;
+    DWORD_PTR selection = 0;
+    SendMessageTimeoutW(info.hwndFocus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &selection);
+    std::printf("%u %u\n", unsigned(LOWORD(selection)), unsigned(HIWORD(selection)));
+  } else if (what == L"tips") {
+    EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), PrintShownTip, 0);
   } else if (what == L"enabled") {
     std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
   } else if (what == L"rects") {

@@ -57,7 +57,7 @@ PANEL_BARE = (150, 170)
 # each evaluation 28 terms long (of x and y together, so that none is kept per column). F is T
 # (1 to 64) everywhere, but no interval shows it: every pixel is undecided. A close must not
 # wait for the rest.
-SLOW_FAITHFUL = "(x-x)*1000000+T" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
+SLOW_FAITHFUL = "(x*y-y*x)*1000000+T" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
 SLOW_FAMILY = "T=1:64:64"
 # The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
 # the bound is generous for a shared, busy machine, and the figure is printed.
@@ -75,6 +75,17 @@ SUPERSEDE_SECONDS = 3.0
 EDIT_MARGIN_ROOM, LAST_CHARACTER_ROOM = 4, 8
 # The faithful drawing's name in the plane's title while it is on.
 FAITHFUL_TITLE = PLANE + " \u2014 faithful drawing"
+# While Start reads relations the title says so; the panel's "= 0" after the equation box, in
+# its client area, is hidden.
+RELATIONS_TITLE = PLANE + " \u2014 relations"
+EQUALS_LABEL = (247, 65, 21, 20)
+# A relation with regions, a curve, "or"; and one that cannot be read, with what its error box
+# leaves selected in the equation box ("start end", in the box's characters).
+RELATION = "y<sin(3x)+x/2 or x^2+y^2=1"
+UNREAD_RELATION, UNREAD_SELECTION = "y=sinx+1", "2 6"
+# How the equation box's tip begins while the classic language reads a relation sign.
+RELATIONS_TIP = "This box reads F of F(x,y) = 0, without = < >."
+DEFAULT_RANGES = ["-2", "1.5", "-2", "1.5"]
 PARAMETERS = "Parameters"
 # An equation of T alone, whose slider runs from -5 to 5 when the Parameters window opens: the
 # circle of radius sqrt(T), none for a negative T.
@@ -472,6 +483,8 @@ def range_texts():
 class Program:
     def __init__(self, arguments=(), scale=1, focused=PANEL):
         self.scale = scale
+        # The pointer where an earlier program left it would bring up a tip over this one's plane.
+        xdotool("mousemove", "0", "0")
         self.process = subprocess.Popen([WINE, PROGRAM, *arguments], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.panel = find_window(PANEL)
@@ -561,6 +574,16 @@ def screenshot(program, path):
     x1 = max(b[2] for b in boxes) + margin
     y1 = max(b[3] for b in boxes) + margin
     write_rgb_png(path, grab(x0, y0, x1 - x0, y1 - y0))
+
+
+def choose_from_the_end(program, entries):
+    """Chooses the plane's menu entry so many entries from its end (1: the last) with the keys:
+    the first Up selects the last entry, and each further one the entry above."""
+    click(*program.on_plane(250, 250), "3")
+    time.sleep(0.5)
+    for _ in range(entries):
+        key("Up")
+    key("Return")
 
 
 def at_normal_scale(golden):
@@ -676,17 +699,13 @@ def at_normal_scale(golden):
               program.shows(read_palette_png("expected.png")),
               "Alt+Left on the plane goes back and draws that view")
 
-        # Faithful Drawing in the plane's menu (the entry above the last) draws the renderer's
+        # Faithful Drawing in the plane's menu (the third entry from the end) draws the renderer's
         # faithful picture, and chosen again the usual one.
         faithful = render("faithful.png", DRAG_RANGES, "--faithful")
         for picture, what, title in (
                 (faithful, "the renderer's faithful picture", FAITHFUL_TITLE),
                 (read_palette_png("expected.png"), "the usual picture again", PLANE)):
-            click(*program.on_plane(250, 250), "3")
-            time.sleep(0.5)
-            key("Up")
-            key("Up")
-            key("Return")
+            choose_from_the_end(program, 3)
             check(program.shows(picture), f"Faithful Drawing draws {what}")
             named = xdotool("getwindowname", program.plane)
             check(named == title, f"and the plane's title is {title!r}: {named!r}")
@@ -694,10 +713,7 @@ def at_normal_scale(golden):
         # Closing the panel hides it; the plane's menu shows and activates it again.
         key_in(program.panel, "alt+F4")
         check(wait_for(lambda: not shown(PANEL), 5), "closing the panel hides it")
-        click(*program.on_plane(250, 250), "3")
-        time.sleep(0.5)
-        key("Up")  # the menu's last entry
-        key("Return")
+        choose_from_the_end(program, 1)
         if not check(wait_for(lambda: shown(PANEL) and focused_window() == PANEL, 10),
                      "Show Control Panel in the plane's menu shows and activates the panel"):
             describe_screen()
@@ -853,6 +869,88 @@ def closing_a_faithful_drawing():
         program.end()
 
 
+def label_ink(program):
+    """Dark pixels of the panel's "= 0" on the screen."""
+    x, y, width, height = EQUALS_LABEL
+    rows = grab(*program.on_panel(x, y), width, height)
+    return sum(sum(row[i:i + 3]) < 3 * 96 for row in rows for i in range(0, len(row), 3))
+
+
+def tips(program):
+    """The tips that the program shows, as a pointer resting on the equation box brings."""
+    move_to(*program.on_panel(EQUATION_BOX[0] + 2, EQUATION_BOX[1]))
+    move_to(*program.on_panel(*EQUATION_BOX))
+    return wait_for(lambda: probe("tips", PANEL), 5)
+
+
+# Relations, from the plane's menu or Ctrl+R in either window: the panel's "= 0" goes and comes
+# back, the plane's title says so, and the plane shows the renderer's picture of the relation.
+# With Relations off the equation box's tip points at it where the text holds a relation sign;
+# once the error box of a relation that cannot be read closes, the characters it names are
+# selected in the box, which has the focus.
+def relations_in_the_windows():
+    program = Program()
+    try:
+        if not check(program.ready(), "both windows open for relations"):
+            return
+        title = lambda: xdotool("getwindowname", program.plane)
+        check(label_ink(program) > 10, 'the panel shows "= 0" after the box')
+        program.type_equation(RELATION)
+        tip = tips(program)
+        check(tip.startswith(RELATIONS_TIP), f"the box's tip points at Relations: {tip!r}")
+        xdotool("mousemove", "0", "0")
+
+        key_in(program.panel, "ctrl+r")
+        check(wait_for(lambda: title() == RELATIONS_TITLE, 10),
+              f"Ctrl+R in the panel: the plane's title is {RELATIONS_TITLE!r}: {title()!r}")
+        check(program.shows(render("relation.png", DEFAULT_RANGES, "--relation", RELATION)),
+              "and the plane shows the renderer's picture of the relation")
+        check(wait_for(lambda: label_ink(program) == 0, 5), 'and the panel\'s "= 0" is hidden')
+        # As long as a tip took to come above, and more.
+        check(not tips(program), "a relation read as typed brings no tip")
+        xdotool("mousemove", "0", "0")
+
+        def box_selects_what_cannot_be_read(how):
+            if not check(find_window("Error", 15) is not None,
+                         f"{UNREAD_RELATION} {how} opens an error box"):
+                return
+            key("Return")
+            check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
+            check(wait_for(lambda: probe("focus", PANEL) == UNREAD_RELATION, 5),
+                  f"then the equation box has the focus: {probe('focus', PANEL)!r}")
+            check(probe("selection", PANEL) == UNREAD_SELECTION,
+                  f"and selects what cannot be read ({UNREAD_SELECTION}): "
+                  f"{probe('selection', PANEL)!r}")
+
+        program.type_equation(UNREAD_RELATION)
+        program.start()
+        box_selects_what_cannot_be_read("from Start")
+        # Off from the plane: the classic language refuses it with its own box.
+        key_in(program.plane, "ctrl+r")
+        check(wait_for(lambda: title() == PLANE, 10), f"Ctrl+R in the plane: {title()!r}")
+        if check(find_window("Error", 15) is not None, "the classic language refuses it too"):
+            key("Return")
+            check(wait_for(lambda: not shown("Error"), 10), "Enter closes the box")
+        check(wait_for(lambda: label_ink(program) > 10, 5), 'and the "= 0" is back')
+        # On again from the plane, whose box the panel then takes over.
+        key_in(program.plane, "ctrl+r")
+        check(wait_for(lambda: title() == RELATIONS_TITLE, 10), f"Ctrl+R in the plane: {title()!r}")
+        box_selects_what_cannot_be_read("from the plane")
+
+        # From the plane's menu (the entry above the last) off again.
+        program.type_equation(SHORTER_DRAWING)
+        choose_from_the_end(program, 2)
+        check(wait_for(lambda: title() == PLANE, 10),
+              f"Relations in the plane's menu turns it off: {title()!r}")
+        check(wait_for(lambda: label_ink(program) > 10, 5), 'and the "= 0" is back')
+        check(program.shows(render("classic.png", DEFAULT_RANGES, "--equation", SHORTER_DRAWING)),
+              "and the plane shows the classic picture")
+        key_in(program.plane, "alt+F4")
+        check(program.exit_status() == 0, "closing the plane ends the program")
+    finally:
+        program.end()
+
+
 # The Parameters window opens from --parameters and from Ctrl+P in either window, clear of both;
 # its slider, dragged or moved by a key, draws with the value its box then shows, exactly as the
 # renderer draws with --set at that value; play sweeps the value until it is pressed again.
@@ -986,6 +1084,7 @@ def main():
     golden = read_palette_png(os.path.join(GOLDEN, "default.png"))
     at_normal_scale(golden)
     closing_a_faithful_drawing()
+    relations_in_the_windows()
     the_parameters_window()
     an_idle_program(golden)
     keys_held_on_a_slider()

@@ -1,0 +1,165 @@
+#include "RelationPicture.h"
+
+#include <algorithm>
+
+namespace faithful {
+namespace {
+
+TRelationKind KindOf(relation::TVerdict verdict) {
+  return verdict == relation::TVerdict::Curve    ? TRelationKind::Curve
+         : verdict == relation::TVerdict::Region ? TRelationKind::Region
+                                                 : TRelationKind::Empty;
+}
+
+}  // namespace
+
+relation::TRelation WithLettersFixed(const relation::TRelation& relation,
+                                     const graph2d::TVariableView& variables) {
+  relation::TRelation fixed = relation;
+  for (relation::TAtom& atom : fixed.atoms) {
+    atom.program = WithLettersFixed(atom.program, variables);
+    atom.program.push_back({});  // the end item that closes an atom's program
+  }
+  return fixed;
+}
+
+TRelationPicture::TRelationPicture(const relation::TRelation& relation, const TWindow& window)
+    : relation_(relation),
+      window_(window),
+      geometry_(window),
+      kinds_(std::size_t(window.width) * std::size_t(window.height), TRelationKind::Empty) {
+  const std::size_t n = relation.atoms.size();
+  const int parts = PartsWithin(window, n);
+  evaluators_.resize(n);
+  column_parts_.resize(n);
+  row_parts_.resize(n);
+  sides_.resize(n);
+  atoms_.resize(n);
+  for (std::size_t a = 0; a < n; ++a) {
+    atoms_[a].comparison = relation.atoms[a].comparison;
+    if (!WellFormed(relation.atoms[a].program)) continue;
+    evaluators_[a] = std::make_unique<TSetEvaluator>(relation.atoms[a].program, parts);
+    atoms_[a].evaluator = evaluators_[a].get();
+    atoms_[a].costs = CostsOf(relation.atoms[a].program);
+    cost_ += atoms_[a].costs.ordinary;
+    sides_[a] =
+        std::make_unique<TOpenSides>(relation.atoms[a].program, atoms_[a].costs, window.x1,
+                                     window.x2, window.y1, window.y2, window.width, window.height);
+    atoms_[a].sides = sides_[a].get();
+    const TAxisParts& split = evaluators_[a]->Parts();
+    if (split.x.empty() && split.y.empty()) continue;
+    column_parts_[a] = std::make_unique<TAxisCache>(split.x, true, window.width, kLineCacheKeys);
+    row_parts_[a] = std::make_unique<TAxisCache>(split.y, false, window.height, kLineCacheKeys);
+    atoms_[a].caches = {column_parts_[a].get(), row_parts_[a].get()};
+  }
+}
+
+bool TRelationPicture::DecidedWhole(const TTile& region, TRelationDecider& decider, TWork& work) {
+  const TVerdictBounds bounds =
+      decider.RegionBounds(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work);
+  if (bounds.least != bounds.most) return false;
+  // Every pixel starts empty.
+  if (bounds.most != relation::TVerdict::False)
+    for (int r = region.r0; r < region.r1; ++r)
+      std::fill_n(kinds_.begin() + std::ptrdiff_t(Index(region.c0, r)), region.c1 - region.c0,
+                  KindOf(bounds.most));
+  return true;
+}
+
+std::vector<TTile> TRelationPicture::Descend() {
+  std::vector<TTile> tiles;
+  if (window_.width > 0 && window_.height > 0) {
+    const TUpwardRounding upward;
+    TRelationDecider decider(atoms_, relation_);
+    const TWork all = std::max(kWorkPerPixel * window_.width * window_.height, kWorkPerPicture);
+    TWork work = all;
+    DescendFrom({0, window_.width, 0, window_.height}, decider, tiles, work);
+    ShareByPixels(tiles, std::max<TWork>(cost_, 1), work);
+    descent_spent_ = all - work;
+    for (const TTile& tile : tiles) descent_spent_ -= tile.work;  // the tiles count their own
+  }
+  std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
+    return a.c0 != b.c0 ? a.c0 < b.c0 : a.r0 < b.r0;
+  });
+  second_rounds_.Begin(tiles);
+  return tiles;
+}
+
+void TRelationPicture::DescendFrom(const TTile& region, TRelationDecider& decider,
+                                   std::vector<TTile>& tiles, TWork& work) {
+  const bool affordable = cost_ <= work;
+  if (affordable && DecidedWhole(region, decider, work)) return;
+  if (region.c1 - region.c0 <= kTileColumns && region.r1 - region.r0 <= kTileRows) {
+    TTile tile = region;
+    tile.work = work;
+    tiles.push_back(tile);
+    work = 0;
+    return;
+  }
+  // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
+  if (!affordable) work = 0;
+  ShareAmong(QuartersOnTileGrid(region), work,
+             [&](const TTile& part, TWork& share) { DescendFrom(part, decider, tiles, share); });
+}
+
+void TRelationPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
+  const TUpwardRounding upward;
+  TRelationDecider decider(atoms_, relation_);
+  TWork work = tile.work;
+  std::vector<TStarved> starved;
+  DecideRegion(tile, decider, stop, work, starved);
+  if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
+  // The strip's second round, as a curve's (FaithfulPicture.cpp).
+  const TWork pool = work;
+  for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
+    const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
+    if (share <= starved[k].had) continue;
+    TWork left = share;
+    DecidePixel(starved[k].column, starved[k].row, decider, left);
+    work -= share - left;
+  }
+  second_rounds_.AddSpent(tile.index, pool - work);
+}
+
+bool TRelationPicture::DecidePixel(int column, int row, TRelationDecider& decider, TWork& work) {
+  const TRelationKind kind = decider.Decide(column, row, BoxOf(column, column + 1, row, row + 1),
+                                            InnerBoundsOf(column, row), work);
+  kinds_[Index(column, row)] = kind;
+  return kind == TRelationKind::Undecided && decider.Starved();
+}
+
+void TRelationPicture::MarkUndecided(const TTile& region) {
+  for (int r = region.r0; r < region.r1; ++r)
+    std::fill_n(kinds_.begin() + std::ptrdiff_t(Index(region.c0, r)), region.c1 - region.c0,
+                TRelationKind::Undecided);
+}
+
+void TRelationPicture::DecideRegion(const TTile& region, TRelationDecider& decider,
+                                    const std::atomic<bool>& stop, TWork& work,
+                                    std::vector<TStarved>& starved) {
+  if (stop.load(std::memory_order_relaxed)) return;
+  if (region.c1 - region.c0 == 1 && region.r1 - region.r0 == 1) {
+    const TWork had = std::min(work, kFirstPixelWork);
+    TWork left = had;
+    if (DecidePixel(region.c0, region.r0, decider, left))
+      starved.push_back({region.c0, region.r0, had});
+    work -= had - left;
+    return;
+  }
+  if (cost_ > work) return MarkUndecided(region);
+  if (DecidedWhole(region, decider, work)) return;
+  ShareAmong(Quarters(region), work, [&](const TTile& part, TWork& share) {
+    DecideRegion(part, decider, stop, share, starved);
+  });
+}
+
+void DecideAll(TRelationPicture& picture, TJobRunner& runner) {
+  const std::atomic<bool> stop{false};
+  std::vector<TJob> jobs;
+  for (const TTile& tile : picture.Descend())
+    jobs.push_back(
+        [&picture, tile](const std::atomic<bool>& stop) { picture.DecideTile(tile, stop); });
+  runner.Run(jobs, stop);
+}
+
+}  // namespace faithful

@@ -1,0 +1,80 @@
+// How the picture's work (Work.h) is shared out among regions, tiles and pixels, for the
+// pictures of curves and of relations alike. Every share depends only on the order of the
+// parts and on what those before it left, never on which thread decides what first.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PictureGeometry.h"
+#include "Work.h"
+
+namespace faithful {
+
+inline std::int64_t PixelsOf(const TTile& t) {
+  return std::int64_t(t.c1 - t.c0) * std::int64_t(t.r1 - t.r0);
+}
+
+// The region's four parts, the empty ones left out, each given its pixels' share of what is
+// left in turn: what a part leaves goes on to the next. Where a part can spend at most
+// most_per_pixel a pixel and what is left pays that for every pixel still to come, each part
+// is simply given all that is left: it takes what it would take from its share.
+template <class F>
+void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide,
+                TWork most_per_pixel = 0) {
+  std::int64_t remaining = 0;
+  for (const TTile& part : parts) remaining += PixelsOf(part);
+  const bool ample = most_per_pixel > 0 && work / most_per_pixel >= remaining;
+  for (const TTile& part : parts) {
+    if (part.c0 >= part.c1 || part.r0 >= part.r1) continue;
+    const TWork share = ample ? work : ShareOf(work, PixelsOf(part), remaining);
+    TWork left = share;
+    decide(part, left);
+    work -= share - left;
+    remaining -= PixelsOf(part);
+  }
+}
+
+// Gives work and the tiles' own to the tiles that can pay for their first evaluation (`cost`),
+// by their pixels; work keeps what is left over.
+void ShareByPixels(std::vector<TTile>& tiles, TWork cost, TWork& work);
+
+// A pixel whose first share of work ran out, that share, and the signs its grid's points were
+// found to have (PixelDecider.h), kept for its second round.
+struct TStarved {
+  int column = 0, row = 0;
+  TWork had = 0;
+  std::array<std::uint8_t, kSubGrid * kSubGrid> signs{};
+};
+
+// The second round of each strip of tiles (kTileColumns wide): once every tile of a strip has
+// had its first round, what they left goes to the pixels they starved. Tiles are decided on any
+// thread, in any order; the one decided last in its strip gets the strip's second round, which
+// is the same whichever tile that is, since what the tiles left is summed and their starved
+// pixels listed in the tiles' order.
+class TSecondRounds {
+ public:
+  // Numbers the tiles (ordered by strip) in their index.
+  void Begin(std::vector<TTile>& tiles);
+  // Keeps what tile k spent, left and starved; true when it was the last of its strip, and then
+  // left and starved are the strip's.
+  bool Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved);
+  // What the strip's second round spent, given by the tile that had it.
+  void AddSpent(int tile, TWork spent) { tiles_[std::size_t(tile)].spent += spent; }
+  // What the tiles and their second rounds spent, once every tile has finished.
+  TWork Spent() const;
+
+ private:
+  struct TTileRound {
+    TWork spent = 0, left = 0;
+    std::vector<TStarved> starved;
+  };
+  std::vector<TTileRound> tiles_;
+  std::vector<int> strip_of_, first_tile_;
+  std::unique_ptr<std::atomic<int>[]> tiles_left_;  // per strip
+};
+
+}  // namespace faithful
