@@ -91,7 +91,12 @@ class TRelationCells {
   // that does not compile does.
   bool Corner(TCorner corner, std::size_t row, TControl_Panel::TScanStatistics& statistics) {
     if (!parsed_.relation) return false;
-    if (region_only_ && corner != TCorner::Low) return true;
+    // Inequalities alone read F at the point only. Their speed-up is still asked for the other
+    // corners, which it evaluates anyway (they are the next row's and the next column's
+    // points): it lets its workers run ahead as if the scan had had every point of the lines
+    // behind it, and a worker still on a point nobody asked for would write it into the line
+    // slot's next line.
+    const bool unread = region_only_ && corner != TCorner::Low;
     const std::vector<relation::TAtom>& atoms = parsed_.relation->atoms;
     for (std::size_t a = 0; a < atoms.size(); ++a) {
       double& f = values_[a * 3 + static_cast<std::size_t>(corner)];
@@ -100,6 +105,7 @@ class TRelationCells {
           f = *value;
           continue;
         }
+      if (unread) continue;
       ++statistics.plain;
       if (!relation::EvaluateAtom(atoms[a], plane_.Variables(), f)) f = kUndefined;
     }

@@ -5,6 +5,7 @@
 #include "AxisParts.h"
 #include "EvaluationStack.h"
 #include "IntervalOps.h"
+#include "SameSubexpressions.h"
 
 namespace faithful {
 
@@ -19,7 +20,7 @@ bool WellFormed(TProgramView program) {
       if (depth < 2) return false;
       --depth;
     } else if (tag == graph2d::kCodeNegate || graph2d::IsFunctionCode(tag) ||
-               graph2d::IsExtendedUnaryCode(tag)) {
+               graph2d::IsExtendedUnaryCode(tag) || IsJoinedTag(tag)) {
       if (depth < 1) return false;
     } else {
       return false;

@@ -7,6 +7,7 @@
 
 #include "Expression.h"
 #include "Operations.h"
+#include "SameSubexpressions.h"
 #include "Transcendental.h"
 
 namespace faithful {
@@ -376,6 +377,7 @@ TValue BinaryOf(std::uint8_t tag, const TValue& a, const TValue& b) {
 TValue UnaryOf(std::uint8_t tag, const TValue& v) {
   using namespace graph2d;
   if (v.decoration == TDecoration::Fault || v.decoration == TDecoration::Nowhere) return v;
+  if (IsJoinedTag(tag)) return JoinedOf(tag, v);
   const TInterval& x = v.range;
   const bool finite = Finite(x);
   switch (tag) {

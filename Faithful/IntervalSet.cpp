@@ -12,6 +12,7 @@
 #include "EvaluationStack.h"
 #include "IntervalOps.h"
 #include "Operations.h"
+#include "SameSubexpressions.h"
 #include "Transcendental.h"
 
 namespace faithful {
@@ -499,7 +500,7 @@ void Unary(std::uint8_t tag, const TSet& x, std::uint32_t id, TSet& result) {
 }  // namespace
 
 TSetEvaluator::TSetEvaluator(TProgramView program, int max_parts)
-    : program_(Kept(program)), parts_(SplitByAxis(program_, max_parts)) {
+    : program_(WithSameSubexpressionsJoined(program)), parts_(SplitByAxis(program_, max_parts)) {
   // Equal subexpressions get equal numbers: a number for each distinct (item, operands).
   std::map<std::tuple<std::uint8_t, std::uint64_t, std::uint32_t, std::uint32_t>, std::uint32_t>
       known;

@@ -60,8 +60,8 @@ struct TSetSigns {
 
 class TSetEvaluator {
  public:
-  // The program must be well formed (WellFormed); the evaluator keeps a copy, split into at
-  // most max_parts parts per axis.
+  // The program must be well formed (WellFormed); the evaluator keeps a copy, with the pairs of
+  // one subexpression joined (SameSubexpressions.h), split into at most max_parts parts per axis.
   explicit TSetEvaluator(TProgramView program, int max_parts = kMaxAxisParts);
 
   TProgramView Program() const { return program_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LineWitness.h"
 #include "PixelGrid.h"
 
 namespace faithful {
@@ -44,16 +45,23 @@ TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
   const TPixelKind kind =
       DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
+  if (kind != TPixelKind::Undecided) return kind;
   // What no box settles on the closed sides: F exactly 0 at the corner they share. Tried only
   // where every part left undecided is a smallest box on those sides.
-  if (kind != TPixelKind::Undecided || off_closed_sides_ || !sides_ || !sides_->Apply())
-    return kind;
-  const TSideProof corner = sides_->ZeroAtCorner(evaluator_, lines_.column, lines_.row, work);
-  if (corner == TSideProof::Unpaid) starved_ = true;
-  if (corner != TSideProof::Proven) return kind;
-  const auto [x, y] = sides_->CornerNear(lines_.column, lines_.row);
-  witness = {x, y, x, y, true};
-  return TPixelKind::Curve;
+  if (!off_closed_sides_ && sides_ && sides_->Apply()) {
+    const TSideProof corner = sides_->ZeroAtCorner(evaluator_, lines_.column, lines_.row, work);
+    if (corner == TSideProof::Unpaid) starved_ = true;
+    if (corner == TSideProof::Proven) {
+      const auto [x, y] = sides_->CornerNear(lines_.column, lines_.row);
+      witness = {x, y, x, y, true};
+      return TPixelKind::Curve;
+    }
+  }
+  // A pole or a jump inside: the curve may lie closer to it than the grid's boxes reach.
+  if (whole_ != TDecoration::Trivial && whole_ != TDecoration::Defined) return kind;
+  const TLineSearch line = FindWitnessOnLines(evaluator_, costs_, inner_, witness, work);
+  if (line == TLineSearch::Unpaid) starved_ = true;
+  return line == TLineSearch::Found ? TPixelKind::Curve : kind;
 }
 
 TPixelKind TPixelDecider::Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1,
@@ -88,6 +96,7 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
   const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
   const TValue v = evaluator_.EvaluateOrdinary(
       box, PartsOver(IntervalKey(i0, i1), box.x, IntervalKey(j0, j1), box.y));
+  if (i1 - i0 == kSubGrid - 1 && j1 - j0 == kSubGrid - 1) whole_ = v.decoration;
   if (ProvenEmpty(v)) return TPixelKind::Empty;
   if (evaluator_.WorthSets(v) && Pay(work, costs_.sets) && evaluator_.SetsProveEmpty(box))
     return TPixelKind::Empty;

@@ -31,7 +31,9 @@
 // where a sine or a cosine is saturated its enclosure is [-1, 1] at two sizes in turn, and
 // shrinks at the next). And every evaluation is paid from the pixel's work (Work.h), each
 // quarter of a box taking its share of what the box has left: what cannot be paid is not
-// done. Such pixels are undecided.
+// done. Such pixels are undecided, unless F is not continuous on the pixel (a pole or a jump
+// inside) and a line through it shows a zero beside the pole (LineWitness.h), that search paid
+// from what the boxes left.
 #pragma once
 
 #include <array>
@@ -136,6 +138,8 @@ class TPixelDecider {
   std::array<double, kSubGrid> wxs_, wys_;
   std::array<TSign, kSubGrid * kSubGrid> signs_{};
   const TOpenSides* sides_;
+  // F's decoration over the whole pixel, once paid for; Fault until then.
+  TDecoration whole_ = TDecoration::Fault;
   bool starved_ = false;
   bool can_be_empty_ = true;
   bool off_closed_sides_ = false;

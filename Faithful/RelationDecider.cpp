@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LineWitness.h"
 #include "PixelGrid.h"
 
 namespace faithful {
@@ -215,11 +216,30 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   grid_least_.fill(kUnknownLeast);
   const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
   if (result.found != result.most)
-    return !off_closed_sides_ && ZeroAtCorner(work) ? TRelationKind::Curve
-                                                    : TRelationKind::Undecided;
+    return (!off_closed_sides_ && ZeroAtCorner(work)) || ZeroBesideAPole(work)
+               ? TRelationKind::Curve
+               : TRelationKind::Undecided;
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;
+}
+
+bool TRelationDecider::ZeroBesideAPole(TWork& work) {
+  const auto zero_of = [this, &work](std::uint32_t node) {
+    const relation::TNode& n = relation_.nodes[node];
+    if (n.kind != relation::TNode::TKind::Atom) return false;
+    const TRelationAtom& atom = atoms_[n.atom];
+    if (!atom.evaluator || Strongest(atom.comparison) != TVerdict::Curve || continuous_[n.atom])
+      return false;
+    TWitness witness;
+    const TLineSearch line = FindWitnessOnLines(*atom.evaluator, atom.costs, inner_, witness, work);
+    if (line == TLineSearch::Unpaid) starved_ = true;
+    return line == TLineSearch::Found;
+  };
+  const relation::TNode& root = relation_.nodes[relation_.root];
+  if (root.kind == relation::TNode::TKind::Or)
+    return std::any_of(root.children.begin(), root.children.end(), zero_of);
+  return zero_of(relation_.root);
 }
 
 TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int j1, int level,

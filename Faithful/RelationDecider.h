@@ -21,7 +21,10 @@
 // curve's is (PixelDecider.h: F continuous on a sub-box and opposite signs, or 0, at points of
 // it within the inner bounds), together with the other atoms' least verdicts over that
 // sub-box, which hold at the zero too. So an `and` of two equations is proven only where a
-// box shows one of them 0 all over; where either is proven to have no zero, it is empty.
+// box shows one of them 0 all over; where either is proven to have no zero, it is empty. A
+// relation that is one equality (or <=, >=), or an `or` of atoms, undecided on a pixel where
+// such an atom is not continuous (a pole or a jump inside), is proven where a line through the
+// pixel shows that atom's zero (LineWitness.h), the search paid from what the boxes left.
 //
 // The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels, while
 // its least and greatest verdicts differ and some atom that is not decided on the box can
@@ -112,6 +115,10 @@ class TRelationDecider {
   TFound DecideBox(int i0, int i1, int j0, int j1, int level, TWork& work);
   // Whether the pixel holds a point of verdict Curve at its lower left corner.
   bool ZeroAtCorner(TWork& work);
+  // Whether a zero of an equality atom that alone makes the relation's greatest verdict (the
+  // relation itself, or an atom its root `or` joins) is found on lines through the pixel,
+  // where the pixel's box holds a pole or a jump of the atom; the search paid from work.
+  bool ZeroBesideAPole(TWork& work);
   // Atoms settled along the open sides that the box reaches; whether any was.
   bool SettleAlongOpenSides(const TBox& box, int i0, int i1, int j0, int j1, std::size_t at,
                             TWork& work);

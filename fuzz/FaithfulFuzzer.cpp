@@ -143,11 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool have_plus = false, have_minus = false;
       for (int i = 0; i <= kSamples; ++i)
         for (int j = 0; j <= kSamples; ++j) {
-          // Rounding may carry the last sample past the bound: it is kept within.
+          // Rounding may carry the last sample past the inner bound onto the edge that belongs
+          // to the next pixel: it is kept within.
           const double x =
-              std::min(inner.x_high, inner.x_low + (inner.x_high - inner.x_low) * i / kSamples);
+              std::min(inner.x_low + (inner.x_high - inner.x_low) * i / kSamples, inner.x_high);
           const double y =
-              std::min(inner.y_high, inner.y_low + (inner.y_high - inner.y_low) * j / kSamples);
+              std::min(inner.y_low + (inner.y_high - inner.y_low) * j / kSamples, inner.y_high);
           // A sample whose long double value underflowed tells neither a zero nor a sign: a
           // positive F would read 0 there, as (x^exp(1+y^2))^2 does over x 0.33..1, y 3..4,
           // which is rightly proven empty (kept as a seed in the corpus).

@@ -99,13 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fast.pixels != plain.pixels) fuzz::Fail("the speed-up changed the picture", inputs.equation);
   if (fast.fields != plain.fields) fuzz::Fail("the speed-up changed the plane", inputs.equation);
 
-  const headless::TRenderResult result{plain.errors.empty() ? std::string() : plain.errors.front(),
-                                       graph2d::Draw2D->Image1.Picture.Bitmap()};
-
   if (plain.errors.size() > 1) fuzz::Fail("more than one error box", plain.errors[1]);
-  if (!result.error.empty() && !KnownError(result.error))
-    fuzz::Fail("unknown error text", result.error);
-  const platform::TBitmap& bitmap = *result.bitmap;
+  if (!plain.errors.empty() && !KnownError(plain.errors.front()))
+    fuzz::Fail("unknown error text", plain.errors.front());
+  const platform::TBitmap& bitmap = *graph2d::Draw2D->Image1.Picture.Bitmap();
   if (bitmap.Width() != kPlaneSize || bitmap.Height() != kPlaneSize)
     fuzz::Fail("bitmap resized", inputs.equation);
   // The canvas matches white to the first white entry of the table, the cube's last.

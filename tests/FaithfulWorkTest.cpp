@@ -36,12 +36,12 @@ struct TStall {
 // Equations whose every pixel subdivides to the end, short and as long as a program may be,
 // of the costliest items.
 const TStall kStalls[] = {
-    {"(x-x)*1000000+1+sin(x+y)*0", true},
-    {Terms("(x-x)*1000000+1", "sin(x+y)*0", 3), true},
-    {Terms("(x-x)*1000000+1", "sin(x+y+#)*0", 27), true},
-    {Terms("(x-x)*1000000+1", "arccos(sin(x*y+#))*0", 20), true},
-    {Terms("(x-x)*1000000+1", "(abs(x+y)+#)^0.5*0", 20), true},
-    {Terms("(x-x)*1000000+1", "1/(x-y*#)*0", 24), true},
+    {"(x*y-y*x)*1000000+1+sin(x+y)*0", true},
+    {Terms("(x*y-y*x)*1000000+1", "sin(x+y)*0", 3), true},
+    {Terms("(x*y-y*x)*1000000+1", "sin(x+y+#)*0", 27), true},
+    {Terms("(x*y-y*x)*1000000+1", "arccos(sin(x*y+#))*0", 20), true},
+    {Terms("(x*y-y*x)*1000000+1", "(abs(x+y)+#)^0.5*0", 20), true},
+    {Terms("(x*y-y*x)*1000000+1", "1/(x-y*#)*0", 24), true},
     {Terms("0.000001", "(x*y-y*x)*#", 24), true},
     {Terms("tan(x*y)", "tan(x*y+#)", 35), false},
 };

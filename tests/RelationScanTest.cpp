@@ -140,12 +140,18 @@ TEST_F(RelationScan, RegionsLieOverWhiteOnly) {
   EXPECT_EQ(closed.Count(kBlue) + closed.Count(kRegion) > disc.Count(kRegion), true);
 }
 
+// Inequalities whose powers have computed exponents go point by point through the speed-up,
+// which evaluates the corners the region does not read all the same: the fuzzer found such
+// regions losing pixels while a worker still wrote one of those points.
 TEST_F(RelationScan, TheSpeedUpChangesNothing) {
-  for (const char* text : {"x^2+y^2 < 1 and y > sin(3x)", "y < sqrt(x) or x < -1",
-                           "y = floor(x) or y > 1/x", "mod(x, 0.5) < 0.25 < y^2"}) {
-    const TPicture plain = Draw(Window(text), true, 0);
+  for (const TPanelInputs& inputs :
+       {Window("x^2+y^2 < 1 and y > sin(3x)"), Window("y < sqrt(x) or x < -1"),
+        Window("y = floor(x) or y > 1/x"), Window("mod(x, 0.5) < 0.25 < y^2"),
+        Window("y^-312+x>3", "-3", "6"), Window("x^y<2", "-3", "6")}) {
+    const TPicture plain = Draw(inputs, true, 0);
     for (const unsigned threads : {1u, 2u, 7u})
-      EXPECT_EQ(Draw(Window(text), true, threads).pixels, plain.pixels) << text << ", " << threads;
+      EXPECT_EQ(Draw(inputs, true, threads).pixels, plain.pixels)
+          << inputs.equation << ", " << threads;
   }
 }
 

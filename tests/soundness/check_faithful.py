@@ -16,10 +16,12 @@ such a case is drawn with --relation "F = 0", its own reading being the classic 
 
 A blue pixel must hold a point of the curve: a zero of F inside the pixel's half-open square,
 found as F exactly 0 at a point of it or as opposite signs at two points of it whose segment,
-bisected, closes in on a zero (not on a pole or a jump). A white pixel must hold none: F is
-sampled on a fine grid over the square, its closed sides included and its open ones by samples
-a 2^-100 of a step inside, and no sample may be 0 and no two neighbouring samples may change
-sign around a zero. Light-blue (undecided) pixels claim nothing.
+bisected, closes in on a zero (not on a pole or a jump); the points are sought on grids over the
+square and then along its middle lines, up to just inside its open sides, more finely where F
+bends, as it does beside a pole. A white pixel must hold none: F is sampled on a fine grid over
+the square, its closed sides included and its open ones by samples a 2^-100 of a step inside,
+and no sample may be 0 and no two neighbouring samples may change sign around a zero.
+Light-blue (undecided) pixels claim nothing.
 
 Each case line of FILE: equation, x1, x2, y1, y2 and optionally the size, separated by tabs; #
 starts a comment. Without FILE the cases are cases.tsv beside this script (--quick: its lines
@@ -53,6 +55,9 @@ BISECTIONS = 160
 # bisection, a jump (floor, sign, mod, atan2's cut), as no zero of an order above 1/500 is.
 SHRUNK = mpf("1e-20")
 STILL = mpf("0.9")
+# A blue pixel's zero may lie in a sliver beside a pole, between two samples of the fine grid:
+# its middle lines are then sampled where F bends, up to this many evaluations each.
+LINE_SAMPLES = 400
 EPSILON = mpf(1e-15)  # the evaluator's threshold for a real power's base, near enough
 INT32 = (-2**31, 2**31 - 1)
 
@@ -438,6 +443,45 @@ def find_zero(program, xs, ys, values):
     return None if unsure else False
 
 
+def find_zero_on_line(program, p, q):
+    """A zero on the segment from p to q, sampled more finely where F bends most (beside a pole
+    it bends without bound): True, or None when none is found within LINE_SAMPLES."""
+    def at(t):
+        return (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
+
+    def segment(ta, fa, tb, fb):
+        """(bend, ta, fa, tm, fm, tb, fb): how far F at the middle lies from the straight line
+        through the ends, relative to their size; 1 where F is undefined at a point."""
+        tm = (ta + tb) / 2
+        fm = evaluate(program, *at(tm))
+        if fa is None or fb is None or fm is None:
+            bend = mpf(1)
+        else:
+            bend = abs(fm - (fa + fb) / 2) / (abs(fa) + abs(fb) + mpf(10) ** -30)
+        return (bend, ta, fa, tm, fm, tb, fb)
+
+    def changes(ta, fa, tb, fb):
+        if fa == 0 or fb == 0:
+            return True
+        return (fa is not None and fb is not None and (fa > 0) != (fb > 0) and
+                zero_between(program, at(ta), at(tb), fa, fb))
+
+    ts = [mpf(i) / FINE for i in range(FINE + 1)]
+    values = [evaluate(program, *at(t)) for t in ts]
+    segments = [segment(ts[i], values[i], ts[i + 1], values[i + 1]) for i in range(FINE)]
+    evaluations = 2 * FINE + 1
+    while evaluations < LINE_SAMPLES and segments:
+        k = max(range(len(segments)), key=lambda i: segments[i][0])
+        bend, ta, fa, tm, fm, tb, fb = segments.pop(k)
+        if bend < mpf(10) ** -6 or tb - ta < mpf(10) ** -40:
+            return None
+        if changes(ta, fa, tm, fm) or changes(tm, fm, tb, fb):
+            return True
+        segments += [segment(ta, fa, tm, fm), segment(tm, fm, tb, fb)]
+        evaluations += 2
+    return None
+
+
 # --- pictures ------------------------------------------------------------------------------
 
 def read_png(path):
@@ -546,6 +590,13 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
                     found = find_zero(program, fxs, fys, fine)
+                if not found:
+                    # The middle lines, from the closed sides to just inside the open ones.
+                    xm, ym = (sq[0] + sq[1]) / 2, (sq[2] + sq[3]) / 2
+                    right, top = sq[1] - step_x * INSIDE, sq[3] - step_y * INSIDE
+                    if (find_zero_on_line(program, (sq[0], ym), (right, ym)) or
+                            find_zero_on_line(program, (xm, sq[2]), (xm, top))):
+                        found = True
                 if found is False:
                     result["false_blue"].append((c, r))
                 elif found is None:

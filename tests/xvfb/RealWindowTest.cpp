@@ -194,7 +194,7 @@ TEST(RealWindowTest, ClosingThePlaneDuringALongEvaluationEndsTheProgramAtOnce) {
 // long, the terms holding x and y together so that none is kept per column. F is T (1 to 64)
 // everywhere, but no interval shows it: every pixel is undecided.
 TEST(RealWindowTest, ClosingThePlaneEndsAFaithfulDrawingAtOnce) {
-  QString equation = QStringLiteral("(x-x)*1000000+T");
+  QString equation = QStringLiteral("(x*y-y*x)*1000000+T");
   constexpr int kTerms = 27;  // 9 items each: as many as a program's 255 items hold
   for (int i = 1; i <= kTerms; ++i) equation += QStringLiteral("+sin(x+y+%1)*0").arg(i);
   TProgram program({}, {QStringLiteral("--faithful"), QStringLiteral("--no-axes"),

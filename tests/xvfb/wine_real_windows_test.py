@@ -57,7 +57,7 @@ PANEL_BARE = (150, 170)
 # each evaluation 28 terms long (of x and y together, so that none is kept per column). F is T
 # (1 to 64) everywhere, but no interval shows it: every pixel is undecided. A close must not
 # wait for the rest.
-SLOW_FAITHFUL = "(x-x)*1000000+T" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
+SLOW_FAITHFUL = "(x*y-y*x)*1000000+T" + "".join(f"+sin(x+y+{i})*0" for i in range(1, 28))
 SLOW_FAMILY = "T=1:64:64"
 # The time a close may take to end a faithful drawing and the program: the target is 0.5 s;
 # the bound is generous for a shared, busy machine, and the figure is printed.
