@@ -28,6 +28,8 @@ inline constexpr TWork kWorkPerPixel = 2000;
 // What a picture may spend however few its pixels: a small picture takes little time in any
 // case, and is decided as far as its pixels' depth allows.
 inline constexpr TWork kWorkPerPicture = kWorkPerPixel * 160 * 160;
+// What a tile's first round keeps for each pixel it has not reached (WorkShares.h: TTilePool).
+inline constexpr TWork kReservePerPixel = kWorkPerPixel;
 // What a pixel may spend in its tile's first round. Once every tile of a strip of columns has
 // had its first round, what the tiles left goes to the pixels that ran out, each decided anew
 // (FaithfulPicture.h): so pixels that no work could decide take no more than their share

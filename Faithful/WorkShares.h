@@ -3,6 +3,7 @@
 // parts and on what those before it left, never on which thread decides what first.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,22 @@ void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide,
     remaining -= PixelsOf(part);
   }
 }
+
+// What a tile's first round has left, and how many of its pixels it has not yet reached. The
+// regions and pixels of a tile are decided in turn, each drawing from what is left: a part of n
+// pixels may take its share of it, or more, as long as what is left after it keeps
+// kReservePerPixel for each pixel not yet reached. So a pixel that needs much takes what the
+// others will not need where the tile has plenty, and only its share where it has not.
+struct TTilePool {
+  TWork left = 0;
+  std::int64_t pixels = 0;
+
+  TWork AllowanceFor(std::int64_t n) const {
+    const TWork share = ShareOf(left, n, pixels);
+    const TWork beyond = left - (pixels - n) * kReservePerPixel;
+    return std::max(share, beyond);
+  }
+};
 
 // Gives work and the tiles' own to the tiles that can pay for their first evaluation (`cost`),
 // by their pixels; work keeps what is left over.
