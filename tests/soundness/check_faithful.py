@@ -331,7 +331,9 @@ TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
 def evaluate(program, x, y):
     """F at (x, y) (rationals) in real arithmetic, or None where it is undefined: exactly for a
     rational program (program.exact), at 60 digits otherwise."""
-    exact = getattr(program, "exact", False)
+    # Exact where the program is rational and the point is given in rationals.
+    exact = getattr(program, "exact", False) and all(
+        isinstance(v, (fractions.Fraction, int)) for v in (x, y))
     number = fractions.Fraction if exact else to_mpf
     x, y = number(x), number(y)
     stack = []
