@@ -58,6 +58,7 @@ TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
     }
   }
   // A pole or a jump inside: the curve may lie closer to it than the grid's boxes reach.
+  if (zoomed_) return kind;
   if (whole_ != TDecoration::Trivial && whole_ != TDecoration::Defined) return kind;
   const TLineSearch line = FindWitnessOnLines(evaluator_, costs_, inner_, witness, work);
   if (line == TLineSearch::Unpaid) starved_ = true;
@@ -102,7 +103,13 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
     return TPixelKind::Empty;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
-  if (i1 - i0 < 2) return Leaf(box, v, i0, i1, j0, j1, work);
+  if (i1 - i0 < 2) {
+    if (zooms_left_ > 0) {
+      const TPixelKind kind = Zoom(i0, i1, j0, j1, parent, grandparent, witness, work);
+      if (kind != TPixelKind::Undecided) return kind;
+    }
+    return Leaf(box, v, i0, i1, j0, j1, work);
+  }
   const double width = v.range.upper() - v.range.lower();
   if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
     return Leaf(box, v, i0, i1, j0, j1, work);
@@ -120,6 +127,21 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
       all_empty = all_empty && kind == TPixelKind::Empty;
     }
   return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
+}
+
+// The zoomed grid's points lie in the box, moved onto the pixel's inner bounds as the pixel's
+// are, so its witnesses are the pixel's; it has no open sides of its own to settle, and its
+// first box, this one, is halved by what two levels up showed.
+TPixelKind TPixelDecider::Zoom(int i0, int i1, int j0, int j1, double parent, double grandparent,
+                               TWitness& witness, TWork& work) {
+  const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
+  TPixelDecider zoomed(evaluator_, costs_, box, inner_);
+  zoomed.zooms_left_ = zooms_left_ - 1;
+  zoomed.zoomed_ = true;
+  const TPixelKind kind =
+      zoomed.DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, parent, grandparent, witness, work);
+  starved_ = starved_ || zoomed.starved_;
+  return kind;
 }
 
 // Every quarter of the box holds its centre and one of its corners: where F's enclosure

@@ -58,8 +58,13 @@ struct TWitness {
   bool at_corner = false;
 };
 
-// Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
+// Levels of halving of the grid below a pixel: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
+// Times a smallest box of the grid left undecided is decided again as a pixel of its own (a
+// grid of its own, without the lines' caches or the proofs that read the whole pixel), so that
+// a curve that passes within a 512th of a pixel's corner, or crosses itself there, is still
+// settled where the work allows.
+inline constexpr int kZoomLevels = 2;
 // Two levels of halving that leave a box's enclosure wider than this share of the one two
 // levels up are no progress.
 inline constexpr double kNoShrink = 0.75;
@@ -111,6 +116,9 @@ class TPixelDecider {
   // work: as for Decide.
   TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
                        TWitness& witness, TWork& work);
+  // A smallest box decided on a grid of its own (kZoomLevels); arguments as for DecideBox.
+  TPixelKind Zoom(int i0, int i1, int j0, int j1, double parent, double grandparent,
+                  TWitness& witness, TWork& work);
   // A box not split further (v: F over it): empty where it reaches an open side, every part so
   // far being empty, and the side proves it (OpenSides.h); otherwise undecided.
   TPixelKind Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1, TWork& work);
@@ -143,6 +151,9 @@ class TPixelDecider {
   bool starved_ = false;
   bool can_be_empty_ = true;
   bool off_closed_sides_ = false;
+  // Levels of zoom left below this grid; whether this grid is a box's, not a pixel's.
+  int zooms_left_ = kZoomLevels;
+  bool zoomed_ = false;
 };
 
 }  // namespace faithful
