@@ -149,6 +149,23 @@ TEST(FaithfulShapes, MarkOnlyNearTheCurveAndAllAlongIt) {
   }
 }
 
+// The spike's curve passes a 20th of a pixel above the diagonal's pixel corners, so each column
+// holds it in two squares, and the square beside them lies a 20th of a pixel from it: every
+// pixel is decided, below the grid's smallest boxes, and holds the curve exactly where its
+// half-open square does (g increases over the window).
+TEST(FaithfulShapes, ACurveNearPixelCornersIsDecidedBelowTheGrid) {
+  const TWindow w{6, 8, 6, 8, 50, 50};
+  const TFaithfulPicture p = Draw("y-x*(x-3)/(x-3.001)", w);
+  const auto g = [](double x) { return x * (x - 3) / (x - 3.001); };
+  for (int c = 0; c < w.width; ++c)
+    for (int r = 0; r < w.height; ++r) {
+      const TBox box = p.BoxOf(c, c + 1, r, r + 1);
+      const bool holds = g(box.x.lower()) < box.y.upper() && box.y.lower() < g(box.x.upper());
+      EXPECT_EQ(p.Kind(c, r), holds ? TPixelKind::Curve : TPixelKind::Empty)
+          << "pixel " << c << ", " << r;
+    }
+}
+
 // Beside a pole F jumps from one sign to the other without a zero: no proof there.
 TEST(FaithfulShapes, PolesAreNoCurve) {
   struct TCase {
