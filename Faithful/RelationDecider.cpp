@@ -213,6 +213,9 @@ void TRelationDecider::Begin(const TBox& box, const TInnerBounds& inner) {
   }
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
+  zoom_count_ = 0;
+  undecided_boxes_ = 0;
+  settled_most_ = TVerdict::False;
 }
 
 TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
@@ -220,7 +223,7 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   column_ = column;
   row_ = row;
   Begin(pixel, inner);
-  const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
+  const TFound result = DecideGrid(work);
   if (result.found != result.most)
     return (!off_closed_sides_ && ZeroAtCorner(work)) || ZeroBesideAPole(work)
                ? TRelationKind::Curve
@@ -230,15 +233,43 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
                                             : TRelationKind::Empty;
 }
 
+TRelationDecider::TFound TRelationDecider::Settled(TVerdict found, TVerdict most) {
+  settled_most_ = std::max(settled_most_, most);
+  return {found, most};
+}
+
+// The boxes whose bounds the grid settled, with the zoomed ones, cover the grid: the greatest
+// of their bounds bounds it.
+TRelationDecider::TFound TRelationDecider::DecideGrid(TWork& work) {
+  const TFound grid = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
+  // Where work ran out the next round decides the pixel again, with more.
+  if (grid.found >= grid.most || starved_ || zoom_count_ == 0 || undecided_boxes_ != zoom_count_ ||
+      (zoomed_ && zoom_count_ > kZoomedBoxes))
+    return grid;
+  TFound zoomed{grid.found, settled_most_};
+  for (int k = 0; k < zoom_count_; ++k) {
+    const TZoomBox& z = zoom_boxes_[std::size_t(k)];
+    const TWork share = ShareOf(work, 1, zoom_count_ - k);
+    TWork left = share;
+    const TFound part = Zoom(z.i0, z.j0, left);
+    work -= share - left;
+    zoomed.found = std::max(zoomed.found, part.found);
+    zoomed.most = std::max(zoomed.most, std::min(z.bounds.most, part.most));
+    if (zoomed.found >= grid.most) return {zoomed.found, zoomed.found};
+  }
+  return zoomed;
+}
+
 TRelationDecider::TFound TRelationDecider::DecideZoomed(const TBox& box, const TInnerBounds& inner,
                                                         TWork& work) {
   Begin(box, inner);
-  return DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
+  return DecideGrid(work);
 }
 
 // The zoomed grid's points lie in the box, moved onto the pixel's inner bounds as the pixel's
 // are, so what it proves at them holds for the pixel.
-TRelationDecider::TFound TRelationDecider::Zoom(int i0, int i1, int j0, int j1, TWork& work) {
+TRelationDecider::TFound TRelationDecider::Zoom(int i0, int j0, TWork& work) {
+  const int i1 = i0 + 1, j1 = j0 + 1;
   if (!zoom_) {
     zoom_ = std::make_unique<TRelationDecider>(atoms_, relation_);
     zoom_->zooms_left_ = zooms_left_ - 1;
@@ -297,15 +328,9 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
   }
   if (found < most && reaches)
     found = std::max(found, FromPoints(i0, i1, j0, j1, level, most, work));
-  if (found >= most) return {found, most};
+  if (found >= most) return Settled(found, most);
   const bool smallest = i1 - i0 < 2;
   if (smallest || !Promising(i0, i1, j0, j1, level, work)) {
-    if (smallest && zooms_left_ > 0 && Promising(i0, i1, j0, j1, level, work)) {
-      const TFound zoomed = Zoom(i0, i1, j0, j1, work);
-      found = std::max(found, zoomed.found);
-      most = std::min(most, zoomed.most);
-      if (found >= most) return {found, most};
-    }
     // A box not split further, as the curve's decider settles one (PixelDecider.h: Leaf).
     if (can_be_settled_ && SettleAlongOpenSides(box, i0, i1, j0, j1, at, work)) {
       for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].most;
@@ -315,10 +340,12 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
         found = std::max(found, Combine(verdicts_));
       }
     }
-    if (found < most) {
-      can_be_settled_ = false;
-      if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
-    }
+    if (found >= most) return Settled(found, most);
+    can_be_settled_ = false;
+    if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+    ++undecided_boxes_;
+    if (smallest && zooms_left_ > 0 && Promising(i0, i1, j0, j1, level, work))
+      zoom_boxes_[std::size_t(zoom_count_++)] = {i0, j0, {found, most}};
     return {found, most};
   }
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
@@ -332,7 +359,7 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
       work -= share - left;
       found = std::max(found, part.found);
       parts_most = std::max(parts_most, part.most);
-      if (found >= most) return {found, most};
+      if (found >= most) return Settled(found, most);
     }
   return {found, std::min(most, parts_most)};
 }
