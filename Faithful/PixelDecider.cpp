@@ -13,22 +13,9 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& c
                              const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines,
                              const TOpenSides* sides)
     : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines), sides_(sides) {
-  xs_.front() = pixel.x.lower();
-  xs_.back() = pixel.x.upper();
-  ys_.front() = pixel.y.lower();
-  ys_.back() = pixel.y.upper();
-  Halve(xs_, 0, kSubGrid - 1);
-  Halve(ys_, 0, kSubGrid - 1);
-  // Each axis is moved onto its own inner bounds where it has them, so that a column's points
-  // are the same whatever the row, and a row's whatever the column (the lines' caches key on
-  // that). Without inner bounds no witness is sought, but the grid's signs still show where
-  // halving cannot help (Hopeless).
-  wxs_ = xs_;
-  wys_ = ys_;
-  for (int i = 0; i < kSubGrid; ++i) {
-    if (inner_.x_low <= inner_.x_high) wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
-    if (inner_.y_low <= inner_.y_high) wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
-  }
+  // Without inner bounds no witness is sought, but the grid's signs still show where halving
+  // cannot help (Hopeless).
+  LayGrid(pixel, inner_, xs_, ys_, wxs_, wys_);
 }
 
 std::array<std::uint8_t, kSubGrid * kSubGrid> TPixelDecider::Signs() const {

@@ -198,19 +198,7 @@ void TRelationDecider::Begin(const TBox& box, const TInnerBounds& inner) {
   can_be_settled_ = true;
   off_closed_sides_ = false;
   inner_ = inner;
-  xs_.front() = box.x.lower();
-  xs_.back() = box.x.upper();
-  ys_.front() = box.y.lower();
-  ys_.back() = box.y.upper();
-  Halve(xs_, 0, kSubGrid - 1);
-  Halve(ys_, 0, kSubGrid - 1);
-  // As the curve's decider moves them: each axis onto its own inner bounds, where it has them.
-  wxs_ = xs_;
-  wys_ = ys_;
-  for (int i = 0; i < kSubGrid; ++i) {
-    if (inner_.x_low <= inner_.x_high) wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
-    if (inner_.y_low <= inner_.y_high) wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
-  }
+  LayGrid(box, inner_, xs_, ys_, wxs_, wys_);
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
   zoom_count_ = 0;
