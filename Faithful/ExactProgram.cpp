@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "SameSubexpressions.h"
+
 namespace faithful {
 namespace {
 
@@ -68,7 +70,9 @@ bool IsRational(std::span<const TPostfixItem> program) {
     const bool plain = tag == kTagConstant || IsVariable(tag) || tag == '+' || tag == '-' ||
                        tag == '*' || tag == '/' || tag == kCodeNegate || tag == kCodeSqr ||
                        tag == kCodeAbs || tag == kCodeFloor || tag == kCodeCeil ||
-                       tag == kCodeSign || tag == kCodeMod || tag == kCodeMin || tag == kCodeMax;
+                       tag == kCodeSign || tag == kCodeMod || tag == kCodeMin || tag == kCodeMax ||
+                       tag == kTagZeroOf || tag == kTagMinusAbs || tag == kTagAbsMinus ||
+                       tag == kTagPlusAbs;
     if (!plain && !(tag == '^' && at > 0 && WholePower(program[at - 1]))) return false;
   }
   return true;
@@ -143,9 +147,22 @@ TExactResult EvaluateExact(std::span<const TPostfixItem> program, const TExactIn
         a = up ? TExactInterval{-hi, -lo} : TExactInterval{lo, hi};
       } else if (tag == kCodeSign) {
         a = {TRational(a.lo.Sign()), TRational(a.hi.Sign())};
-      } else if (a.lo.Sign() < 0) {  // abs
-        a = a.hi.Sign() <= 0 ? TExactInterval{-a.hi, -a.lo}
-                             : TExactInterval{TRational(0), Most(-a.lo, a.hi)};
+      } else if (tag == kCodeAbs) {
+        if (a.lo.Sign() < 0)
+          a = a.hi.Sign() <= 0 ? TExactInterval{-a.hi, -a.lo}
+                               : TExactInterval{TRational(0), Most(-a.lo, a.hi)};
+      } else if (tag == kTagZeroOf) {  // a - a
+        a = {TRational(0), TRational(0)};
+      } else if (tag == kTagMinusAbs || tag == kTagAbsMinus || tag == kTagPlusAbs) {
+        // a - |a| = min(0, 2a), |a| - a = max(0, -2a), a + |a| = max(0, 2a): monotone in a.
+        const TRational two(tag == kTagAbsMinus ? -2 : 2);
+        const TRational p = two * (tag == kTagAbsMinus ? a.hi : a.lo);
+        const TRational q = two * (tag == kTagAbsMinus ? a.lo : a.hi);
+        const TRational zero(0);
+        a = tag == kTagMinusAbs ? TExactInterval{Least(zero, p), Least(zero, q)}
+                                : TExactInterval{Most(zero, p), Most(zero, q)};
+      } else {
+        return {};
       }
     }
     if (!Fine(stack.back().lo) || !Fine(stack.back().hi)) return {};
@@ -223,9 +240,20 @@ std::optional<TGradient> GradientOver(std::span<const TPostfixItem> program, con
       } else if (tag == kCodeSign) {
         if (!excludes_zero(a.value)) return std::nullopt;
         a = {TInterval(a.value.lower() > 0.0 ? 1.0 : -1.0), zero, zero};
-      } else {  // abs
+      } else if (tag == kCodeAbs) {
         if (!excludes_zero(a.value)) return std::nullopt;
         if (a.value.upper() < 0.0) a = {-a.value, -a.dx, -a.dy};
+      } else if (tag == kTagZeroOf) {
+        a = {zero, zero, zero};
+      } else if (tag == kTagMinusAbs || tag == kTagAbsMinus || tag == kTagPlusAbs) {
+        // 0 on one side of a = 0, plus or minus 2a on the other; a kink at a = 0.
+        if (!excludes_zero(a.value)) return std::nullopt;
+        const bool positive = a.value.lower() > 0.0;
+        const bool flat = tag == kTagMinusAbs ? positive : !positive;
+        const double k = flat ? 0.0 : tag == kTagAbsMinus ? -2.0 : 2.0;
+        a = flat ? TGradient{zero, zero, zero} : TGradient{k * a.value, k * a.dx, k * a.dy};
+      } else {
+        return std::nullopt;
       }
     }
   }

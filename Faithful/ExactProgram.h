@@ -2,7 +2,8 @@
 // open sides (OpenSides.h).
 //
 // A program is rational when it holds only numbers, letters, + - * /, the unary minus, sqr, abs,
-// floor, ceil, sign, mod, min, max and powers whose exponent is a whole number of at most
+// floor, ceil, sign, mod, min, max, the joined pairs a - a, a - |a|, |a| - a, a + |a|
+// (SameSubexpressions.h) and powers whose exponent is a whole number of at most
 // kExactPower given as a number: then F is a rational function on each piece between its
 // jumps, with an exact value at every rational point where no divisor is 0.
 // The exact evaluation gives up (nullopt) where a divisor may be 0, where mod may jump, where

@@ -13,8 +13,9 @@ TFaithfulPicture::TFaithfulPicture(TProgramView program, const TWindow& window, 
       geometry_(window),
       kinds_(std::size_t(window.width) * std::size_t(window.height), TPixelKind::Empty),
       witnesses_(keep_witnesses ? kinds_.size() : 0) {
-  sides_ = std::make_unique<TOpenSides>(program, costs_, window.x1, window.x2, window.y1, window.y2,
-                                        window.width, window.height);
+  // The sides evaluate the evaluator's program, its pairs of one subexpression joined.
+  sides_ = std::make_unique<TOpenSides>(evaluator_.Program(), costs_, window.x1, window.x2,
+                                        window.y1, window.y2, window.width, window.height);
   const TAxisParts& parts = evaluator_.Parts();
   if (!parts.x.empty() || !parts.y.empty()) {
     column_parts_ = std::make_unique<TAxisCache>(parts.x, true, window.width, kLineCacheKeys);
@@ -76,9 +77,10 @@ void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tile
 
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
   const TUpwardRounding upward;
-  TWork work = tile.work;
+  TTilePool first{tile.work, PixelsOf(tile)};
   std::vector<TStarved> starved;
-  DecideRegion(tile, stop, work, starved);
+  DecideRegion(tile, stop, first, starved);
+  TWork work = first.left;
   if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
   // The strip's second round: each starved pixel in turn takes its share of what the strip's
   // tiles left, and is decided anew where that share is the larger.
@@ -114,21 +116,33 @@ void TFaithfulPicture::MarkUndecided(const TTile& region) {
                 TPixelKind::Undecided);
 }
 
-void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
-                                    std::vector<TStarved>& starved) {
+void TFaithfulPicture::DecideRegion(const TTile& region, const std::atomic<bool>& stop,
+                                    TTilePool& pool, std::vector<TStarved>& starved) {
   if (stop.load(std::memory_order_relaxed)) return;
-  if (region.c1 - region.c0 == 1 && region.r1 - region.r0 == 1) {
-    const TWork had = std::min(work, kFirstPixelWork);
-    TWork left = had;
-    TStarved pixel{region.c0, region.r0, had};
-    if (DecidePixel(region.c0, region.r0, left, &pixel.signs)) starved.push_back(pixel);
-    work -= had - left;
+  const std::int64_t pixels = PixelsOf(region);
+  TWork allowance = pool.AllowanceFor(pixels);
+  const TWork given = allowance;
+  if (pixels == 1) {
+    allowance = std::min(allowance, kFirstPixelWork);
+    TStarved pixel{region.c0, region.r0, allowance};
+    if (DecidePixel(region.c0, region.r0, allowance, &pixel.signs)) starved.push_back(pixel);
+    pool.left -= pixel.had - allowance;
+    pool.pixels -= 1;
     return;
   }
-  if (costs_.ordinary > work) return MarkUndecided(region);
-  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
-  ShareAmong(Quarters(region), work,
-             [&](const TTile& part, TWork& share) { DecideRegion(part, stop, share, starved); });
+  if (costs_.ordinary > allowance) {
+    pool.pixels -= pixels;
+    return MarkUndecided(region);
+  }
+  const bool empty =
+      RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), allowance);
+  pool.left -= given - allowance;
+  if (empty) {
+    pool.pixels -= pixels;
+    return;
+  }
+  for (const TTile& part : Quarters(region))
+    if (part.c0 < part.c1 && part.r0 < part.r1) DecideRegion(part, stop, pool, starved);
 }
 
 void DecideAll(TFaithfulPicture& picture, TJobRunner& runner) {

@@ -67,8 +67,9 @@ class TFaithfulPicture {
   // Whether the region's box holds no point of the curve; false, spending nothing, where the
   // work cannot pay for the evaluation.
   bool RegionEmpty(const TTile& region, const TBox& box, TWork& work) const;
-  // Each pixel takes at most kFirstPixelWork of its share; those it starves are listed.
-  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TWork& work,
+  // Each part draws from the tile's pool in turn, a pixel at most kFirstPixelWork; the pixels
+  // that run out are listed.
+  void DecideRegion(const TTile& region, const std::atomic<bool>& stop, TTilePool& pool,
                     std::vector<TStarved>& starved);
   // Whether the pixel is undecided for want of work. signs, where given, receives the signs
   // found at its grid's points, or with recall gives those of an earlier decision of it.

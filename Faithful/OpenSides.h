@@ -36,7 +36,8 @@ enum class TSideProof : std::uint8_t { Proven, NotProven, Unpaid };
 class TOpenSides {
  public:
   // The methods take F's evaluator, of the program given here.
-  // The pixels of the window: x1..x2 over `width` columns, y1..y2 over `height` rows.
+  // The pixels of the window: x1..x2 over `width` columns, y1..y2 over `height` rows; program
+  // is the one the evaluators given to the methods run (TSetEvaluator::Program).
   TOpenSides(std::span<const graph2d::TPostfixItem> program, const TWorkCosts& costs, double x1,
              double x2, double y1, double y2, int width, int height);
 

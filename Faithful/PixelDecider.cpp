@@ -13,22 +13,9 @@ TPixelDecider::TPixelDecider(const TSetEvaluator& evaluator, const TWorkCosts& c
                              const TBox& pixel, const TInnerBounds& inner, const TPixelLines& lines,
                              const TOpenSides* sides)
     : evaluator_(evaluator), costs_(costs), inner_(inner), lines_(lines), sides_(sides) {
-  xs_.front() = pixel.x.lower();
-  xs_.back() = pixel.x.upper();
-  ys_.front() = pixel.y.lower();
-  ys_.back() = pixel.y.upper();
-  Halve(xs_, 0, kSubGrid - 1);
-  Halve(ys_, 0, kSubGrid - 1);
-  // Each axis is moved onto its own inner bounds where it has them, so that a column's points
-  // are the same whatever the row, and a row's whatever the column (the lines' caches key on
-  // that). Without inner bounds no witness is sought, but the grid's signs still show where
-  // halving cannot help (Hopeless).
-  wxs_ = xs_;
-  wys_ = ys_;
-  for (int i = 0; i < kSubGrid; ++i) {
-    if (inner_.x_low <= inner_.x_high) wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
-    if (inner_.y_low <= inner_.y_high) wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
-  }
+  // Without inner bounds no witness is sought, but the grid's signs still show where halving
+  // cannot help (Hopeless).
+  LayGrid(pixel, inner_, xs_, ys_, wxs_, wys_);
 }
 
 std::array<std::uint8_t, kSubGrid * kSubGrid> TPixelDecider::Signs() const {
@@ -43,8 +30,7 @@ void TPixelDecider::Recall(const std::array<std::uint8_t, kSubGrid * kSubGrid>& 
 
 TPixelKind TPixelDecider::Decide(TWitness& witness, TWork& work) {
   constexpr double kUnknownWidth = std::numeric_limits<double>::infinity();
-  const TPixelKind kind =
-      DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, kUnknownWidth, kUnknownWidth, witness, work);
+  const TPixelKind kind = DecideGrid(kUnknownWidth, kUnknownWidth, witness, work);
   if (kind != TPixelKind::Undecided) return kind;
   // What no box settles on the closed sides: F exactly 0 at the corner they share. Tried only
   // where every part left undecided is a smallest box on those sides.
@@ -85,6 +71,7 @@ TPixelKind TPixelDecider::Leaf(const TBox& box, const TValue& v, int i0, int i1,
 }
 
 TPixelKind TPixelDecider::Undecided(int i0, int i1, int j0) {
+  ++undecided_boxes_;
   can_be_empty_ = false;
   if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
   return TPixelKind::Undecided;
@@ -102,7 +89,12 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
     return TPixelKind::Empty;
   if (v.decoration == TDecoration::Continuous && FindWitness(i0, i1, j0, j1, witness, work))
     return TPixelKind::Curve;
-  if (i1 - i0 < 2) return Leaf(box, v, i0, i1, j0, j1, work);
+  if (i1 - i0 < 2) {
+    const TPixelKind kind = Leaf(box, v, i0, i1, j0, j1, work);
+    if (kind == TPixelKind::Undecided)
+      zoom_boxes_[std::size_t(zoom_count_++)] = {i0, j0, parent, grandparent};
+    return kind;
+  }
   const double width = v.range.upper() - v.range.lower();
   if (std::isfinite(width) && std::isfinite(grandparent) && width > kNoShrink * grandparent)
     return Leaf(box, v, i0, i1, j0, j1, work);
@@ -120,6 +112,41 @@ TPixelKind TPixelDecider::DecideBox(int i0, int i1, int j0, int j1, double paren
       all_empty = all_empty && kind == TPixelKind::Empty;
     }
   return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
+}
+
+TPixelKind TPixelDecider::DecideGrid(double parent, double grandparent, TWitness& witness,
+                                     TWork& work) {
+  const TPixelKind kind =
+      DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, parent, grandparent, witness, work);
+  // Where work ran out the next round decides the pixel again, with more.
+  if (kind != TPixelKind::Undecided || starved_ || zooms_left_ == 0 ||
+      undecided_boxes_ != zoom_count_ || (zoomed_ && zoom_count_ > kZoomedBoxes))
+    return kind;
+  bool all_empty = true;
+  for (int k = 0; k < zoom_count_; ++k) {
+    const TZoomBox& z = zoom_boxes_[std::size_t(k)];
+    const TWork share = ShareOf(work, 1, zoom_count_ - k);
+    TWork left = share;
+    const TPixelKind part = Zoom(z.i0, z.j0, z.parent, z.grandparent, witness, left);
+    work -= share - left;
+    if (part == TPixelKind::Curve) return part;
+    all_empty = all_empty && part == TPixelKind::Empty;
+  }
+  return all_empty ? TPixelKind::Empty : TPixelKind::Undecided;
+}
+
+// The zoomed grid's points lie in the box, moved onto the pixel's inner bounds as the pixel's
+// are, so its witnesses are the pixel's; it has no open sides of its own to settle, and its
+// first box, this one, is halved by what two levels up showed.
+TPixelKind TPixelDecider::Zoom(int i0, int j0, double parent, double grandparent, TWitness& witness,
+                               TWork& work) {
+  const TBox box{TInterval(xs_[i0], xs_[i0 + 1]), TInterval(ys_[j0], ys_[j0 + 1])};
+  TPixelDecider zoomed(evaluator_, costs_, box, inner_);
+  zoomed.zooms_left_ = zooms_left_ - 1;
+  zoomed.zoomed_ = true;
+  const TPixelKind kind = zoomed.DecideGrid(parent, grandparent, witness, work);
+  starved_ = starved_ || zoomed.starved_;
+  return kind;
 }
 
 // Every quarter of the box holds its centre and one of its corners: where F's enclosure

@@ -58,8 +58,17 @@ struct TWitness {
   bool at_corner = false;
 };
 
-// Levels of halving below a pixel before it is called undecided: 8 by 8 boxes at most.
+// Levels of halving of the grid below a pixel: 8 by 8 boxes at most.
 inline constexpr int kSubPixelDepth = 3;
+// Where a grid leaves a pixel undecided only on some of its smallest boxes (every other box
+// settled), each of them is decided again on a grid of its own (without the lines' caches or
+// the proofs that read the whole pixel), and so on kZoomLevels times: so a curve that passes
+// within a 512th of a pixel's side or corner, or clips it there, is still settled where the
+// work allows. Below the pixel's own grid this goes on only where at most kZoomedBoxes are
+// left, as where what is undecided shrinks to a corner: a curve that crosses a box undecided
+// (a double root, F within rounding of 0 along it) leaves more, and is not followed down.
+inline constexpr int kZoomLevels = 2;
+inline constexpr int kZoomedBoxes = 2;
 // Two levels of halving that leave a box's enclosure wider than this share of the one two
 // levels up are no progress.
 inline constexpr double kNoShrink = 0.75;
@@ -111,6 +120,12 @@ class TPixelDecider {
   // work: as for Decide.
   TPixelKind DecideBox(int i0, int i1, int j0, int j1, double parent, double grandparent,
                        TWitness& witness, TWork& work);
+  // The grid's boxes, then the smallest ones left undecided zoomed (kZoomBoxes); parent and
+  // grandparent as for DecideBox.
+  TPixelKind DecideGrid(double parent, double grandparent, TWitness& witness, TWork& work);
+  // A smallest box decided on a grid of its own; arguments as for DecideBox.
+  TPixelKind Zoom(int i0, int j0, double parent, double grandparent, TWitness& witness,
+                  TWork& work);
   // A box not split further (v: F over it): empty where it reaches an open side, every part so
   // far being empty, and the side proves it (OpenSides.h); otherwise undecided.
   TPixelKind Leaf(const TBox& box, const TValue& v, int i0, int i1, int j0, int j1, TWork& work);
@@ -143,6 +158,18 @@ class TPixelDecider {
   bool starved_ = false;
   bool can_be_empty_ = true;
   bool off_closed_sides_ = false;
+  // Levels of zoom left below this grid; whether this grid is a box's, not a pixel's.
+  int zooms_left_ = kZoomLevels;
+  bool zoomed_ = false;
+  // The smallest boxes left undecided (their lower left grid points and the widths of F's
+  // enclosures one and two levels up), and the boxes of any size left undecided.
+  struct TZoomBox {
+    int i0, j0;
+    double parent, grandparent;
+  };
+  std::array<TZoomBox, (kSubGrid - 1) * (kSubGrid - 1)> zoom_boxes_{};
+  int zoom_count_ = 0;
+  int undecided_boxes_ = 0;
 };
 
 }  // namespace faithful

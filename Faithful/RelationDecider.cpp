@@ -94,6 +94,8 @@ TVerdict TRelationDecider::Combine(std::span<const TVerdict> verdicts) {
 
 const TPartValues* TRelationDecider::PartsOver(const TRelationAtom& atom, int x_key,
                                                const TInterval& x, int y_key, const TInterval& y) {
+  // The caches key on the pixel's grid, which a zoomed grid's boxes are not.
+  if (zoomed_) return nullptr;
   return atom.caches.Over(column_, x_key, x, row_, y_key, y, room_);
 }
 
@@ -191,30 +193,25 @@ bool TRelationDecider::Reaches(int i0, int i1, int j0, int j1) const {
                               ys_[j1] < inner_.y_low || ys_[j0] > inner_.y_high);
 }
 
-TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
-                                       const TInnerBounds& inner, TWork& work) {
+void TRelationDecider::Begin(const TBox& box, const TInnerBounds& inner) {
   starved_ = false;
   can_be_settled_ = true;
   off_closed_sides_ = false;
-  column_ = column;
-  row_ = row;
   inner_ = inner;
-  xs_.front() = pixel.x.lower();
-  xs_.back() = pixel.x.upper();
-  ys_.front() = pixel.y.lower();
-  ys_.back() = pixel.y.upper();
-  Halve(xs_, 0, kSubGrid - 1);
-  Halve(ys_, 0, kSubGrid - 1);
-  // As the curve's decider moves them: each axis onto its own inner bounds, where it has them.
-  wxs_ = xs_;
-  wys_ = ys_;
-  for (int i = 0; i < kSubGrid; ++i) {
-    if (inner_.x_low <= inner_.x_high) wxs_[i] = std::clamp(xs_[i], inner_.x_low, inner_.x_high);
-    if (inner_.y_low <= inner_.y_high) wys_[i] = std::clamp(ys_[i], inner_.y_low, inner_.y_high);
-  }
+  LayGrid(box, inner_, xs_, ys_, wxs_, wys_);
   std::fill(known_.begin(), known_.end(), 0);
   grid_least_.fill(kUnknownLeast);
-  const TFound result = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
+  zoom_count_ = 0;
+  undecided_boxes_ = 0;
+  settled_most_ = TVerdict::False;
+}
+
+TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
+                                       const TInnerBounds& inner, TWork& work) {
+  column_ = column;
+  row_ = row;
+  Begin(pixel, inner);
+  const TFound result = DecideGrid(work);
   if (result.found != result.most)
     return (!off_closed_sides_ && ZeroAtCorner(work)) || ZeroBesideAPole(work)
                ? TRelationKind::Curve
@@ -222,6 +219,54 @@ TRelationKind TRelationDecider::Decide(int column, int row, const TBox& pixel,
   return result.found == TVerdict::Curve    ? TRelationKind::Curve
          : result.found == TVerdict::Region ? TRelationKind::Region
                                             : TRelationKind::Empty;
+}
+
+TRelationDecider::TFound TRelationDecider::Settled(TVerdict found, TVerdict most) {
+  settled_most_ = std::max(settled_most_, most);
+  return {found, most};
+}
+
+// The boxes whose bounds the grid settled, with the zoomed ones, cover the grid: the greatest
+// of their bounds bounds it.
+TRelationDecider::TFound TRelationDecider::DecideGrid(TWork& work) {
+  const TFound grid = DecideBox(0, kSubGrid - 1, 0, kSubGrid - 1, 0, work);
+  // Where work ran out the next round decides the pixel again, with more.
+  if (grid.found >= grid.most || starved_ || zoom_count_ == 0 || undecided_boxes_ != zoom_count_ ||
+      (zoomed_ && zoom_count_ > kZoomedBoxes))
+    return grid;
+  TFound zoomed{grid.found, settled_most_};
+  for (int k = 0; k < zoom_count_; ++k) {
+    const TZoomBox& z = zoom_boxes_[std::size_t(k)];
+    const TWork share = ShareOf(work, 1, zoom_count_ - k);
+    TWork left = share;
+    const TFound part = Zoom(z.i0, z.j0, left);
+    work -= share - left;
+    zoomed.found = std::max(zoomed.found, part.found);
+    zoomed.most = std::max(zoomed.most, std::min(z.bounds.most, part.most));
+    if (zoomed.found >= grid.most) return {zoomed.found, zoomed.found};
+  }
+  return zoomed;
+}
+
+TRelationDecider::TFound TRelationDecider::DecideZoomed(const TBox& box, const TInnerBounds& inner,
+                                                        TWork& work) {
+  Begin(box, inner);
+  return DecideGrid(work);
+}
+
+// The zoomed grid's points lie in the box, moved onto the pixel's inner bounds as the pixel's
+// are, so what it proves at them holds for the pixel.
+TRelationDecider::TFound TRelationDecider::Zoom(int i0, int j0, TWork& work) {
+  const int i1 = i0 + 1, j1 = j0 + 1;
+  if (!zoom_) {
+    zoom_ = std::make_unique<TRelationDecider>(atoms_, relation_);
+    zoom_->zooms_left_ = zooms_left_ - 1;
+    zoom_->zoomed_ = true;
+  }
+  const TBox box{TInterval(xs_[i0], xs_[i1]), TInterval(ys_[j0], ys_[j1])};
+  const TFound found = zoom_->DecideZoomed(box, inner_, work);
+  starved_ = starved_ || zoom_->starved_;
+  return found;
 }
 
 bool TRelationDecider::ZeroBesideAPole(TWork& work) {
@@ -262,28 +307,33 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
   if (most == TVerdict::False) return {TVerdict::False, TVerdict::False};
   const bool reaches = Reaches(i0, i1, j0, j1);
   TVerdict found = TVerdict::False;
-  // The pixel's box holds its whole square, a sub-box reaching the inner bounds part of it.
-  if (level == 0 || reaches) {
+  // The pixel's box holds its whole square, a sub-box reaching the inner bounds part of it (a
+  // zoomed grid's whole box is only a sub-box).
+  const bool whole = level == 0 && !zoomed_;
+  if (whole || reaches) {
     for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].least;
     found = Combine(verdicts_);
   }
   if (found < most && reaches)
     found = std::max(found, FromPoints(i0, i1, j0, j1, level, most, work));
-  if (found >= most) return {found, most};
-  if (i1 - i0 < 2 || !Promising(i0, i1, j0, j1, level, work)) {
+  if (found >= most) return Settled(found, most);
+  const bool smallest = i1 - i0 < 2;
+  if (smallest || !Promising(i0, i1, j0, j1, level, work)) {
     // A box not split further, as the curve's decider settles one (PixelDecider.h: Leaf).
     if (can_be_settled_ && SettleAlongOpenSides(box, i0, i1, j0, j1, at, work)) {
       for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].most;
-      most = Combine(verdicts_);
-      if (level == 0 || reaches) {
+      most = std::min(most, Combine(verdicts_));
+      if (whole || reaches) {
         for (std::size_t a = 0; a < n; ++a) verdicts_[a] = box_bounds_[at + a].least;
         found = std::max(found, Combine(verdicts_));
       }
     }
-    if (found < most) {
-      can_be_settled_ = false;
-      if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
-    }
+    if (found >= most) return Settled(found, most);
+    can_be_settled_ = false;
+    if (i1 - i0 > 1 || (i0 > 0 && j0 > 0)) off_closed_sides_ = true;
+    ++undecided_boxes_;
+    if (smallest && zooms_left_ > 0 && Promising(i0, i1, j0, j1, level, work))
+      zoom_boxes_[std::size_t(zoom_count_++)] = {i0, j0, {found, most}};
     return {found, most};
   }
   const int im = (i0 + i1) / 2, jm = (j0 + j1) / 2;
@@ -297,7 +347,7 @@ TRelationDecider::TFound TRelationDecider::DecideBox(int i0, int i1, int j0, int
       work -= share - left;
       found = std::max(found, part.found);
       parts_most = std::max(parts_most, part.most);
-      if (found >= most) return {found, most};
+      if (found >= most) return Settled(found, most);
     }
   return {found, std::min(most, parts_most)};
 }
@@ -334,7 +384,7 @@ bool TRelationDecider::ZeroAtCorner(TWork& work) {
 bool TRelationDecider::SettleAlongOpenSides(const TBox& box, int i0, int i1, int j0, int j1,
                                             std::size_t at, TWork& work) {
   const bool right = i1 == kSubGrid - 1, top = j1 == kSubGrid - 1;
-  if (!right && !top) return false;
+  if (zoomed_ || (!right && !top)) return false;
   bool settled = false;
   for (std::size_t a = 0; a < atoms_.size(); ++a) {
     const TRelationAtom& atom = atoms_[a];

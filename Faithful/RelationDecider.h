@@ -26,7 +26,10 @@
 // such an atom is not continuous (a pole or a jump inside), is proven where a line through the
 // pixel shows that atom's zero (LineWitness.h), the search paid from what the boxes left.
 //
-// The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels, while
+// The pixel is halved as the curve's decider halves it, down to kSubPixelDepth levels and
+// below them on grids of their own where only smallest boxes are left (PixelDecider.h:
+// kZoomLevels; without the lines' caches, the open sides or the proofs that read the whole
+// pixel), while
 // its least and greatest verdicts differ and some atom that is not decided on the box can
 // still be (its enclosure shrinks and its points are not all undecided). Along the pixel's open
 // sides an atom of a rational program may be settled as the curve's decider settles it there
@@ -38,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -113,6 +117,16 @@ class TRelationDecider {
   // The least verdict of the relation at grid point (i, j).
   relation::TVerdict GridLeast(int i, int j, TWork& work);
   TFound DecideBox(int i0, int i1, int j0, int j1, int level, TWork& work);
+  // A box's bounds once settled (found reaching most), kept for the grid's.
+  TFound Settled(relation::TVerdict found, relation::TVerdict most);
+  // The grid's boxes, then the smallest ones left undecided zoomed (PixelDecider.h:
+  // kZoomLevels).
+  TFound DecideGrid(TWork& work);
+  // A smallest box of the grid decided on a grid of its own, by a decider kept for it.
+  TFound Zoom(int i0, int j0, TWork& work);
+  // The whole grid's box, for the decider a zoom keeps.
+  TFound DecideZoomed(const TBox& box, const TInnerBounds& inner, TWork& work);
+  void Begin(const TBox& box, const TInnerBounds& inner);
   // Whether the pixel holds a point of verdict Curve at its lower left corner.
   bool ZeroAtCorner(TWork& work);
   // Whether a zero of an equality atom that alone makes the relation's greatest verdict (the
@@ -158,6 +172,21 @@ class TRelationDecider {
   bool can_be_settled_ = true;
   // Some box left undecided is not one of the smallest on the closed sides.
   bool off_closed_sides_ = false;
+  // Levels of zoom left below this grid; whether this grid is a box's, not a pixel's; the
+  // decider of the next level, made when first needed.
+  int zooms_left_ = kZoomLevels;
+  bool zoomed_ = false;
+  std::unique_ptr<TRelationDecider> zoom_;
+  // The smallest boxes left undecided that may be zoomed, with their bounds; the boxes of any
+  // size left undecided; the greatest bound of the boxes settled.
+  struct TZoomBox {
+    int i0, j0;
+    TFound bounds;
+  };
+  std::array<TZoomBox, (kSubGrid - 1) * (kSubGrid - 1)> zoom_boxes_{};
+  int zoom_count_ = 0;
+  int undecided_boxes_ = 0;
+  relation::TVerdict settled_most_ = relation::TVerdict::False;
 };
 
 }  // namespace faithful

@@ -43,7 +43,7 @@ TRelationPicture::TRelationPicture(const relation::TRelation& relation, const TW
     atoms_[a].costs = CostsOf(relation.atoms[a].program);
     cost_ += atoms_[a].costs.ordinary;
     sides_[a] =
-        std::make_unique<TOpenSides>(relation.atoms[a].program, atoms_[a].costs, window.x1,
+        std::make_unique<TOpenSides>(evaluators_[a]->Program(), atoms_[a].costs, window.x1,
                                      window.x2, window.y1, window.y2, window.width, window.height);
     atoms_[a].sides = sides_[a].get();
     const TAxisParts& split = evaluators_[a]->Parts();
@@ -105,9 +105,10 @@ void TRelationPicture::DescendFrom(const TTile& region, TRelationDecider& decide
 void TRelationPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
   const TUpwardRounding upward;
   TRelationDecider decider(atoms_, relation_);
-  TWork work = tile.work;
+  TTilePool first{tile.work, PixelsOf(tile)};
   std::vector<TStarved> starved;
-  DecideRegion(tile, decider, stop, work, starved);
+  DecideRegion(tile, decider, stop, first, starved);
+  TWork work = first.left;
   if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
   // The strip's second round, as a curve's (FaithfulPicture.cpp).
   const TWork pool = work;
@@ -135,22 +136,33 @@ void TRelationPicture::MarkUndecided(const TTile& region) {
 }
 
 void TRelationPicture::DecideRegion(const TTile& region, TRelationDecider& decider,
-                                    const std::atomic<bool>& stop, TWork& work,
+                                    const std::atomic<bool>& stop, TTilePool& pool,
                                     std::vector<TStarved>& starved) {
   if (stop.load(std::memory_order_relaxed)) return;
-  if (region.c1 - region.c0 == 1 && region.r1 - region.r0 == 1) {
-    const TWork had = std::min(work, kFirstPixelWork);
-    TWork left = had;
-    if (DecidePixel(region.c0, region.r0, decider, left))
+  const std::int64_t pixels = PixelsOf(region);
+  TWork allowance = pool.AllowanceFor(pixels);
+  const TWork given = allowance;
+  if (pixels == 1) {
+    allowance = std::min(allowance, kFirstPixelWork);
+    const TWork had = allowance;
+    if (DecidePixel(region.c0, region.r0, decider, allowance))
       starved.push_back({region.c0, region.r0, had});
-    work -= had - left;
+    pool.left -= had - allowance;
+    pool.pixels -= 1;
     return;
   }
-  if (cost_ > work) return MarkUndecided(region);
-  if (DecidedWhole(region, decider, work)) return;
-  ShareAmong(Quarters(region), work, [&](const TTile& part, TWork& share) {
-    DecideRegion(part, decider, stop, share, starved);
-  });
+  if (cost_ > allowance) {
+    pool.pixels -= pixels;
+    return MarkUndecided(region);
+  }
+  const bool whole = DecidedWhole(region, decider, allowance);
+  pool.left -= given - allowance;
+  if (whole) {
+    pool.pixels -= pixels;
+    return;
+  }
+  for (const TTile& part : Quarters(region))
+    if (part.c0 < part.c1 && part.r0 < part.r1) DecideRegion(part, decider, stop, pool, starved);
 }
 
 void DecideAll(TRelationPicture& picture, TJobRunner& runner) {

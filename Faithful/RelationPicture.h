@@ -67,7 +67,7 @@ class TRelationPicture {
   void DescendFrom(const TTile& region, TRelationDecider& decider, std::vector<TTile>& tiles,
                    TWork& work);
   void DecideRegion(const TTile& region, TRelationDecider& decider, const std::atomic<bool>& stop,
-                    TWork& work, std::vector<TStarved>& starved);
+                    TTilePool& pool, std::vector<TStarved>& starved);
   // Whether the pixel is undecided for want of work.
   bool DecidePixel(int column, int row, TRelationDecider& decider, TWork& work);
   void MarkUndecided(const TTile& region);

@@ -5,12 +5,13 @@
 // it costs over intervals (a unit is about one interval addition; a sine 80 of them), even
 // where the parts of one letter (AxisParts.h) come from a line's cache: which evaluation fills
 // a cache entry depends on the threads, and this charge covers the filling. A picture may
-// spend kWorkPerPixel units per pixel, shared out from the whole plane down: each region
-// hands what it has to its parts in turn, a part taking its pixels' share of what is left, and
-// what a part leaves goes on to the next; what the regions proven empty leave goes to the
-// tiles, and what a strip's tiles leave to the pixels that ran out (WorkShares.h). So
-// the work saved where whole regions are proven empty at once goes to the pixels the curve
-// crosses, and a long program subdivides less. What cannot be paid for is undecided.
+// spend kWorkPerPixel units per pixel, shared out from the whole plane down to the tiles (each
+// region handing what it has to its parts in turn by their pixels, what a part leaves going on
+// to the next, and what the regions proven empty leave going to the tiles); within a tile the
+// regions and pixels draw from its pool in turn, and what a strip's tiles leave goes to the
+// pixels that ran out (WorkShares.h). So the work saved where whole regions are proven empty at
+// once goes to the pixels the curve crosses, and a long program subdivides less. What cannot
+// be paid for is undecided.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,13 @@ inline constexpr TWork kWorkPerPixel = 2000;
 // What a picture may spend however few its pixels: a small picture takes little time in any
 // case, and is decided as far as its pixels' depth allows.
 inline constexpr TWork kWorkPerPicture = kWorkPerPixel * 160 * 160;
-// What a pixel may spend in its tile's first round. Once every tile of a strip of columns has
-// had its first round, what the tiles left goes to the pixels that ran out, each decided anew
-// (FaithfulPicture.h): so pixels that no work could decide take no more than their share
-// from those that a little more work decides.
-inline constexpr TWork kFirstPixelWork = 4 * kWorkPerPixel;
+// What a tile's first round keeps for each pixel it has not reached (WorkShares.h: TTilePool).
+inline constexpr TWork kReservePerPixel = kWorkPerPixel;
+// What a pixel may spend in its tile's first round, however much the tile has. Once every tile
+// of a strip of columns has had its first round, what the tiles left goes to the pixels that
+// ran out, each decided anew (FaithfulPicture.h): so pixels that no work could decide take no
+// more than this from those that a little more work decides.
+inline constexpr TWork kFirstPixelWork = 64 * kWorkPerPixel;
 
 // What one evaluation of a program costs, by kind.
 struct TWorkCosts {

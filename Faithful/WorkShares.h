@@ -3,6 +3,7 @@
 // parts and on what those before it left, never on which thread decides what first.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -18,25 +19,37 @@ inline std::int64_t PixelsOf(const TTile& t) {
   return std::int64_t(t.c1 - t.c0) * std::int64_t(t.r1 - t.r0);
 }
 
-// The region's four parts, the empty ones left out, each given its pixels' share of what is
-// left in turn: what a part leaves goes on to the next. Where a part can spend at most
-// most_per_pixel a pixel and what is left pays that for every pixel still to come, each part
-// is simply given all that is left: it takes what it would take from its share.
+// The region's four parts (of the descent to the tiles), the empty ones left out, each given
+// its pixels' share of what is left in turn: what a part leaves goes on to the next.
 template <class F>
-void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide,
-                TWork most_per_pixel = 0) {
+void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide) {
   std::int64_t remaining = 0;
   for (const TTile& part : parts) remaining += PixelsOf(part);
-  const bool ample = most_per_pixel > 0 && work / most_per_pixel >= remaining;
   for (const TTile& part : parts) {
     if (part.c0 >= part.c1 || part.r0 >= part.r1) continue;
-    const TWork share = ample ? work : ShareOf(work, PixelsOf(part), remaining);
+    const TWork share = ShareOf(work, PixelsOf(part), remaining);
     TWork left = share;
     decide(part, left);
     work -= share - left;
     remaining -= PixelsOf(part);
   }
 }
+
+// What a tile's first round has left, and how many of its pixels it has not yet reached. The
+// regions and pixels of a tile are decided in turn, each drawing from what is left: a part of n
+// pixels may take its share of it, or more, as long as what is left after it keeps
+// kReservePerPixel for each pixel not yet reached. So a pixel that needs much takes what the
+// others will not need where the tile has plenty, and only its share where it has not.
+struct TTilePool {
+  TWork left = 0;
+  std::int64_t pixels = 0;
+
+  TWork AllowanceFor(std::int64_t n) const {
+    const TWork share = ShareOf(left, n, pixels);
+    const TWork beyond = left - (pixels - n) * kReservePerPixel;
+    return std::max(share, beyond);
+  }
+};
 
 // Gives work and the tiles' own to the tiles that can pay for their first evaluation (`cost`),
 // by their pixels; work keeps what is left over.

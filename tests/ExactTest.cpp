@@ -8,6 +8,7 @@
 
 #include "CompiledEquation.h"
 #include "ExactProgram.h"
+#include "IntervalSet.h"
 #include "Relation.h"
 
 namespace faithful {
@@ -107,6 +108,37 @@ TEST(Exact, RationalProgramsAndTheirValues) {
   EXPECT_FALSE(EvaluateExact(quotient, {half, half}, {TRational(0), TRational(1)}, work).value);
   work = 10;
   EXPECT_TRUE(EvaluateExact(quotient, {half, half}, {half, half}, work).unpaid);
+}
+
+// The evaluator joins pairs of one subexpression (SameSubexpressions.h): x - x is one item, 0
+// wherever x is, and the exact values and the gradient read it so, not as any other item.
+TEST(Exact, JoinedPairsAreTheirExactForms) {
+  const TUpwardRounding upward;
+  const struct {
+    const char* text;
+    double x, y, value;
+  } cases[] = {
+      {"y+(x-x)", -1.5, 0.25, 0.25},
+      {"y+(x-abs(x))", -1.5, 0.25, -2.75},
+      {"y+(abs(x)-x)", -1.5, 0.25, 3.25},
+      {"y+(x+abs(x))", 1.5, 0.25, 3.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TSetEvaluator evaluator(testing_support::CompiledEquation(c.text));
+    ASSERT_TRUE(IsRational(evaluator.Program()));
+    const TRational x = TRational::Of(c.x), y = TRational::Of(c.y);
+    TWork work = 1 << 20;
+    const TExactResult r = EvaluateExact(evaluator.Program(), {x, x}, {y, y}, work);
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(Compare(r.value->lo, TRational::Of(c.value)), 0);
+  }
+  // d/dx of y + (x - x) is 0 all over, however x's sign.
+  const TSetEvaluator zero(testing_support::CompiledEquation("y+(x-x)"));
+  const auto g = GradientOver(zero.Program(), {TInterval(-2.0, -1.0), TInterval(0.0, 1.0)});
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->dx.lower(), 0.0);
+  EXPECT_EQ(g->dx.upper(), 0.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sign-change scan's marks lying beside proven or undecided pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -148,6 +149,23 @@ TEST(FaithfulShapes, MarkOnlyNearTheCurveAndAllAlongIt) {
   }
 }
 
+// The spike's curve passes a 20th of a pixel above the diagonal's pixel corners, so each column
+// holds it in two squares, and the square beside them lies a 20th of a pixel from it: every
+// pixel is decided, below the grid's smallest boxes, and holds the curve exactly where its
+// half-open square does (g increases over the window).
+TEST(FaithfulShapes, ACurveNearPixelCornersIsDecidedBelowTheGrid) {
+  const TWindow w{6, 8, 6, 8, 50, 50};
+  const TFaithfulPicture p = Draw("y-x*(x-3)/(x-3.001)", w);
+  const auto g = [](double x) { return x * (x - 3) / (x - 3.001); };
+  for (int c = 0; c < w.width; ++c)
+    for (int r = 0; r < w.height; ++r) {
+      const TBox box = p.BoxOf(c, c + 1, r, r + 1);
+      const bool holds = g(box.x.lower()) < box.y.upper() && box.y.lower() < g(box.x.upper());
+      EXPECT_EQ(p.Kind(c, r), holds ? TPixelKind::Curve : TPixelKind::Empty)
+          << "pixel " << c << ", " << r;
+    }
+}
+
 // Beside a pole F jumps from one sign to the other without a zero: no proof there.
 TEST(FaithfulShapes, PolesAreNoCurve) {
   struct TCase {
@@ -278,8 +296,11 @@ TEST(FaithfulSoundness, EmptyPixelsHoldNoSignChangeAndWitnessesHold) {
         std::vector<std::pair<double, double>> positive, negative;
         for (int i = 0; i <= kSamples; ++i)
           for (int j = 0; j <= kSamples; ++j) {
-            const double x = inner.x_low + (inner.x_high - inner.x_low) * i / kSamples;
-            const double y = inner.y_low + (inner.y_high - inner.y_low) * j / kSamples;
+            // Rounding may carry the last sample past the bound: it is kept within.
+            const double x =
+                std::min(inner.x_high, inner.x_low + (inner.x_high - inner.x_low) * i / kSamples);
+            const double y =
+                std::min(inner.y_high, inner.y_low + (inner.y_high - inner.y_low) * j / kSamples);
             const auto v = TrustedF(program, x, y);
             if (!v) continue;
             ASSERT_NE(*v, 0.0L) << "F is 0 at " << x << ", " << y << " in pixel " << c << ", " << r

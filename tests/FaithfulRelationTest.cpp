@@ -168,6 +168,17 @@ const TCase kCases[] = {
        if (y < s.y1 && Below(y, s.x1)) return TKinds{kRegion};
        return kAny;
      }},
+    // Along the diagonal's pixel corners the spike's curve passes a 20th of a pixel above
+    // them, so each column holds the curve in two squares, the one beside them on the right a
+    // 20th of a pixel from it: all decided, below a grid's smallest boxes.
+    {"y = x (x-3) / (x-3.001)",
+     {6, 8, 6, 8, 50, 50},
+     [](const TSquare& s) {
+       const auto g = [](double x) { return x * (x - 3) / (x - 3.001); };  // increasing here
+       if (Below(g(s.x0), s.y1) && Below(s.y0, g(s.x1))) return TKinds{kCurve};
+       if (Below(s.y1, g(s.x0)) || Below(g(s.x1), s.y0)) return TKinds{kEmpty};
+       return kAny;
+     }},
     // Beside the pole of 1/x the sign jumps without a zero: no blue in the pole's column.
     {"y*x >= 1 and y <= 1/x",
      {-2, 2, -2, 2, 100, 100},

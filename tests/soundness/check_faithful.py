@@ -49,6 +49,10 @@ WHITE, BLUE, LIGHT_BLUE, RED = 255, 180, 207, 5
 # witness when the shared grid shows none.
 GRID = 4
 FINE = 24
+# Rounds of sampling again around where F comes nearest to 0 (find_zero_near_extreme): each
+# narrows the box twelvefold, so 8 reach below a billionth of a pixel.
+CLIMB_ROUNDS = 8
+CLIMB_STARTS = 4
 BISECTIONS = 160
 # After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
 # zero; grown beyond them, a pole; still within this share of what it was halfway through the
@@ -331,7 +335,9 @@ TWO_ARGUMENTS = {"mod", "min", "max", "atan2", "logbase"}
 def evaluate(program, x, y):
     """F at (x, y) (rationals) in real arithmetic, or None where it is undefined: exactly for a
     rational program (program.exact), at 60 digits otherwise."""
-    exact = getattr(program, "exact", False)
+    # Exact where the program is rational and the point is given in rationals.
+    exact = getattr(program, "exact", False) and all(
+        isinstance(v, (fractions.Fraction, int)) for v in (x, y))
     number = fractions.Fraction if exact else to_mpf
     x, y = number(x), number(y)
     stack = []
@@ -440,6 +446,40 @@ def find_zero(program, xs, ys, values):
                         if found:
                             return True
                         unsure = unsure or found is None
+    return None if unsure else False
+
+
+def find_zero_near_extreme(program, square, xs, ys, values, starts=CLIMB_STARTS,
+                           rounds=CLIMB_ROUNDS):
+    """Where every sample of F over the square has one sign, a zero sought where F comes
+    nearest to 0: around each of the samples nearest (starts of them), the samples around it
+    are sampled again, FINE each way, and around the nearest of those, and so on for rounds; a
+    curve that only touches a corner of the square, or a bump of F that reaches just past 0,
+    shows there. True, False or None as find_zero."""
+    x0, x1, y0, y1 = square
+    right, top = x1 - (x1 - x0) * INSIDE, y1 - (y1 - y0) * INSIDE
+
+    def around(xs, ys, values, count):
+        defined = sorted((abs(values[i][j]), i, j) for i in range(len(xs))
+                         for j in range(len(ys)) if values[i][j] is not None)
+        return [(xs[max(i - 1, 0)], xs[min(i + 1, len(xs) - 1)],
+                 ys[max(j - 1, 0)], ys[min(j + 1, len(ys) - 1)]) for _, i, j in defined[:count]]
+
+    unsure = False
+    for box in around(xs, ys, values, starts):
+        for _ in range(rounds):
+            # Within the half-open square: the last samples stay just inside its open sides.
+            bxs = [min(box[0] + (box[1] - box[0]) * k / FINE, right) for k in range(FINE + 1)]
+            bys = [min(box[2] + (box[3] - box[2]) * k / FINE, top) for k in range(FINE + 1)]
+            bvalues = [[evaluate(program, x, y) for y in bys] for x in bxs]
+            found = find_zero(program, bxs, bys, bvalues)
+            if found:
+                return True
+            unsure = unsure or found is None
+            nearest = around(bxs, bys, bvalues, 1)
+            if not nearest:
+                break
+            box = nearest[0]
     return None if unsure else False
 
 
@@ -590,6 +630,8 @@ def check_case(renderer, wine, equation, ranges, size, workdir):
                     fys.sort()
                     fine = [[evaluate(program, x, y) for y in fys] for x in fxs]
                     found = find_zero(program, fxs, fys, fine)
+                if not found:
+                    found = find_zero_near_extreme(program, sq, fxs, fys, fine)
                 if not found:
                     # The middle lines, from the closed sides to just inside the open ones.
                     xm, ym = (sq[0] + sq[1]) / 2, (sq[2] + sq[3]) / 2
