@@ -9,7 +9,8 @@
 // -frounding-math, so the compiler neither folds nor moves arithmetic across the switch.
 //
 // The mode is set for both of the processor's units (SetRounding): SSE, where doubles are
-// computed (sqrtsd included), and x87, where long doubles are. Boost's own choice under MinGW
+// computed (sqrtsd included), and x87, where long doubles are, whose 64-bit significand the
+// long double functions' error bounds assume on every thread. Boost's own choice under MinGW
 // sets the x87 unit alone, so it is not used.
 #pragma once
 

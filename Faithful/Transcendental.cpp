@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 namespace faithful {
 namespace {
@@ -153,12 +154,15 @@ namespace {
 
 // Some C libraries reduce trigonometric arguments with a rounded pi (MinGW's, through the x87
 // instructions): the reduced argument is then off by up to about |x| 2^-66, so sin and cos
-// get an absolute margin that grows with |x|, and beyond 2^62 nothing is assumed of them.
+// of the arguments left to the library get an absolute margin that grows with |x|, and beyond
+// 2^62 nothing is assumed of them.
 constexpr long double kTrigArgumentMargin = 0x1p-60L;
 constexpr long double kTrigTrustedArgument = 0x1p62L;
 
-// sin and cos of one argument from the C library: together where it offers that.
+// sin and cos of one argument from the C library, at round-to-nearest as it is measured:
+// together where it offers that.
 void LibrarySinCos(long double v, long double& s, long double& c) {
+  const TNearestRounding nearest;
 #ifdef __GLIBC__
   ::sincosl(v, &s, &c);
 #else
@@ -167,29 +171,83 @@ void LibrarySinCos(long double v, long double& s, long double& c) {
 #endif
 }
 
-// Moderate arguments are reduced here by a multiple k of pi/2 held in three parts (Cody and
-// Waite): k C1 and k C2 are exact (40-bit parts, k below 2^21), x - k C1 is exact (the two lie
-// within a factor of two), and the reduced argument r is off by about one unit in its last
-// place and k 2^-147, far inside the margins; the library then takes its quick path on r,
-// instead of its exact reduction, which costs several times as much.
-constexpr long double kQuickReduction = 0x1p20L;
-constexpr long double kTwoOverPi = 0xa2f9836e4e44152ap-64L;
+// Arguments up to kQuickReduction are not given to the library: sin and cos are computed here
+// in long double, with the processor rounding upward as the caller left it, so that no switch
+// of the rounding mode is made for them. Each step's error is bounded below for any rounding,
+// in units of u = 2^-63, the largest relative error of one rounding to long double's 64-bit
+// significand (every value here lies far above its subnormal range). The threads that compute
+// them keep the x87 unit at that precision (a test checks the pool's).
+//
+// Reduction. x is reduced by a whole multiple k of pi/2 held in three parts (Cody and Waite),
+// C1 + C2 + C3, within 2^-147 of pi/2. k is x 2/pi rounded in doubles, where the conversion
+// to an integer is a single truncating instruction: 2/pi as a double is within 2^-53 of it,
+// and the product and the sum with 1/2 are each within 2^-28 of their exact values for
+// |x| <= 2^24, so k is within 1/2 + 2^-26 of x 2/pi, |k| < 2^24, and the exact reduced
+// argument r = x - k pi/2 lies within pi/4 + 2^-25 < 0.786 of 0. C1 and C2 have 40 bits, so
+// k C1 and k C2 are exact; x and k C1 lie within a factor of two of each other (|x| > C1 / 2
+// for k = +-1, and for larger k both are within (|k| +- 1/2 + 2^-26) pi/2), so x - k C1 is
+// exact. Two roundings remain, of the difference with k C2 and with k C3 (itself rounded;
+// |k C3| < 2^-58), and r differs from x - k (C1 + C2 + C3) by |k| 2^-147 < 2^-123: the
+// computed r is within 2.01 u |r| + 2^-119 of the exact one.
+//
+// Polynomials. With z = r^2 (one rounding), sin r = r + r z T(z) and cos r = 1 + z V(z), T and
+// V their Taylor series up to r^19 and r^18, whose coefficients are the factorials'
+// reciprocals rounded to nearest (u/2 each). Both series alternate with falling terms for
+// |r| < 0.79, so what is left out lies below r^21 / 21! < 2^-72 |r| and r^20 / 20! < 2^-67.8.
+// Horner's scheme over 8 steps (16 roundings) takes T(z) within 16.1 u of the sum of its
+// terms' magnitudes, 0.172 at most, and the coefficients add u/2 of it; as |T(z)| > 0.161 and
+// the rounded z moves T by 0.04 u of itself, the computed T is within 17.8 u of T(z). The
+// rounded z and the two products add 3 u, and |r z T| < 0.104 |r| while |sin r| > 0.899 |r|;
+// the final sum adds u: the computed sin r is within 3.7 u of sin r. V likewise: its terms'
+// magnitudes sum to 0.527 at most against |V| > 0.474, 18.5 u; z and one product add 2 u,
+// |z V| < 0.297 against cos r > 0.703, and the sum u: within 10.2 u of cos r. The reduced
+// argument's error moves sin r by at most 2.24 u |sin r| + 2^-119 and cos r by at most
+// 1.64 u cos r + 2^-119. sin and cos of x are then within 12 u (2^-59.4) of the computed
+// values, relative, and 2^-118 absolute: kRelativeMargin (32 u) and kReducedArgumentMargin
+// cover them with room to spare.
+constexpr double kQuickReduction = 0x1p24;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr long double kHalfPi1 = 0xc90fdaa221p-39L;
 constexpr long double kHalfPi2 = 0xd18469898dp-80L;
 constexpr long double kHalfPi3 = -0xeba3f91f1976b7eep-146L;
+constexpr long double kReducedArgumentMargin = 0x1p-110L;
+// T(z) = -1/3! + z/5! - ... - z^8/19! and V(z) = -1/2! + z/4! - ... - z^8/18!, highest first.
+constexpr long double kSinSeries[] = {
+    -0x9.7a4da340a0ab926p-60L, 0xc.a963b81856a5359p-52L,   -0xd.73f9f399dc0f88fp-44L,
+    0xb.092309d43684be5p-36L,  -0x6.b99159fd5138e3f8p-28L, 0x2.e3bc74aad8e671f4p-20L,
+    -0xd.00d00d00d00d00dp-16L, 0x2.2222222222222224p-8L,   -0x2.aaaaaaaaaaaaaaacp-4L};
+constexpr long double kCosSeries[] = {
+    -0xb.413c31dcbecbbdep-56L,  0xd.73f9f399dc0f88fp-48L,   -0xc.9cba54603e4e906p-40L,
+    0x8.f76c77fc6c4bdaap-32L,   -0x4.9f93edde27d71cb8p-24L, 0x1.a01a01a01a01a01ap-16L,
+    -0x5.b05b05b05b05b058p-12L, 0xa.aaaaaaaaaaaaaabp-8L,    -0x8p-4L};
 
-void SinCos(long double v, long double& s, long double& c) {
-  if (!(std::fabs(v) > kHalfPi1 / 2 && std::fabs(v) <= kQuickReduction)) {
+template <std::size_t N>
+long double Horner(const long double (&series)[N], long double z) {
+  long double sum = series[0];
+  for (std::size_t i = 1; i < N; ++i) sum = sum * z + series[i];
+  return sum;
+}
+
+// sin and cos of v, and the absolute error beyond kRelativeMargin of them that each may have.
+void SinCos(double v, long double& s, long double& c, long double& extra) {
+  if (!(std::fabs(v) <= kQuickReduction)) {
     LibrarySinCos(v, s, c);
+    extra = std::fabs(v) * kTrigArgumentMargin;
     return;
   }
-  // Any whole k near x / (pi/2) will do; the library's own rounding functions cost more than
-  // the rest of the reduction.
-  const long long quadrants = static_cast<long long>(v * kTwoOverPi + (v > 0 ? 0.5L : -0.5L));
-  const long double k = static_cast<long double>(quadrants);
-  const long double r = ((v - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-  long double rs, rc;
-  LibrarySinCos(r, rs, rc);
+  long long quadrants = 0;
+  long double r = v;
+  extra = 0;
+  if (std::fabs(v) > kHalfPi1 / 2) {
+    const double near = v * kTwoOverPi;
+    quadrants = static_cast<long long>(near + (near > 0 ? 0.5 : -0.5));
+    const long double k = static_cast<long double>(quadrants);
+    r = ((v - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+    extra = kReducedArgumentMargin;
+  }
+  const long double z = r * r;
+  const long double rs = r + r * z * Horner(kSinSeries, z);
+  const long double rc = 1 + z * Horner(kCosSeries, z);
   switch (quadrants & 3) {  // the quadrant, also for negative k
     case 0:
       s = rs, c = rc;
@@ -206,13 +264,22 @@ void SinCos(long double v, long double& s, long double& c) {
   }
 }
 
+// An enclosure of a value computed within kRelativeMargin of itself and extra beyond, with the
+// processor rounding upward: the margin and the sum, each rounded upward, lie at or above
+// their exact values, and so does the conversion to a double; the lower bound is the negated
+// upper bound of -v.
+TNear AroundRoundingUp(long double v, long double extra) {
+  const long double margin = std::fabs(v) * kRelativeMargin + (kAbsoluteMargin + extra);
+  return {-static_cast<double>(-v + margin), static_cast<double>(v + margin)};
+}
+
 // sin and cos at both ends of an interval narrower than pi, once each for a point. Must run
-// at round-to-nearest.
+// with the processor rounding upward.
 struct TEnds {
   TNear sa, ca, sb, cb;
 };
 TEnds SinCosAtEnds(const TInterval& x) {
-  const auto at = [](long double v, TNear& s, TNear& c) {
+  const auto at = [](double v, TNear& s, TNear& c) {
     if (v == 0) {
       s = {0.0, 0.0};
       c = {1.0, 1.0};
@@ -222,11 +289,10 @@ TEnds SinCosAtEnds(const TInterval& x) {
       s = c = {-1.0, 1.0};
       return;
     }
-    long double sv, cv;
-    SinCos(v, sv, cv);
-    const long double extra = std::fabs(v) * kTrigArgumentMargin;
-    s = Around(sv, extra);
-    c = Around(cv, extra);
+    long double sv, cv, extra;
+    SinCos(v, sv, cv, extra);
+    s = AroundRoundingUp(sv, extra);
+    c = AroundRoundingUp(cv, extra);
   };
   TEnds e;
   at(x.lower(), e.sa, e.ca);
@@ -247,7 +313,6 @@ TEnds SinCosAtEnds(const TInterval& x) {
 // decide this conservatively: an end whose sign is not certain counts as either sign.
 TInterval SinOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
-  const TNearestRounding nearest;
   const TEnds e = SinCosAtEnds(x);
   const bool inner_max = e.ca.hi >= 0.0 && e.cb.lo <= 0.0 && x.lower() != x.upper();
   const bool inner_min = e.ca.lo <= 0.0 && e.cb.hi >= 0.0 && x.lower() != x.upper();
@@ -259,7 +324,6 @@ TInterval SinOf(const TInterval& x) {
 // where it goes from positive to negative.
 TInterval CosOf(const TInterval& x) {
   if (!NarrowEnough(x)) return TInterval(-1.0, 1.0);
-  const TNearestRounding nearest;
   const TEnds e = SinCosAtEnds(x);
   const bool inner_max = e.sa.lo <= 0.0 && e.sb.hi >= 0.0 && x.lower() != x.upper();
   const bool inner_min = e.sa.hi >= 0.0 && e.sb.lo <= 0.0 && x.lower() != x.upper();
@@ -272,11 +336,7 @@ TInterval CosOf(const TInterval& x) {
 // then increases from end to end; at each end it is sin / cos, divided as intervals.
 bool TanOf(const TInterval& x, TInterval& result) {
   if (!NarrowEnough(x)) return false;
-  TEnds e;
-  {
-    const TNearestRounding nearest;
-    e = SinCosAtEnds(x);
-  }
+  const TEnds e = SinCosAtEnds(x);
   const bool no_pole = (e.ca.lo > 0.0 && e.cb.lo > 0.0) || (e.ca.hi < 0.0 && e.cb.hi < 0.0);
   if (!no_pole) return false;
   const TInterval ta = TInterval(e.sa.lo, e.sa.hi) / TInterval(e.ca.lo, e.ca.hi);
@@ -290,11 +350,7 @@ bool TanOf(const TInterval& x, TInterval& result) {
 // both ends.
 bool CotOf(const TInterval& x, TInterval& result) {
   if (!NarrowEnough(x)) return false;
-  TEnds e;
-  {
-    const TNearestRounding nearest;
-    e = SinCosAtEnds(x);
-  }
+  const TEnds e = SinCosAtEnds(x);
   const bool no_pole = (e.sa.lo > 0.0 && e.sb.lo > 0.0) || (e.sa.hi < 0.0 && e.sb.hi < 0.0);
   if (!no_pole) return false;
   const TInterval ca = TInterval(e.ca.lo, e.ca.hi) / TInterval(e.sa.lo, e.sa.hi);

@@ -6,14 +6,14 @@
 // since its argument reduction is exact; the enclosures are measured against a correctly
 // rounded reference on each system (tests/EnclosureTest.cpp). arcsin and arccos are formed
 // from arctan, as the evaluator defines them, since MinGW's asin and acos are not that
-// accurate near 1. Each result is widened by kRelativeMargin
-// (64 such units) and by the smallest normal long double, far beyond those bounds, and then
-// rounded outward to doubles. sin and cos of arguments up to 2^20 are first reduced here by
-// pi/2 in three parts (a few units of error at most); all get a margin growing with the
-// argument, for C libraries that reduce it with a rounded pi (MinGW's); tan is their quotient
-// as intervals.
-// Each function must be called with the processor rounding upward (TUpwardRounding) and
-// leaves it so.
+// accurate near 1. Each result is widened by kRelativeMargin (2^-58 of itself, 32 to 64 units
+// in the last place of a 64-bit significand) and by the smallest normal long double, far
+// beyond those bounds, and then rounded outward to doubles. sin and cos of arguments up to
+// 2^24 are not the library's: they are computed here in long double, reduced by pi/2 in three
+// parts and summed as Taylor series, in the caller's upward rounding, with errors bounded step
+// by step far inside that margin; larger arguments get a margin growing with the argument, for C
+// libraries that reduce it with a rounded pi (MinGW's); tan is their quotient as intervals. Each
+// function must be called with the processor rounding upward (TUpwardRounding) and leaves it so.
 #pragma once
 
 #include "Interval.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "Interval.h"
 #include "IntervalOps.h"
@@ -97,6 +98,22 @@ TEST(Rounding, HoldsForDoublesAndLongDoublesAlike) {
     EXPECT_EQ(r.upper(), root_up);
   }
   EXPECT_EQ(std::fegetround(), previous);
+}
+
+// The long double functions' error bounds take x87's 64-bit significand: while the arithmetic
+// rounds upward, 1 + 2^-63 is kept apart from 1 and from 1 + 2^-62, on the main thread and on
+// one started afresh (a system may start a thread at 53 bits).
+TEST(Rounding, KeepsLongDoublesFullSignificandOnEveryThread) {
+  const auto full = [] {
+    const faithful::TUpwardRounding upward;
+    volatile long double one = 1.0L, unit = 0x1p-63L;
+    const long double sum = one + unit;
+    return sum > 1.0L && sum < 1.0L + 0x1p-62L;
+  };
+  EXPECT_TRUE(full());
+  bool on_thread = false;
+  std::thread([&] { on_thread = full(); }).join();
+  EXPECT_TRUE(on_thread);
 }
 
 }  // namespace

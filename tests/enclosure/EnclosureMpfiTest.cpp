@@ -3,7 +3,9 @@
 // intervals drawn anew, beyond the table's, for every function of both languages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <random>
 #include <sstream>
 
@@ -62,6 +64,37 @@ TEST(EnclosuresAgainstMpfi, HoldAtFreshArguments) {
                   : std::string())
           << ": ours [" << ours->lower() << ", " << ours->upper() << "], exact within [" << low
           << ", " << high << "]";
+    }
+  }
+}
+
+// sin, cos and the functions built on them near multiples of pi/4 up to the largest argument
+// they reduce in long double: near the multiples of pi/2 the reduced argument is all
+// cancellation, and between them the multiple taken changes; as points and as intervals.
+TEST(EnclosuresAgainstMpfi, HoldNearMultiplesOfAQuarterPi) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> magnitude(0.0, 24.4);
+  std::uniform_int_distribution<int> ulps(-4, 4), width(0, 60);
+  constexpr int kEach = 3000;
+  const faithful::TUpwardRounding upward;
+  for (const char* name : {"sin", "cos", "tan", "cot", "sec", "csc"}) {
+    const TFunction& f = *FunctionNamed(name);
+    for (int i = 0; i < kEach; ++i) {
+      const double k = std::floor(std::exp2(magnitude(rng))) * (rng() & 1 ? 1 : -1);
+      const double near = k * std::numbers::pi / 4;
+      const double a_low = near + ulps(rng) * std::fabs(near) * 0x1p-52;
+      const double a_high = i % 2 ? a_low : a_low + std::ldexp(1.0, -width(rng)) * std::fabs(a_low);
+      const std::optional<TInterval> ours = f.ours(TInterval(a_low, a_high), TInterval(0.0));
+      if (!ours) continue;
+      double low, high;
+      {
+        const faithful::TNearestRounding nearest;
+        Reference(name, a_low, a_high, low, high, 0.0, 0.0);
+      }
+      ASSERT_TRUE(ours->lower() <= low && high <= ours->upper())
+          << name << " over [" << a_low << ", " << a_high << "] (" << Bits(a_low) << ", "
+          << Bits(a_high) << "): ours [" << ours->lower() << ", " << ours->upper()
+          << "], exact within [" << low << ", " << high << "]";
     }
   }
 }

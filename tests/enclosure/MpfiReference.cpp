@@ -388,6 +388,44 @@ void MoreArguments(std::vector<TRow>& rows) {
   }
 }
 
+// The rows of sin, cos and the functions built on them where their arguments are reduced here
+// in long double: from a sequence of their own, after all the others.
+void ReducedArguments(std::vector<TRow>& rows) {
+  TSequence random{20260415};
+  const char* const functions[] = {"sin", "cos", "tan", "cot", "sec", "csc"};
+  // Near multiples of pi/4: the multiples of pi/2, where a value nears 0 and the reduced
+  // argument is all cancellation, and the odd ones between, where the multiple taken changes,
+  // up to the largest reduced here.
+  const double quarters[] = {1.0, 2.0,       3.0,        4.0,        5.0,        7.0,
+                             9.0, 63.0,      64.0,       65.0,       4095.0,     4096.0,
+                             1e5, 1048575.0, 16777216.0, 21361413.0, 21361414.0, 21361415.0};
+  for (const char* f : functions) {
+    for (double k : quarters) {
+      const double near = k * std::numbers::pi / 4;
+      for (int d = -3; d <= 3; ++d) {
+        const double v = near + d * std::fabs(near) * kUlpOne;
+        Add(rows, f, v, v);
+        Add(rows, f, -v, -v);
+      }
+    }
+    // Both sides of the largest argument reduced here, and the smallest.
+    for (double v : {0x1p24, 0x1p24 - 2 * 0x1p24 * kUlpOne, 0x1p24 + 2 * 0x1p24 * kUlpOne, kLeast,
+                     1e-300, 0x1p-30, 1e-8, 0.5, 1.0}) {
+      Add(rows, f, v, v);
+      Add(rows, f, -v, -v);
+    }
+    for (int i = 0; i < kRandomPoints; ++i) {
+      const double v = random.Magnitude(-30, 24);
+      Add(rows, f, v, v);
+    }
+    for (int i = 0; i < kRandomIntervals; ++i) {
+      const double v = random.Magnitude(-10, 24);
+      const double width = std::ldexp(random.Unit(), -int(random.Next() % 50));
+      Add(rows, f, v, v + width * std::max(1.0, std::fabs(v)));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<TRow> TableArguments() {
@@ -444,6 +482,7 @@ std::vector<TRow> TableArguments() {
     }
   }
   MoreArguments(rows);
+  ReducedArguments(rows);
   for (TRow& row : rows)
     Reference(row.function, row.a_low, row.a_high, row.low, row.high, row.b_low, row.b_high);
   return rows;
