@@ -60,19 +60,9 @@ bool TFaithfulPicture::RegionEmpty(const TTile& region, const TBox& box, TWork& 
 // Splits keep the tiles' grid: every cut falls on a multiple of the tile's size.
 void TFaithfulPicture::DescendFrom(const TTile& region, std::vector<TTile>& tiles,
                                    TWork& work) const {
-  const bool affordable = costs_.ordinary <= work;
-  if (RegionEmpty(region, BoxOf(region.c0, region.c1, region.r0, region.r1), work)) return;
-  if (region.c1 - region.c0 <= kTileColumns && region.r1 - region.r0 <= kTileRows) {
-    TTile tile = region;
-    tile.work = work;
-    tiles.push_back(tile);
-    work = 0;
-    return;
-  }
-  // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
-  if (!affordable) work = 0;
-  ShareAmong(QuartersOnTileGrid(region), work,
-             [&](const TTile& part, TWork& share) { DescendFrom(part, tiles, share); });
+  DescendToTiles(region, costs_.ordinary, tiles, work, [this](const TTile& part, TWork& share) {
+    return RegionEmpty(part, BoxOf(part.c0, part.c1, part.r0, part.r1), share);
+  });
 }
 
 void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
@@ -80,19 +70,10 @@ void TFaithfulPicture::DecideTile(const TTile& tile, const std::atomic<bool>& st
   TTilePool first{tile.work, PixelsOf(tile)};
   std::vector<TStarved> starved;
   DecideRegion(tile, stop, first, starved);
-  TWork work = first.left;
-  if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
-  // The strip's second round: each starved pixel in turn takes its share of what the strip's
-  // tiles left, and is decided anew where that share is the larger.
-  const TWork pool = work;
-  for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
-    const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
-    if (share <= starved[k].had) continue;
-    TWork left = share;
-    DecidePixel(starved[k].column, starved[k].row, left, &starved[k].signs, true);
-    work -= share - left;
-  }
-  second_rounds_.AddSpent(tile.index, pool - work);
+  second_rounds_.Run(tile.index, tile.work - first.left, first.left, starved, stop,
+                     [this](TStarved& pixel, TWork& work) {
+                       DecidePixel(pixel.column, pixel.row, work, &pixel.signs, true);
+                     });
 }
 
 bool TFaithfulPicture::DecidePixel(int column, int row, TWork& work,

@@ -87,19 +87,9 @@ std::vector<TTile> TRelationPicture::Descend() {
 
 void TRelationPicture::DescendFrom(const TTile& region, TRelationDecider& decider,
                                    std::vector<TTile>& tiles, TWork& work) {
-  const bool affordable = cost_ <= work;
-  if (affordable && DecidedWhole(region, decider, work)) return;
-  if (region.c1 - region.c0 <= kTileColumns && region.r1 - region.r0 <= kTileRows) {
-    TTile tile = region;
-    tile.work = work;
-    tiles.push_back(tile);
-    work = 0;
-    return;
-  }
-  // A region the work cannot pay for is undecided: its tiles go out with nothing to spend.
-  if (!affordable) work = 0;
-  ShareAmong(QuartersOnTileGrid(region), work,
-             [&](const TTile& part, TWork& share) { DescendFrom(part, decider, tiles, share); });
+  DescendToTiles(region, cost_, tiles, work, [&](const TTile& part, TWork& share) {
+    return cost_ <= share && DecidedWhole(part, decider, share);
+  });
 }
 
 void TRelationPicture::DecideTile(const TTile& tile, const std::atomic<bool>& stop) {
@@ -108,18 +98,9 @@ void TRelationPicture::DecideTile(const TTile& tile, const std::atomic<bool>& st
   TTilePool first{tile.work, PixelsOf(tile)};
   std::vector<TStarved> starved;
   DecideRegion(tile, decider, stop, first, starved);
-  TWork work = first.left;
-  if (!second_rounds_.Finish(tile.index, tile.work - work, work, starved)) return;
-  // The strip's second round, as a curve's (FaithfulPicture.cpp).
-  const TWork pool = work;
-  for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
-    const TWork share = ShareOf(work, 1, std::int64_t(starved.size() - k));
-    if (share <= starved[k].had) continue;
-    TWork left = share;
-    DecidePixel(starved[k].column, starved[k].row, decider, left);
-    work -= share - left;
-  }
-  second_rounds_.AddSpent(tile.index, pool - work);
+  second_rounds_.Run(
+      tile.index, tile.work - first.left, first.left, starved, stop,
+      [&](TStarved& pixel, TWork& work) { DecidePixel(pixel.column, pixel.row, decider, work); });
 }
 
 bool TRelationPicture::DecidePixel(int column, int row, TRelationDecider& decider, TWork& work) {

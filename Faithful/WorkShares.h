@@ -35,6 +35,28 @@ void ShareAmong(const std::array<TTile, 4>& parts, TWork& work, F&& decide) {
   }
 }
 
+// The descent from a region to the tiles: a region that `whole(region, work)` decides (paid
+// from work) is done; a region of one tile's size goes out as a tile with what it has; any
+// other is cut into quarters on the tiles' grid, which share its work. A region that cannot
+// pay for its first evaluation (`cost`) is undecided: its tiles go out with nothing to spend.
+template <class Whole>
+void DescendToTiles(const TTile& region, TWork cost, std::vector<TTile>& tiles, TWork& work,
+                    Whole&& whole) {
+  const bool affordable = cost <= work;
+  if (whole(region, work)) return;
+  if (region.c1 - region.c0 <= kTileColumns && region.r1 - region.r0 <= kTileRows) {
+    TTile tile = region;
+    tile.work = work;
+    tiles.push_back(tile);
+    work = 0;
+    return;
+  }
+  if (!affordable) work = 0;
+  ShareAmong(QuartersOnTileGrid(region), work, [&](const TTile& part, TWork& share) {
+    DescendToTiles(part, cost, tiles, share, whole);
+  });
+}
+
 // What a tile's first round has left, and how many of its pixels it has not yet reached. The
 // regions and pixels of a tile are decided in turn, each drawing from what is left: a part of n
 // pixels may take its share of it, or more, as long as what is left after it keeps
@@ -75,8 +97,23 @@ class TSecondRounds {
   // Keeps what tile k spent, left and starved; true when it was the last of its strip, and then
   // left and starved are the strip's.
   bool Finish(int tile, TWork spent, TWork& left, std::vector<TStarved>& starved);
-  // What the strip's second round spent, given by the tile that had it.
-  void AddSpent(int tile, TWork spent) { tiles_[std::size_t(tile)].spent += spent; }
+  // Finish, and where tile k was the last of its strip, the strip's second round: each starved
+  // pixel in turn takes its share of what the strip's tiles left, and is decided anew
+  // (`decide(pixel, work)`) where that share is more than it had.
+  template <class Decide>
+  void Run(int tile, TWork spent, TWork left, std::vector<TStarved>& starved,
+           const std::atomic<bool>& stop, Decide&& decide) {
+    if (!Finish(tile, spent, left, starved)) return;
+    const TWork pool = left;
+    for (std::size_t k = 0; k < starved.size() && !stop.load(std::memory_order_relaxed); ++k) {
+      const TWork share = ShareOf(left, 1, std::int64_t(starved.size() - k));
+      if (share <= starved[k].had) continue;
+      TWork rest = share;
+      decide(starved[k], rest);
+      left -= share - rest;
+    }
+    tiles_[std::size_t(tile)].spent += pool - left;
+  }
   // What the tiles and their second rounds spent, once every tile has finished.
   TWork Spent() const;
 
