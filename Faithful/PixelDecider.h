@@ -2,7 +2,8 @@
 //
 // The pixel's box is halved kSubPixelDepth times in each direction along a grid of
 // (2^kSubPixelDepth + 1)^2 points, computed once by the same halvings, so that the corners of
-// every sub-box are grid points inside it. A sub-box whose enclosure of F excludes 0 (or on
+// every sub-box are grid points inside it; the smallest boxes left undecided may be decided
+// again below it, each on a grid of its own (kZoomLevels). A sub-box whose enclosure of F excludes 0 (or on
 // which F is nowhere defined) is empty; the pixel is empty when all of its sub-boxes are. A
 // sub-box on which F is defined and continuous proves the pixel when F has opposite signs at
 // two of its corners or its centre (a segment between them lies in the sub-box, so F is 0 on

@@ -5,9 +5,9 @@
 // Invariants: a pixel proven empty holds no sampled point of its half-open square
 // (PictureGeometry.h) where F is 0, and where samples of both signs lie in it, bisecting between
 // them finds a pole or an undefined point, never a zero (a sample where long double underflows
-// tells nothing); each proven pixel's witness lies in the pixel, F is defined at its ends and has
-// opposite signs there (or is 0), and a zero at the pixel's lower left corner is 0 there in
-// rationals.
+// tells nothing, nor a 0 it shows where F's rational value is not 0); each proven pixel's witness
+// lies in the pixel, F is defined at its ends and has opposite signs there (or is 0), and a zero at
+// the pixel's lower left corner is 0 there in rationals.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Exact.h"
+#include "ExactValue.h"
 #include "FaithfulPicture.h"
 #include "FuzzSupport.h"
 #include "Graph2d_256_2005.h"
@@ -38,8 +39,7 @@ faithful::TWindow WindowOf(const std::uint8_t* data) {
 }
 
 // F exactly at pixel (c, r)'s lower left corner, X1 + (2c - 1) (X2 - X1) / 2W and
-// Y2 - (2r + 1) (Y2 - Y1) / 2H, in rationals (Exact.h), item by item as the classic evaluator
-// defines them; none for an item that has no rational value there.
+// Y2 - (2r + 1) (Y2 - Y1) / 2H (ExactValue.h).
 std::optional<faithful::TRational> ExactAtCorner(const graph2d::TPostfixProgram& program,
                                                  const faithful::TWindow& w, int c, int r) {
   using faithful::TRational;
@@ -47,49 +47,8 @@ std::optional<faithful::TRational> ExactAtCorner(const graph2d::TPostfixProgram&
     return TRational::Of(from) +
            TRational(k) * (TRational::Of(to) - TRational::Of(from)) * TRational(2 * n).Inverse();
   };
-  const TRational x = at(w.x1, w.x2, 2 * c - 1, w.width), y = at(w.y2, w.y1, 2 * r + 1, w.height);
-  std::vector<TRational> stack;
-  for (std::size_t k = 0; k < program.size() && program[k].Tag != graph2d::kTagEnd; ++k) {
-    const std::uint8_t tag = program[k].Tag;
-    if (tag == graph2d::kTagConstant) {
-      stack.push_back(TRational::Of(program[k].Value));
-      continue;
-    }
-    if (graph2d::IsVariable(tag)) {
-      stack.push_back(tag == 'X' ? x : tag == 'Y' ? y : TRational(0));
-      continue;
-    }
-    if (graph2d::IsBinaryOperator(tag)) {
-      const TRational b = stack.back();
-      stack.pop_back();
-      TRational& a = stack.back();
-      if (tag == '+') a = a + b;
-      if (tag == '-') a = a - b;
-      if (tag == '*') a = a * b;
-      if (tag == '/' && b.Sign() == 0) return std::nullopt;
-      if (tag == '/') a = a * b.Inverse();
-      if (tag == '^') {
-        const double n = program[k - 1].Value;
-        if (program[k - 1].Tag != graph2d::kTagConstant || n != std::trunc(n) ||
-            std::fabs(n) > 64 || (n < 0 && a.Sign() == 0))
-          return std::nullopt;
-        TRational p(1);
-        for (int i = 0; i < int(std::fabs(n)); ++i) p = p * a;
-        a = n < 0 ? p.Inverse() : p;
-      }
-      continue;
-    }
-    TRational& a = stack.back();
-    if (tag == graph2d::kCodeNegate)
-      a = -a;
-    else if (tag == graph2d::kCodeSqr)
-      a = a * a;
-    else if (tag == graph2d::kCodeAbs)
-      a = a.Sign() < 0 ? -a : a;
-    else
-      return std::nullopt;
-  }
-  return stack.back();
+  return fuzz::ExactValue(program, at(w.x1, w.x2, 2 * c - 1, w.width),
+                          at(w.y2, w.y1, 2 * r + 1, w.height));
 }
 
 }  // namespace
@@ -154,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           // which is rightly proven empty (kept as a seed in the corpus).
           const auto v = testing_support::TrustedF(program, x, y);
           if (!v) continue;
-          if (*v == 0) fuzz::Fail("F is 0 in a pixel proven empty", text);
+          // A 0 of two sums that round alike is no zero where the rational value is known.
+          if (*v == 0 && fuzz::ZeroMayBeReal(program, x, y))
+            fuzz::Fail("F is 0 in a pixel proven empty", text);
           if (std::fabs(*v) <= kSignTolerance) continue;
           if (*v > 0 && !have_plus) have_plus = true, plus = {x, y};
           if (*v < 0 && !have_minus) have_minus = true, minus = {x, y};

@@ -6,8 +6,9 @@
 // letter but x and y stands for 0.
 // Invariants, sampled on a grid over each pixel's inner bounds (within its exact square), an
 // atom's value counting only where it is trusted and clear of 0 (a value nearer 0 may have
-// either sign through rounding, an underflowed one tells nothing), an undefined side holding
-// no atom:
+// either sign through rounding, an underflowed one tells nothing, and a 0 of two sums that
+// round alike is none where the atom's rational value there is not 0), an undefined side
+// holding no atom:
 // - empty: no sample satisfies the relation, and where an equality atom's F changes sign
 //   between neighbouring samples, bisecting finds a pole or an undefined point, or a zero at
 //   which the rest of the relation does not hold;
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ExactValue.h"
 #include "FuzzSupport.h"
 #include "RealEquation.h"
 #include "Relation.h"
@@ -67,6 +69,8 @@ TSample SampleOf(const relation::TAtom& atom, double x, double y) {
   if (underflow) return {};
   if (!v) return {TSample::TKind::Undefined};
   if (*v != 0 && std::fabs(*v) <= kSignTolerance) return {};
+  // Two sums that round alike show a 0 that is not there (81 + x^2 - (81 + y^2) beside y = x).
+  if (*v == 0 && !fuzz::ZeroMayBeReal(atom.program, x, y)) return {};
   return {TSample::TKind::Value, *v};
 }
 
@@ -259,7 +263,10 @@ std::optional<std::pair<double, double>> ZeroBetween(const relation::TAtom& atom
     if (middle == plus || middle == minus) break;
     const auto v = testing_support::TrustedF(atom.program, middle.first, middle.second);
     if (!v) return std::nullopt;
-    if (*v == 0) return middle;
+    if (*v == 0) {
+      if (fuzz::ZeroMayBeReal(atom.program, middle.first, middle.second)) return middle;
+      return std::nullopt;
+    }
     (*v > 0 ? plus : minus) = middle;
   }
   const auto a = testing_support::TrustedF(atom.program, plus.first, plus.second);

@@ -31,6 +31,7 @@ starts a comment. Without FILE the cases are relations.tsv beside this script (-
 lines marked "quick"). Prints a row per case and exits 1 when any pixel is false.
 """
 import argparse
+import fractions
 import math
 import os
 import random
@@ -905,24 +906,44 @@ def zero_between(f, p, q, vp, vq):
 
 # --- a case ----------------------------------------------------------------------------------
 
+def rational(q):
+    """A rational as the nearest number of the working precision."""
+    return mpf(q.numerator) / q.denominator
+
+
 class Case:
     def __init__(self, text, ranges, size):
         self.tree = Parser(text).parse()
         self.atoms = atoms_of(self.tree)
         self.index = {id(atom): k for k, atom in enumerate(self.atoms)}
         self.size = size
-        x1, x2, y1, y2 = (mpf(float(v)) for v in ranges)
+        # The pixels' corners and samples in rationals, each given to the arithmetic as the
+        # nearest number of its precision: two that are the same rational (a corner that a
+        # line y = x runs through) stay the same number, and a rounding of the window's
+        # arithmetic never puts a zero just inside a corner that lies outside the square.
+        Q = fractions.Fraction
+        x1, x2, y1, y2 = (Q(float(v)) for v in ranges)
         self.x1, self.y2 = x1, y2
         self.step_x, self.step_y = (x2 - x1) / size, (y2 - y1) / size
         self.values = {}
 
-    def square(self, c, r):
-        return (self.x1 + (c - mpf(0.5)) * self.step_x, self.x1 + (c + mpf(0.5)) * self.step_x,
-                self.y2 - (r + mpf(0.5)) * self.step_y, self.y2 - (r - mpf(0.5)) * self.step_y)
+    def square(self, c, r, outward=False):
+        """The pixel's square; outward, widened past every rounding, for the proofs that
+        no point of it does something."""
+        half = fractions.Fraction(1, 2)
+        ends = (self.x1 + (c - half) * self.step_x, self.x1 + (c + half) * self.step_x,
+                self.y2 - (r + half) * self.step_y, self.y2 - (r - half) * self.step_y)
+        x0, x1, y0, y1 = (rational(v) for v in ends)
+        if not outward:
+            return x0, x1, y0, y1
+        out = lambda v: abs(v) * mpf(10) ** -50 + mpf(10) ** -300  # noqa: E731
+        return x0 - out(x0), x1 + out(x1), y0 - out(y0), y1 + out(y1)
 
     def sample(self, i, j):
-        return (self.x1 + (mpf(i) / GRID - mpf(0.5)) * self.step_x,
-                self.y2 - (mpf(j) / GRID - mpf(0.5)) * self.step_y)
+        return (rational(self.x1 + (fractions.Fraction(i, GRID) - fractions.Fraction(1, 2)) *
+                         self.step_x),
+                rational(self.y2 - (fractions.Fraction(j, GRID) - fractions.Fraction(1, 2)) *
+                         self.step_y))
 
     def value(self, k, i, j):
         key = (k, i, j)
@@ -1038,7 +1059,7 @@ def check_case(renderer, wine, text, ranges, size, workdir):
     for r in range(size):
         for c in range(size):
             kind = rows[r][c]
-            square = case.square(c, r)
+            square = case.square(c, r, outward=True)
             if kind == LIGHT_BLUE:
                 result["undecided"] += 1
             elif kind == BLUE:
