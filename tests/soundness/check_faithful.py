@@ -52,7 +52,7 @@ FINE = 24
 # Rounds of sampling again around where F comes nearest to 0 (find_zero_near_extreme): each
 # narrows the box twelvefold, so 8 reach below a billionth of a pixel.
 CLIMB_ROUNDS = 8
-CLIMB_STARTS = 4
+CLIMB_STARTS = 8
 BISECTIONS = 160
 # After bisection, |F| at the closing ends shrunk by this factor from the segment's ends is a
 # zero; grown beyond them, a pole; still within this share of what it was halfway through the
