@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CompiledEquation.h"
+#include "CurveAndRelation.h"
 #include "FaithfulPicture.h"
 #include "RealEquation.h"
 #include "Relation.h"
@@ -35,54 +36,31 @@ TEST(LineWitness, ProvesTheCurveBesideAPoleAndEachWitnessHolds) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.equation);
     const graph2d::TPostfixProgram program = testing_support::CompiledEquation(c.equation);
-    const TWindow& w = c.window;
-    TFaithfulPicture curve(program, w, /*keep_witnesses=*/true);
-    TRelationPicture relation(*relation::ParseRelation(c.relation).relation, w);
-    {
-      TPoolRunner runner(2);
-      DecideAll(curve, runner);
-      DecideAll(relation, runner);
-    }
-    int curve_pixels = 0, undecided = 0, relation_curve = 0, relation_undecided = 0;
-    for (int col = 0; col < w.width; ++col)
-      for (int row = 0; row < w.height; ++row) {
-        const TPixelKind kind = curve.Kind(col, row);
-        const TRelationKind other = relation.Kind(col, row);
-        curve_pixels += kind == TPixelKind::Curve;
-        undecided += kind == TPixelKind::Undecided;
-        relation_curve += other == TRelationKind::Curve;
-        relation_undecided += other == TRelationKind::Undecided;
-        EXPECT_FALSE(kind == TPixelKind::Empty && other == TRelationKind::Curve)
-            << col << ", " << row;
-        EXPECT_FALSE(kind == TPixelKind::Curve && other == TRelationKind::Empty)
-            << col << ", " << row;
-        if (kind != TPixelKind::Curve) continue;
-        const TWitness& t = curve.WitnessOf(col, row);
-        // Within the half-open square, short of its open sides; a zero at the lower left
-        // corner is exact, in rationals, and the witness only near it.
-        const TInnerBounds inner = curve.InnerBoundsOf(col, row);
-        for (const auto& [x, y] : {std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2}}) {
-          EXPECT_TRUE(t.at_corner || (inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
-                                      y <= inner.y_high))
-              << col << ", " << row;
-        }
-        if (t.at_corner) continue;
-        const auto a = testing_support::RealF(program, t.x1, t.y1);
-        const auto b = testing_support::RealF(program, t.x2, t.y2);
-        ASSERT_TRUE(a && b) << col << ", " << row;
-        if (t.x1 == t.x2 && t.y1 == t.y2) {
-          EXPECT_EQ(*a, 0) << col << ", " << row;
-        } else {
-          const std::pair<double, double> one{t.x1, t.y1}, two{t.x2, t.y2};
-          EXPECT_TRUE(*a > 0 ? testing_support::ZeroBetween(program, one, two)
-                             : testing_support::ZeroBetween(program, two, one))
-              << col << ", " << row << ": " << double(*a) << " and " << double(*b);
-        }
-      }
-    EXPECT_LE(undecided * 100, c.most_undecided_percent_of_curve * curve_pixels)
-        << undecided << " undecided, " << curve_pixels << " curve";
-    EXPECT_LE(relation_undecided * 100, c.most_undecided_percent_of_curve * relation_curve)
-        << relation_undecided << " undecided, " << relation_curve << " curve";
+    testing_support::ExpectCurveAndRelationAgree(
+        c.equation, c.relation, c.window, c.most_undecided_percent_of_curve,
+        [&](const TFaithfulPicture& curve, int col, int row) {
+          const TWitness& t = curve.WitnessOf(col, row);
+          // Within the half-open square, short of its open sides; a zero at the lower left
+          // corner is exact, in rationals, and the witness only near it.
+          const TInnerBounds inner = curve.InnerBoundsOf(col, row);
+          for (const auto& [x, y] : {std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2}}) {
+            EXPECT_TRUE(t.at_corner || (inner.x_low <= x && x <= inner.x_high && inner.y_low <= y &&
+                                        y <= inner.y_high))
+                << col << ", " << row;
+          }
+          if (t.at_corner) return;
+          const auto a = testing_support::RealF(program, t.x1, t.y1);
+          const auto b = testing_support::RealF(program, t.x2, t.y2);
+          ASSERT_TRUE(a && b) << col << ", " << row;
+          if (t.x1 == t.x2 && t.y1 == t.y2) {
+            EXPECT_EQ(*a, 0) << col << ", " << row;
+          } else {
+            const std::pair<double, double> one{t.x1, t.y1}, two{t.x2, t.y2};
+            EXPECT_TRUE(*a > 0 ? testing_support::ZeroBetween(program, one, two)
+                               : testing_support::ZeroBetween(program, two, one))
+                << col << ", " << row << ": " << double(*a) << " and " << double(*b);
+          }
+        });
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CompiledEquation.h"
+#include "CurveAndRelation.h"
 #include "FaithfulPicture.h"
 #include "IntervalEvaluator.h"
 #include "RealEquation.h"
@@ -208,32 +209,8 @@ TEST(SameSubexpressions, DecidesTheDiscAndTheColumnOfTheSingularity) {
   const TWindow w{-10, 10, -10, 10, 500, 500};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.equation);
-    TFaithfulPicture curve(testing_support::CompiledEquation(c.equation), w);
-    TRelationPicture relation(*relation::ParseRelation(c.relation).relation, w);
-    {
-      TPoolRunner runner(2);
-      DecideAll(curve, runner);
-      DecideAll(relation, runner);
-    }
-    int curve_pixels = 0, undecided = 0, relation_curve = 0, relation_undecided = 0;
-    for (int col = 0; col < w.width; ++col)
-      for (int row = 0; row < w.height; ++row) {
-        const TPixelKind kind = curve.Kind(col, row);
-        const TRelationKind other = relation.Kind(col, row);
-        curve_pixels += kind == TPixelKind::Curve;
-        undecided += kind == TPixelKind::Undecided;
-        relation_curve += other == TRelationKind::Curve;
-        relation_undecided += other == TRelationKind::Undecided;
-        // Both read the same F: neither may prove what the other proves false.
-        EXPECT_FALSE(kind == TPixelKind::Curve && other == TRelationKind::Empty)
-            << col << ", " << row;
-        EXPECT_FALSE(kind == TPixelKind::Empty && other == TRelationKind::Curve)
-            << col << ", " << row;
-      }
-    EXPECT_LE(undecided * 100, c.most_undecided_percent_of_curve * curve_pixels)
-        << undecided << " undecided, " << curve_pixels << " curve";
-    EXPECT_LE(relation_undecided * 100, c.most_undecided_percent_of_curve * relation_curve)
-        << relation_undecided << " undecided, " << relation_curve << " curve";
+    testing_support::ExpectCurveAndRelationAgree(c.equation, c.relation, w,
+                                                 c.most_undecided_percent_of_curve);
   }
   // Every pixel of the disc holds points of it, inside or across its circle.
   TFaithfulPicture disc(testing_support::CompiledEquation("81-x^2-y^2-abs(81-x^2-y^2)"), w);
